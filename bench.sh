@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAZAROD_TESTS=OFF -DAZAROD_BENCH=ON >/dev/null
+cmake --build build/bench
+for b in build/bench/bin/Bench*; do
+  [ -x "$b" ] && "$b" "$@"
+done
