@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev libqt6webenginewidgets6 qt6-qpa-plugins
-  libssl-dev qtkeychain-qt6-dev
+  libssl-dev qtkeychain-qt6-dev gnome-keyring dbus-daemon
   php-cgi php-cli
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openssl
