@@ -21,7 +21,10 @@ std::vector<QStringList> ReadRecords(const char* fileName) {
   QFile file(QString::fromStdString(GetDataFilePath(fileName)));
   if (!file.open(QIODevice::ReadOnly))
     return records;
-  for (const QByteArray& line : file.readAll().split('\n'))
+  // Lines end in CR LF; a lone CR or LF ends one too, as no field may hold either.
+  QByteArray text = file.readAll();
+  text.replace('\r', '\n');
+  for (const QByteArray& line : text.split('\n'))
     records.push_back(DecodeFtpFileText(line).trimmed().split(FieldDelimiter, Qt::KeepEmptyParts));
   return records;
 }

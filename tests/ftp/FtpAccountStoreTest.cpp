@@ -59,7 +59,9 @@ TEST_F(FtpAccountStoreTest, ReadsSixNineAndTenFieldLinesAndSkipsShortOnes) {
   WriteDataFile("ftp.dat", "  A<~>ha<~>ua<~>00-<~>/www<~>2121<~>2<~>Y<~>2<~>Y  \r\n"
                            "B<~>hb<~>ub<~>00-<~>/<~>21\r\n"
                            "five<~>h<~>u<~>00-<~>/\r\n"
-                           "\r\n");
+                           "\r\n"
+                           "C<~>hc<~>uc<~>00-<~>/<~>21\r"
+                           "D<~>hd<~>ud<~>00-<~>/<~>21\n");
   const TFtpAccountTables tables = TFtpAccountStore(Secrets).LoadConnections();
 
   ASSERT_EQ(tables.Proxies.size(), 2u);
@@ -67,7 +69,8 @@ TEST_F(FtpAccountStoreTest, ReadsSixNineAndTenFieldLinesAndSkipsShortOnes) {
   EXPECT_EQ(tables.Proxies[1].IsDefault, QString());
   EXPECT_EQ(tables.Proxies[1].Host, QStringLiteral("ph2"));
 
-  ASSERT_EQ(tables.Connections.size(), 2u);
+  ASSERT_EQ(tables.Connections.size(), 4u);
+  EXPECT_EQ(tables.Connections[3].Host, QStringLiteral("hd"));
   const TFtpConnection& a = tables.Connections[0];
   EXPECT_EQ(a.Name, QStringLiteral("A"));
   EXPECT_EQ(a.IgnoreCert, QStringLiteral("Y"));
