@@ -162,14 +162,15 @@ void THttpConnection::ReceivePostedData() {
     return;
   FEmptyBodyAnnounced = true;
   FPostedData += fresh;
-  RestartIdleTimer();
+  // The owner's handler takes over the timing while it runs; a short body is waited for again after it.
+  FIdleTimer.stop();
   ++FHandlerDepth;
   FServer.TriggerPostedData(*this, 0);
   --FHandlerDepth;
   if (FFinishPending)
     return Finish();
-  if (PostedDataComplete() && !FClosing)
-    FIdleTimer.stop();
+  if (!PostedDataComplete() && !FClosing)
+    RestartIdleTimer();
 }
 
 void THttpConnection::SendDocument(bool head) {
@@ -182,9 +183,12 @@ void THttpConnection::SendDocument(bool head) {
                             "\r\nContent-Length: " + QByteArray::number(file->size()) +
                             "\r\nCache-Control: no-cache\r\nExpires: 0\r\nConnection: close\r\n\r\n";
   FAnswering = true;
-  FSocket->write(header);
-  if (head)
+  if (head) {
+    FSocket->write(header);
     return CloseAfterSend();
+  }
+  // A small file goes out with its header in one segment.
+  FSocket->write(header + file->read(kSendChunk));
   FDocStream = std::move(file);
   PumpStream();
 }
@@ -194,7 +198,7 @@ void THttpConnection::SetDocStream(std::unique_ptr<QIODevice> stream) {
 }
 
 void THttpConnection::SendStream() {
-  if (FFinished || FClosing)
+  if (FFinished || FFinishPending || FClosing)
     return;
   FAnswering = true;
   if (!FDocStream)
@@ -227,7 +231,7 @@ void THttpConnection::OnBytesWritten() {
 }
 
 void THttpConnection::SendAnswer(const QByteArray& headAndBody) {
-  if (FFinished || FClosing)
+  if (FFinished || FFinishPending || FClosing)
     return;
   FAnswering = true;
   FDocStream.reset();
@@ -259,6 +263,8 @@ void THttpConnection::CloseAfterSend() {
   FAnswering = true;
   FClosing = true;
   RestartIdleTimer();
+  // Sends now what can go without waiting, so the shutdown follows in the same pass.
+  FSocket->flush();
   if (FSocket->bytesToWrite() == 0)
     ShutDownSending();
 }
