@@ -235,6 +235,44 @@ TEST_F(HttpServerTest, OwnerSeesTheRequestAndDecidesTheAnswer) {
   EXPECT_THAT(Get("/index.htm?refuse").Bytes, StartsWith("HTTP/1.1 404 Not Found\r\n"));
 }
 
+// A script run waits in a nested event loop; the client may go away meanwhile.
+TEST_F(HttpServerTest, ClientLeavingDuringAHandlerIsReleasedAfterIt) {
+  bool inHandler = false;
+  bool disconnectedInHandler = false;
+  int disconnects = 0;
+  Server.OnClientDisconnect = [&](THttpConnection&, int) {
+    ++disconnects;
+    disconnectedInHandler = disconnectedInHandler || inHandler;
+  };
+  Server.OnGetDocument = [&](THttpConnection& client, THttpGetFlag& flags) {
+    inHandler = true;
+    QEventLoop wait;
+    QTimer::singleShot(200, &wait, &QEventLoop::quit);
+    wait.exec();
+    inHandler = false;
+    flags = THttpGetFlag::hgWillSendMySelf;
+    client.SendAnswer("HTTP/1.0 200 OK\r\n\r\ntoo late");
+  };
+  RunBesideEventLoop([&] {
+    const int fd = ConnectLoopback(Port);
+    const std::string request = "GET /x.php HTTP/1.1\r\n" + Host + "\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    ::close(fd);
+  });
+  QEventLoop settle;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &settle, [&] {
+    if (disconnects > 0)
+      settle.quit();
+  });
+  poll.start(1);
+  QTimer::singleShot(5000, &settle, &QEventLoop::quit);
+  settle.exec();
+  EXPECT_FALSE(disconnectedInHandler);
+  EXPECT_EQ(disconnects, 1);
+  EXPECT_EQ(Server.ClientCount(), 0);
+}
+
 TEST_F(HttpServerTest, AcceptedPostBodyArrivesWhole) {
   Server.OnPostDocument = [](THttpConnection&, THttpGetFlag& flags) { flags = THttpGetFlag::hgAcceptData; };
   int notifications = 0;
