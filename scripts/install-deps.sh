@@ -9,7 +9,7 @@ packages=(
   php-cgi php-cli
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openssl
-  poppler-utils fonts-dejavu-core fonts-liberation2
+  poppler-utils fonts-dejavu-core fonts-liberation2 curl
   xvfb xauth
 )
 
