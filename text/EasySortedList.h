@@ -193,6 +193,19 @@ public:
     return FindKey(key, index) ? index : -1;
   }
 
+  // The invariant, for tests of descendants: when sorted, each item compares at or after the one before
+  // (strictly after unless duplicates are accepted).
+  bool Check() const {
+    if (!FSorted)
+      return true;
+    for (std::size_t i = 1; i < FItems.size(); ++i) {
+      const int c = Compare(FItems[i - 1], FItems[i]);
+      if (c > 0 || (c == 0 && FDuplicates != dupAccept))
+        return false;
+    }
+    return true;
+  }
+
   // Quicksort by Compare; equal items may change their order.
   void Sort() {
     easy_detail::QuickSort(

@@ -65,6 +65,7 @@ TEST(EasySortedList, AddAndFindAgreeWithTheStandardAlgorithmsInEveryDuplicatesMo
         oracle.insert(at, v);
     }
     ASSERT_EQ(Contents(list), oracle);
+    EXPECT_TRUE(list.Check());
     for (int v = -1; v <= 501; ++v) {
       const auto at = std::lower_bound(oracle.begin(), oracle.end(), v);
       int index = -7;
@@ -159,8 +160,10 @@ TEST(EasySortedList, UnsortedListAppendsAndSearchesByIdentityUntilSortingIsSwitc
   EXPECT_EQ(index, -1);
   EXPECT_TRUE(list.FindKey(3, index));
   EXPECT_EQ(index, 0) << "the first match of the linear scan";
+  EXPECT_TRUE(list.Check()) << "an unsorted list has no order to keep";
   list.SetSorted(true);
   EXPECT_EQ(Contents(list), (std::vector<int>{1, 2, 3, 3}));
+  EXPECT_FALSE(list.Check()) << "equal items while duplicates are ignored";
 }
 
 TEST(EasySortedList, SortMatchesStdSortOnAwkwardInputs) {
