@@ -98,8 +98,8 @@ void FtpTlsContext::SetControlConnection(SSL* ssl) {
 
 SSL_SESSION* FtpTlsContext::TakeControlSession() const {
   std::lock_guard<std::mutex> guard(FLock);
-  if (FControlSession) SSL_SESSION_up_ref(FControlSession);
-  return FControlSession;
+  // A TLS 1.3 session is spent once used; each data connection gets a copy, so the kept one stays good.
+  return FControlSession ? SSL_SESSION_dup(FControlSession) : nullptr;
 }
 
 int FtpTlsContext::OnNewSession(SSL* ssl, SSL_SESSION* session) {

@@ -30,7 +30,7 @@ public:
   // The control connection whose sessions data connections resume. TLS 1.3 servers hand out new
   // sessions after the handshake, so the newest one is kept, not the first.
   void SetControlConnection(SSL* ssl);
-  // A reference the caller frees with SSL_SESSION_free, or null.
+  // A copy of the newest control session for one data connection (the caller frees it), or null.
   SSL_SESSION* TakeControlSession() const;
 
   // Called on the engine's thread when the server asks for a client certificate; returns the
