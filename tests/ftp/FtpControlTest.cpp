@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ftp/FtpCertificateStore.h"
 #include "ftp/FtpControl.h"
+#include "platform/core/Paths.h"
 #include "tests/ftp/FtpTestServers.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -284,6 +286,86 @@ TEST(FtpControl, NamesWithLineBreaksAreRefusedBeforeReachingTheServer) {
   EXPECT_THROW(s.ftp.MakeDirectory("x\r\nDELE served.txt"), EFtpError);
   EXPECT_THROW(s.ftp.SetDirectory("a\nb"), EFtpError);
   EXPECT_EQ(s.ftp.State(), ftpStateConnected);
+}
+
+} // namespace
+
+namespace {
+
+struct ProxyCase {
+  const char* label;
+  int type;
+  const char* script;
+  const char* user;
+  const char* password;
+  const char* expectedOutput;
+};
+
+TEST(FtpControlProxies, EveryProxyKindCarriesASession) {
+  const ProxyCase cases[] = {
+      {"SOCKS 4", ftpProxySocks4, "socks_proxy.py", "", "", "CONNECT 127.0.0.1"},
+      {"SOCKS 5 with login", ftpProxySocks5, "socks_proxy.py", "proxyuser", "proxypass", "CONNECT ftp.test"},
+      {"SITE", ftpProxySite, "ftp_proxy.py", "proxyuser", "proxypass", "VIA SITE"},
+      {"USER with proxy logon", ftpProxyUserLogon, "ftp_proxy.py", "proxyuser", "proxypass", "VIA USER-LOGON"},
+      {"USER without logon", ftpProxyUserNoLogon, "ftp_proxy.py", "", "", "VIA USER"},
+      {"OPEN", ftpProxyOpen, "ftp_proxy.py", "", "", "VIA OPEN"},
+  };
+  for (const ProxyCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ServerAndControl s;
+    PythonFixture proxy(c.script, {});
+    s.ftp.SetProxyType(c.type);
+    s.ftp.SetProxyHost("127.0.0.1");
+    s.ftp.SetProxyPort(proxy.Port());
+    s.ftp.SetProxyUsername(c.user);
+    s.ftp.SetProxyPassword(c.password);
+    s.ftp.SetPassive(true);
+    // SOCKS 4 resolves here; the other kinds leave the name to the proxy, which alone knows "ftp.test".
+    const QString host = c.type == ftpProxySocks4 ? "127.0.0.1" : "ftp.test";
+    s.ftp.Login(host, "user", "secret", "", s.server->Port());
+    WriteFile(s.local + "/p.txt", "through the proxy");
+    s.ftp.PutFile("p.txt", s.local + "/p.txt");
+    EXPECT_EQ(ReadFile(s.root + "/p.txt"), "through the proxy");
+    s.ftp.GetFile("p.txt", s.local + "/back.txt");
+    EXPECT_EQ(ReadFile(s.local + "/back.txt"), "through the proxy");
+    s.ftp.Logout();
+    EXPECT_TRUE(proxy.Output().contains(c.expectedOutput)) << proxy.Output().toStdString();
+  }
+}
+
+TEST(FtpControlProxies, PipeSpeaksFtpToTheProxyAsToTheServer) {
+  ServerAndControl s;
+  // A pipe proxy is a plain relay; the SOCKS fixture is not one, so the server itself stands in for it.
+  s.ftp.SetProxyType(ftpProxyPipe);
+  s.ftp.SetProxyHost("127.0.0.1");
+  s.ftp.SetProxyPort(s.server->Port());
+  s.ftp.Login("unreachable.invalid", "user", "secret", "", 21);
+  EXPECT_EQ(s.ftp.State(), ftpStateConnected);
+  EXPECT_EQ(s.ftp.Directory(), "/");
+}
+
+TEST(FtpControlCertificates, ClientCertificateIsAskedForAndPresented) {
+  const QString storeFolder = QString::fromStdString(GetAppDataDir()) + "Certificates/MY";
+  QDir().mkpath(storeFolder);
+  QFile::copy(ClientCertificatePem(), storeFolder + "/client.pem");
+  CoCertificateStore store;
+  store.Location = CoCertificateStore::LocationUser;
+  store.Open();
+  ASSERT_EQ(store.Certificates().Count(), 1);
+  EXPECT_EQ(store.Certificates().Item(1).DisplayName, "Test Client");
+
+  ServerAndControl s(Tls::Explicit, {"--client-ca", ClientCa().CertFile});
+  int asked = 0;
+  s.ftp.OnCertificate = [&] {
+    ++asked;
+    s.ftp.SetCertificate(store.Certificates().Item(1));
+  };
+  s.Login();
+  EXPECT_EQ(asked, 1);
+  WriteFile(s.root + "/f.txt", "x");
+  s.ftp.GetFile("f.txt", s.local + "/f.txt"); // the data connection presents it without asking
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(ReadFile(s.local + "/f.txt"), "x");
 }
 
 } // namespace
