@@ -2,11 +2,8 @@
 
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/PythonOracle.h"
 
-#include <cstdio>
-#include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,20 +22,6 @@ WideString Utf16LeToWide(const std::string& bytes) {
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
     out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
   return out;
-}
-
-std::string RunPython(const std::string& script) {
-  const std::string file = testsupport::MakeScratchDir("python") + "/oracle.py";
-  std::ofstream(file) << script;
-  std::string output;
-  FILE* pipe = popen(("/usr/bin/python3 " + file).c_str(), "r");
-  char buffer[65536];
-  std::size_t n;
-  while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, n);
-  if (pipe)
-    pclose(pipe);
-  return output;
 }
 
 // Python's codec as the outside judge: every byte sequence of the code page's shape with the text it reads
@@ -70,7 +53,7 @@ for c in range(0x10000):
     except UnicodeEncodeError: out.append('E %04x -' % c)
 sys.stdout.write('\n'.join(out))
 )";
-  return RunPython(script);
+  return testsupport::RunPython(script);
 }
 
 std::optional<std::string> OrNone(const std::string& hex) {
@@ -92,7 +75,7 @@ TEST(CodePages, Windows1252ReadsEveryByteAndWritesItBack) {
   EXPECT_EQ(WideToCodePage(wide, CodePageAnsi), all);
 
   // The judge for the assigned bytes: Python reads them the same.
-  const std::string python = RunPython(
+  const std::string python = testsupport::RunPython(
       "import sys\nsys.stdout.write(bytes(b for b in range(256) if b not in (0x81,0x8d,0x8f,0x90,0x9d))"
       ".decode('cp1252').encode('utf-16le').hex())");
   WideString assigned;
