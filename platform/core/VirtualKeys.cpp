@@ -48,10 +48,3 @@ TKeyStroke VkKeyScan(char16_t ch) {
   }
   return {};
 }
-
-TVirtualKey UsShiftedSymbolKey(char16_t ch) {
-  for (const TCharKey& entry : UsSymbolKeys)
-    if (entry.Shifted == ch)
-      return entry.Key;
-  return vkNone;
-}

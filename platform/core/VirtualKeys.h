@@ -83,7 +83,3 @@ struct TKeyStroke {
 // The key and the modifiers that type ch on the keyboard layout; Key is vkNone for a character no key types.
 // The layout is a US one.
 TKeyStroke VkKeyScan(char16_t ch);
-
-// The unshifted key of a US layout whose shifted character is ch ('%' gives the key of '5'); vkNone when ch is
-// not such a character.
-TVirtualKey UsShiftedSymbolKey(char16_t ch);
