@@ -8,8 +8,8 @@ packages=(
   libssl-dev qtkeychain-qt6-dev gnome-keyring dbus-daemon
   php-cgi php-cli
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib python3-openssl
-  poppler-utils fonts-dejavu-core fonts-liberation2
+  python3 python3-pyftpdlib python3-openssl openssl
+  poppler-utils fonts-dejavu-core fonts-liberation2 curl
   xvfb xauth
 )
 

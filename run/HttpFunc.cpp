@@ -1,0 +1,158 @@
+// Content types and URL path mapping for the HTTP server and the CGI gateway.
+#include "run/HttpFunc.h"
+
+#include "platform/core/Paths.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace {
+
+struct TMimeTable {
+  QString Path;
+  QDateTime Modified;
+  qint64 Size = -1;
+  QHash<QString, QString> Types;
+};
+
+// mime.conf is read again only when it changes, so a request costs one stat and not a file read.
+bool LookUpMimeConf(const QString& extension, QString& type) {
+  static QMutex mutex;
+  static TMimeTable table;
+  const QString path = QString::fromStdString(GetDataFilePath("mime.conf"));
+  const QFileInfo info(path);
+  if (!info.isFile())
+    return false;
+  QMutexLocker lock(&mutex);
+  if (table.Path != path || table.Modified != info.lastModified() || table.Size != info.size()) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return false;
+    table.Types.clear();
+    for (const QByteArray& rawLine : file.readAll().split('\n')) {
+      const QString line = QString::fromUtf8(rawLine).trimmed();
+      const qsizetype equals = line.indexOf(u'=');
+      if (equals <= 0)
+        continue;
+      const QString key = line.left(equals).trimmed().toLower();
+      if (!table.Types.contains(key))
+        table.Types.insert(key, line.mid(equals + 1).trimmed());
+    }
+    table.Path = path;
+    table.Modified = info.lastModified();
+    table.Size = info.size();
+  }
+  type = table.Types.value(extension);
+  return true;
+}
+
+QString BuiltInType(const QString& extension) {
+  if (extension == u"htm" || extension == u"html")
+    return QStringLiteral("text/html");
+  if (extension == u"gif")
+    return QStringLiteral("image/gif");
+  if (extension == u"bmp")
+    return QStringLiteral("image/bmp");
+  if (extension == u"jpg" || extension == u"jpeg")
+    return QStringLiteral("image/jpeg");
+  if (extension == u"txt")
+    return QStringLiteral("text/plain");
+  return QStringLiteral("application/binary");
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// Decodes every %XX once; a malformed escape fails the whole path.
+bool PercentDecodeStrict(const QByteArray& text, QByteArray& bytes) {
+  bytes.clear();
+  bytes.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      bytes += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size())
+      return false;
+    const int high = HexValue(text[i + 1]);
+    const int low = HexValue(text[i + 2]);
+    if (high < 0 || low < 0)
+      return false;
+    bytes += char(high * 16 + low);
+    i += 2;
+  }
+  return true;
+}
+
+} // namespace
+
+QString ContentTypeFromFileName(const QString& fileName) {
+  const QString name = QFileInfo(fileName).fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+  QString type;
+  if (LookUpMimeConf(extension, type))
+    return type;
+  return BuiltInType(extension);
+}
+
+TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path, const QString& defaultDoc) {
+  QByteArray bytes;
+  if (!PercentDecodeStrict(path, bytes) || bytes.contains('\0'))
+    return {400, {}};
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = utf8.decode(bytes);
+  if (utf8.hasError())
+    return {400, {}};
+
+  QStringList kept;
+  bool namesFolder = true;
+  for (const QString& segment : decoded.split(u'/')) {
+    namesFolder = segment.isEmpty() || segment == u"." || segment == u"..";
+    if (segment == u"..") {
+      if (kept.isEmpty())
+        return {403, {}};
+      kept.removeLast();
+    } else if (!segment.isEmpty() && segment != u".") {
+      kept.append(segment);
+    }
+  }
+  if (namesFolder)
+    kept.append(defaultDoc);
+
+  QString root = docDir;
+  while (root.size() > 1 && root.endsWith(u'/'))
+    root.chop(1);
+  if (!root.endsWith(u'/'))
+    root += u'/';
+  return {0, root + kept.join(u'/')};
+}
+
+QByteArray HtmlEscape(const QByteArray& text) {
+  QByteArray escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+    case '<': escaped += "&lt;"; break;
+    case '>': escaped += "&gt;"; break;
+    case '&': escaped += "&amp;"; break;
+    case '"': escaped += "&quot;"; break;
+    case '\'': escaped += "&#39;"; break;
+    default: escaped += c;
+    }
+  }
+  return escaped;
+}

@@ -1,0 +1,452 @@
+// The built-in HTTP server: a listener on the loopback interface and one connection object per client,
+// all on the user-interface thread's event loop.
+#include "run/KwPhpHttpSrv.h"
+
+#include "run/HttpFunc.h"
+#include "run/RunError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+#include <sys/socket.h>
+
+namespace {
+
+constexpr qint64 kSendChunk = 64 * 1024;
+// Enough queued to keep the socket busy between two bytes-written notifications.
+constexpr qint64 kSendQueue = 4 * kSendChunk;
+constexpr int kLingerMs = 2000;
+
+QByteArray ReasonPhrase(int status) {
+  switch (status) {
+  case 200: return "OK";
+  case 400: return "Bad Request";
+  case 403: return "Forbidden";
+  case 404: return "Not Found";
+  case 413: return "Payload Too Large";
+  case 431: return "Request Header Fields Too Large";
+  default: return "Error";
+  }
+}
+
+bool CookieHeaderHas(const QByteArray& cookies, const QByteArray& name, const QByteArray& value) {
+  for (const QByteArray& pair : cookies.split(';')) {
+    const qsizetype equals = pair.indexOf('=');
+    if (equals > 0 && pair.left(equals).trimmed() == name && pair.mid(equals + 1).trimmed() == value)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+// ---- THttpConnection ----
+
+THttpConnection::THttpConnection(QTcpSocket* socket, TKwPhpHttpServer& server)
+    : QObject(&server), FServer(server), FSocket(socket), FParser(server.Limits), FDocDir(server.DocDir),
+      FDefaultDoc(server.DefaultDoc) {
+  FSocket->setParent(this);
+  connect(FSocket, &QTcpSocket::readyRead, this, &THttpConnection::OnReadyRead);
+  connect(FSocket, &QTcpSocket::bytesWritten, this, &THttpConnection::OnBytesWritten);
+  connect(FSocket, &QTcpSocket::disconnected, this, &THttpConnection::OnDisconnected);
+  FIdleTimer.setSingleShot(true);
+  connect(&FIdleTimer, &QTimer::timeout, this, &THttpConnection::Abort);
+  RestartIdleTimer();
+}
+
+THttpConnection::~THttpConnection() = default;
+
+QByteArray THttpConnection::RequestVersion() const {
+  const QByteArray& version = Request().RequestVersion;
+  return version.isEmpty() ? QByteArray("HTTP/1.0") : version;
+}
+
+QHostAddress THttpConnection::PeerAddress() const {
+  return FSocket->peerAddress();
+}
+
+void THttpConnection::RestartIdleTimer() {
+  if (FServer.IdleTimeoutMs > 0)
+    FIdleTimer.start(FServer.IdleTimeoutMs);
+}
+
+void THttpConnection::OnReadyRead() {
+  if (FFinished)
+    return;
+  const QByteArray data = FSocket->readAll();
+  if (FClosing)
+    return;
+  // Once the request is read, nothing more is wanted from the client but the body of an accepted POST.
+  if (FConnectionState == csPostedData) {
+    if (FAcceptPostedData && !FAnswering) {
+      FReceived += data;
+      ReceivePostedData();
+    }
+    return;
+  }
+  RestartIdleTimer();
+  FReceived += data;
+  const auto state = FParser.Feed(FReceived);
+  if (state == THttpRequestParser::TState::Failed) {
+    FConnectionState = csPostedData;
+    AnswerStatus(FParser.FailureStatus());
+  } else if (state == THttpRequestParser::TState::Done) {
+    FConnectionState = csPostedData;
+    ProcessRequest();
+  } else {
+    FConnectionState = state == THttpRequestParser::TState::Headers ? csHeaders : csRequestLine;
+  }
+}
+
+void THttpConnection::ProcessRequest() {
+  // The owner's handler takes over the timing of the answer.
+  FIdleTimer.stop();
+  if (!FServer.IsRequestAllowed(*this))
+    return Answer403();
+  const THttpRequest& request = Request();
+  const TUrlPathMapping mapping = UrlPathToFileName(FDocDir, request.Path, FDefaultDoc);
+  FDocument = mapping.FileName;
+  const QByteArray& method = request.RequestMethod;
+  if (method != "GET" && method != "HEAD" && method != "POST")
+    return Answer404();
+  if (mapping.Status != 0)
+    return AnswerStatus(mapping.Status);
+  if (method != "POST")
+    return DispatchDocument(method == "HEAD");
+
+  THttpGetFlag flags = THttpGetFlag::hg404;
+  ++FHandlerDepth;
+  FServer.TriggerPostDocument(*this, flags);
+  --FHandlerDepth;
+  if (FFinishPending)
+    return Finish();
+  if (flags == THttpGetFlag::hg404)
+    return Answer404();
+  if (flags == THttpGetFlag::hgAcceptData) {
+    FAcceptPostedData = true;
+    RestartIdleTimer();
+    ReceivePostedData();
+  }
+}
+
+void THttpConnection::DispatchDocument(bool head) {
+  THttpGetFlag flags = THttpGetFlag::hgSendDoc;
+  ++FHandlerDepth;
+  if (head)
+    FServer.TriggerHeadDocument(*this, flags);
+  else
+    FServer.TriggerGetDocument(*this, flags);
+  --FHandlerDepth;
+  if (FFinishPending)
+    return Finish();
+  switch (flags) {
+  case THttpGetFlag::hgSendDoc: return SendDocument(head);
+  case THttpGetFlag::hgSendStream: return SendStream();
+  case THttpGetFlag::hgWillSendMySelf: return;
+  case THttpGetFlag::hg404: return Answer404();
+  case THttpGetFlag::hgAcceptData: return CloseAfterSend();
+  }
+}
+
+void THttpConnection::ReceivePostedData() {
+  const qint64 wanted = std::max<qint64>(Request().RequestContentLength - FPostedData.size(), 0);
+  const QByteArray fresh = FReceived.left(wanted);
+  FReceived.clear();
+  // An empty body is announced once, so that the owner can answer it too.
+  const bool announce = !fresh.isEmpty() || (!FEmptyBodyAnnounced && Request().RequestContentLength == 0);
+  if (!announce)
+    return;
+  FEmptyBodyAnnounced = true;
+  FPostedData += fresh;
+  // The owner's handler takes over the timing while it runs; a short body is waited for again after it.
+  FIdleTimer.stop();
+  ++FHandlerDepth;
+  FServer.TriggerPostedData(*this, 0);
+  --FHandlerDepth;
+  if (FFinishPending)
+    return Finish();
+  if (!PostedDataComplete() && !FClosing)
+    RestartIdleTimer();
+}
+
+void THttpConnection::SendDocument(bool head) {
+  const QFileInfo info(FDocument);
+  auto file = std::make_unique<QFile>(FDocument);
+  if (!info.isFile() || !file->open(QIODevice::ReadOnly))
+    return Answer404();
+  FAnswerContentType = ContentTypeFromFileName(FDocument);
+  const QByteArray header = RequestVersion() + " 200 OK\r\n" + "Content-Type: " + FAnswerContentType.toUtf8() +
+                            "\r\nContent-Length: " + QByteArray::number(file->size()) +
+                            "\r\nCache-Control: no-cache\r\nExpires: 0\r\nConnection: close\r\n\r\n";
+  FAnswering = true;
+  if (head) {
+    FSocket->write(header);
+    return CloseAfterSend();
+  }
+  // A small file goes out with its header in one segment.
+  FSocket->write(header + file->read(kSendChunk));
+  FDocStream = std::move(file);
+  PumpStream();
+}
+
+void THttpConnection::SetDocStream(std::unique_ptr<QIODevice> stream) {
+  FDocStream = std::move(stream);
+}
+
+void THttpConnection::SendStream() {
+  if (FFinished || FFinishPending || FClosing)
+    return;
+  FAnswering = true;
+  if (!FDocStream)
+    return CloseAfterSend();
+  if (!FDocStream->isOpen())
+    FDocStream->open(QIODevice::ReadOnly);
+  PumpStream();
+}
+
+void THttpConnection::PumpStream() {
+  RestartIdleTimer();
+  while (FDocStream && FSocket->bytesToWrite() < kSendQueue) {
+    const QByteArray chunk = FDocStream->read(kSendChunk);
+    if (chunk.isEmpty()) {
+      FDocStream.reset();
+      return CloseAfterSend();
+    }
+    FSocket->write(chunk);
+  }
+}
+
+void THttpConnection::OnBytesWritten() {
+  if (FFinished)
+    return;
+  if (FDocStream)
+    return PumpStream();
+  RestartIdleTimer();
+  if (FClosing && FSocket->bytesToWrite() == 0)
+    ShutDownSending();
+}
+
+void THttpConnection::SendAnswer(const QByteArray& headAndBody) {
+  if (FFinished || FFinishPending || FClosing)
+    return;
+  FAnswering = true;
+  FDocStream.reset();
+  FSocket->write(headAndBody);
+  CloseAfterSend();
+}
+
+void THttpConnection::AnswerStatus(int status) {
+  const QByteArray title = QByteArray::number(status) + ' ' + ReasonPhrase(status);
+  const QByteArray body = "<HTML><HEAD><TITLE>" + title + "</TITLE></HEAD><BODY><H1>" + title + "</H1></BODY></HTML>\r\n";
+  SendAnswer(RequestVersion() + ' ' + title + "\r\nContent-Type: text/html\r\nContent-Length: " +
+             QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+}
+
+void THttpConnection::Answer404() {
+  const QByteArray body = "<HTML><HEAD><TITLE>404 Not Found</TITLE></HEAD><BODY><H1>404 Not Found</H1>The requested URL " +
+                          HtmlEscape(Path()) + " was not found on this server.<P></BODY></HTML>\r\n";
+  SendAnswer(RequestVersion() + " 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: " +
+             QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+}
+
+void THttpConnection::Answer403() {
+  AnswerStatus(403);
+}
+
+void THttpConnection::CloseAfterSend() {
+  if (FClosing || FFinished)
+    return;
+  FAnswering = true;
+  FClosing = true;
+  RestartIdleTimer();
+  // Sends now what can go without waiting, so the shutdown follows in the same pass.
+  FSocket->flush();
+  if (FSocket->bytesToWrite() == 0)
+    ShutDownSending();
+}
+
+// Closing outright while the client still sends would reset the connection and could take the answer
+// with it, so the sending side is shut and the rest of the request is read and dropped until the client
+// closes or a short grace time ends.
+void THttpConnection::ShutDownSending() {
+  if (FSendingShutDown)
+    return;
+  FSendingShutDown = true;
+  ::shutdown(int(FSocket->socketDescriptor()), SHUT_WR);
+  FIdleTimer.start(std::min(FServer.IdleTimeoutMs > 0 ? FServer.IdleTimeoutMs : kLingerMs, kLingerMs));
+}
+
+void THttpConnection::Abort() {
+  FDocStream.reset();
+  FSocket->abort();
+  Finish();
+}
+
+void THttpConnection::OnDisconnected() {
+  Finish();
+}
+
+void THttpConnection::Finish() {
+  if (FHandlerDepth > 0) {
+    FFinishPending = true;
+    return;
+  }
+  if (FFinished)
+    return;
+  FFinished = true;
+  FIdleTimer.stop();
+  FDocStream.reset();
+  FServer.ReleaseClient(this);
+}
+
+// ---- TKwPhpHttpServer ----
+
+TKwPhpHttpServer::TKwPhpHttpServer(QObject* parent) : QObject(parent) {
+  FClientClass = [](QTcpSocket* socket, TKwPhpHttpServer& server) { return new THttpConnection(socket, server); };
+}
+
+TKwPhpHttpServer::~TKwPhpHttpServer() {
+  // Connections report to the server as they close; keep them quiet while everything goes.
+  OnClientDisconnect = nullptr;
+  OnServerStopped = nullptr;
+  Stop();
+}
+
+void TKwPhpHttpServer::SetPort(const QString& port) {
+  if (port == FPort)
+    return;
+  FPort = port;
+  if (IsListening()) {
+    FServerSocket->close();
+    Start();
+  }
+}
+
+quint16 TKwPhpHttpServer::ListeningPort() const {
+  return IsListening() ? FServerSocket->serverPort() : 0;
+}
+
+void TKwPhpHttpServer::SetClientClass(TClientFactory factory) {
+  FClientClass = std::move(factory);
+}
+
+void TKwPhpHttpServer::SetRequiredCookie(const QByteArray& name, const QByteArray& value) {
+  FRequiredCookieName = name;
+  FRequiredCookieValue = value;
+}
+
+void TKwPhpHttpServer::Start() {
+  if (!FServerSocket) {
+    FServerSocket = new QTcpServer(this);
+    connect(FServerSocket, &QTcpServer::newConnection, this, &TKwPhpHttpServer::OnNewConnection);
+  }
+  if (FServerSocket->isListening())
+    return;
+  bool ok = false;
+  const uint port = FPort.trimmed().toUInt(&ok);
+  if (!ok || port > 65535)
+    throw ERunError("Invalid port number: " + FPort.toStdString());
+  if (!FServerSocket->listen(QHostAddress::LocalHost, quint16(port)))
+    throw ERunError("Cannot listen on " + Addr().toStdString() + ":" + FPort.toStdString() + ": " +
+                    FServerSocket->errorString().toStdString());
+  TriggerServerStarted();
+}
+
+void TKwPhpHttpServer::Stop() {
+  const bool wasListening = IsListening();
+  if (FServerSocket)
+    FServerSocket->close();
+  while (!FClients.empty()) {
+    const std::size_t before = FClients.size();
+    FClients.back()->Abort();
+    // A client busy in a handler stays until its handler returns; it no longer counts as ours.
+    if (FClients.size() == before)
+      FClients.pop_back();
+  }
+  if (wasListening)
+    TriggerServerStopped();
+}
+
+bool TKwPhpHttpServer::IsListening() const {
+  return FServerSocket && FServerSocket->isListening();
+}
+
+bool TKwPhpHttpServer::IsRequestAllowed(const THttpConnection& client) const {
+  // A dual-stack peer shows as ::ffff:127.0.0.1, so addresses are compared, not their texts.
+  if (!client.PeerAddress().isLoopback())
+    return false;
+  const QByteArray host = client.Request().RequestHost.toLower();
+  const QByteArray port = QByteArray::number(ListeningPort());
+  bool hostOk = host == "127.0.0.1:" + port || host == "localhost:" + port;
+  if (port == "80")
+    hostOk = hostOk || host == "127.0.0.1" || host == "localhost";
+  if (!hostOk)
+    return false;
+  return FRequiredCookieName.isEmpty() ||
+         CookieHeaderHas(client.Request().RequestCookie, FRequiredCookieName, FRequiredCookieValue);
+}
+
+void TKwPhpHttpServer::OnNewConnection() {
+  while (QTcpSocket* socket = FServerSocket->nextPendingConnection()) {
+    if (int(FClients.size()) >= MaxConnections) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    THttpConnection* client = FClientClass(socket, *this);
+    FClients.push_back(client);
+    TriggerClientConnect(*client, 0);
+  }
+}
+
+void TKwPhpHttpServer::ReleaseClient(THttpConnection* client) {
+  const auto found = std::find(FClients.begin(), FClients.end(), client);
+  if (found != FClients.end())
+    FClients.erase(found);
+  TriggerClientDisconnect(*client, 0);
+  client->deleteLater();
+}
+
+void TKwPhpHttpServer::TriggerServerStarted() {
+  if (OnServerStarted)
+    OnServerStarted();
+}
+
+void TKwPhpHttpServer::TriggerServerStopped() {
+  if (OnServerStopped)
+    OnServerStopped();
+}
+
+void TKwPhpHttpServer::TriggerClientConnect(THttpConnection& client, int error) {
+  if (OnClientConnect)
+    OnClientConnect(client, error);
+}
+
+void TKwPhpHttpServer::TriggerClientDisconnect(THttpConnection& client, int error) {
+  if (OnClientDisconnect)
+    OnClientDisconnect(client, error);
+}
+
+void TKwPhpHttpServer::TriggerGetDocument(THttpConnection& client, THttpGetFlag& flags) {
+  if (OnGetDocument)
+    OnGetDocument(client, flags);
+}
+
+void TKwPhpHttpServer::TriggerHeadDocument(THttpConnection& client, THttpGetFlag& flags) {
+  if (OnHeadDocument)
+    OnHeadDocument(client, flags);
+}
+
+void TKwPhpHttpServer::TriggerPostDocument(THttpConnection& client, THttpGetFlag& flags) {
+  if (OnPostDocument)
+    OnPostDocument(client, flags);
+}
+
+void TKwPhpHttpServer::TriggerPostedData(THttpConnection& client, int error) {
+  if (OnPostedData)
+    OnPostedData(client, error);
+}

@@ -1,0 +1,180 @@
+// The built-in HTTP server that serves the document folder and script output to the preview browser.
+#pragma once
+
+#include "run/HttpRequest.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QTcpServer;
+class QTcpSocket;
+class TKwPhpHttpServer;
+
+// What the server does with a request after its owner has seen it.
+enum class THttpGetFlag {
+  hgSendDoc,        // the server sends Document itself (default for GET and HEAD)
+  hgSendStream,     // the server sends the stream given to SetDocStream, as it stands
+  hgWillSendMySelf, // the owner answers now or later through the connection's answer calls
+  hg404,            // the server answers 404 (default for POST)
+  hgAcceptData      // POST only: the body is wanted and arrives through OnPostedData
+};
+
+// One client of the server. Every answer ends with closing the connection once its bytes are out.
+class THttpConnection : public QObject {
+  Q_OBJECT
+
+public:
+  // 0 request line expected, 1 header lines, 2 request read (body, handling, answering).
+  enum { csRequestLine = 0, csHeaders = 1, csPostedData = 2 };
+
+  THttpConnection(QTcpSocket* socket, TKwPhpHttpServer& server);
+  ~THttpConnection() override;
+
+  const THttpRequest& Request() const { return FParser.Request(); }
+  const QByteArray& Path() const { return Request().Path; }
+  const QByteArray& Params() const { return Request().Params; }
+  // The version to answer with; HTTP/1.0 when the request line gave none that is usable.
+  QByteArray RequestVersion() const;
+  int ConnectionState() const { return FConnectionState; }
+  QHostAddress PeerAddress() const;
+
+  const QString& DocDir() const { return FDocDir; }
+  const QString& DefaultDoc() const { return FDefaultDoc; }
+  // The file the request path maps to inside DocDir (empty when the path could not be mapped).
+  const QString& Document() const { return FDocument; }
+  const QString& AnswerContentType() const { return FAnswerContentType; }
+
+  bool AcceptPostedData() const { return FAcceptPostedData; }
+  // Body bytes of an accepted POST received so far; complete when PostedLength equals the content length.
+  const QByteArray& PostedData() const { return FPostedData; }
+  qint64 PostedLength() const { return FPostedData.size(); }
+  bool PostedDataComplete() const { return FPostedData.size() >= Request().RequestContentLength; }
+
+  // Answers. Each queues its bytes and closes the connection when they have been sent.
+  void SetDocStream(std::unique_ptr<QIODevice> stream);
+  void SendStream();
+  void SendAnswer(const QByteArray& headAndBody);
+  void AnswerStatus(int status);
+  void Answer404();
+  // The refusal of a client that failed the access check; the owner may give its own page.
+  virtual void Answer403();
+  // Ends the connection at once, dropping anything not yet sent.
+  void Abort();
+
+protected:
+  TKwPhpHttpServer& Server() const { return FServer; }
+
+private:
+  void OnReadyRead();
+  void OnBytesWritten();
+  void OnDisconnected();
+  void ProcessRequest();
+  void DispatchDocument(bool head);
+  void ReceivePostedData();
+  void SendDocument(bool head);
+  void PumpStream();
+  void CloseAfterSend();
+  void ShutDownSending();
+  void Finish();
+  void RestartIdleTimer();
+
+  TKwPhpHttpServer& FServer;
+  QTcpSocket* FSocket;
+  QTimer FIdleTimer;
+  THttpRequestParser FParser;
+  QByteArray FReceived;
+  int FConnectionState = csRequestLine;
+  QString FDocDir;
+  QString FDefaultDoc;
+  QString FDocument;
+  QString FAnswerContentType;
+  bool FAcceptPostedData = false;
+  QByteArray FPostedData;
+  std::unique_ptr<QIODevice> FDocStream;
+  bool FAnswering = false;
+  bool FClosing = false;
+  bool FSendingShutDown = false;
+  bool FEmptyBodyAnnounced = false;
+  bool FFinished = false;
+  int FHandlerDepth = 0; // an owner's handler may run a nested event loop; no deletion under it
+  bool FFinishPending = false;
+};
+
+class TKwPhpHttpServer : public QObject {
+  Q_OBJECT
+
+public:
+  using TClientFactory = std::function<THttpConnection*(QTcpSocket* socket, TKwPhpHttpServer& server)>;
+
+  explicit TKwPhpHttpServer(QObject* parent = nullptr);
+  ~TKwPhpHttpServer() override;
+
+  // The TCP port ("0" picks a free one, see ListeningPort); setting another one restarts a listening server.
+  const QString& Port() const { return FPort; }
+  void SetPort(const QString& port);
+  // The server only ever listens on the loopback interface.
+  static QString Addr() { return QStringLiteral("127.0.0.1"); }
+  quint16 ListeningPort() const;
+
+  QString DocDir = QStringLiteral("/var/www");
+  QString DefaultDoc = QStringLiteral("index.html");
+  THttpLimits Limits;
+  int IdleTimeoutMs = 30000;
+  int MaxConnections = 32;
+  static QString SrcVersion() { return QStringLiteral("1.06"); }
+
+  // The connection class made for each client; the owner substitutes its own before Start.
+  void SetClientClass(TClientFactory factory);
+  // When set, every request must carry this cookie with this value; an empty name requires none.
+  void SetRequiredCookie(const QByteArray& name, const QByteArray& value);
+
+  // Listens on 127.0.0.1:Port; raises ERunError when that fails.
+  void Start();
+  // Closes the listener, then every client, last first.
+  void Stop();
+  bool IsListening() const;
+  int ClientCount() const { return int(FClients.size()); }
+
+  // A request is served only to a loopback peer that names this server in Host and carries the
+  // required cookie.
+  virtual bool IsRequestAllowed(const THttpConnection& client) const;
+
+  std::function<void()> OnServerStarted;
+  std::function<void()> OnServerStopped;
+  std::function<void(THttpConnection& client, int error)> OnClientConnect;
+  std::function<void(THttpConnection& client, int error)> OnClientDisconnect;
+  std::function<void(THttpConnection& client, THttpGetFlag& flags)> OnGetDocument;
+  std::function<void(THttpConnection& client, THttpGetFlag& flags)> OnHeadDocument;
+  std::function<void(THttpConnection& client, THttpGetFlag& flags)> OnPostDocument;
+  std::function<void(THttpConnection& client, int error)> OnPostedData;
+
+protected:
+  virtual void TriggerServerStarted();
+  virtual void TriggerServerStopped();
+  virtual void TriggerClientConnect(THttpConnection& client, int error);
+  virtual void TriggerClientDisconnect(THttpConnection& client, int error);
+  virtual void TriggerGetDocument(THttpConnection& client, THttpGetFlag& flags);
+  virtual void TriggerHeadDocument(THttpConnection& client, THttpGetFlag& flags);
+  virtual void TriggerPostDocument(THttpConnection& client, THttpGetFlag& flags);
+  virtual void TriggerPostedData(THttpConnection& client, int error);
+
+private:
+  friend class THttpConnection;
+  void OnNewConnection();
+  void ReleaseClient(THttpConnection* client);
+
+  QString FPort = QStringLiteral("80");
+  QTcpServer* FServerSocket = nullptr;
+  TClientFactory FClientClass;
+  QByteArray FRequiredCookieName;
+  QByteArray FRequiredCookieValue;
+  std::vector<THttpConnection*> FClients;
+};

@@ -1,0 +1,25 @@
+// How the user's PHP interpreter is started: a CGI run of one request and a syntax check of one file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A program with its argument list and working folder (empty: the caller's own).
+struct TProgramCall {
+  QString Program;
+  QStringList Arguments;
+  QString WorkingFolder;
+};
+
+// True for the file name of a CGI interpreter: "php-cgi" with an optional version ("php-cgi8.2").
+bool IsPhpCgiFileName(const QString& path);
+
+// True for an interpreter that can check syntax: a CGI one, or "php" with an optional version ("php8.2").
+bool IsPhpFileName(const QString& path);
+
+// The CGI run of fileToRun in workDir: "[-C] -e", no script argument. The script is named by the CGI
+// environment (SCRIPT_FILENAME, with REDIRECT_STATUS=200), which the caller supplies in full.
+TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun);
+
+// The syntax check of file: "[-C] -l -f file", in workDir (empty for an untitled document).
+TProgramCall PhpSyntaxCheckCall(const QString& phpPath, const QString& workDir, const QString& file);

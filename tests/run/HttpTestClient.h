@@ -1,0 +1,26 @@
+// Raw HTTP exchanges with a server running on this thread's event loop.
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <string>
+
+struct TRawReply {
+  std::string Bytes;
+  bool Closed = false; // the server closed the connection (as opposed to a client-side time-out)
+};
+
+// Runs fn on a worker thread while this thread's event loop keeps running; returns when fn has returned.
+void RunBesideEventLoop(const std::function<void()>& fn);
+
+// Connects to 127.0.0.1:port, sends request, then reads until the server closes or 5 s pass.
+TRawReply RawExchange(quint16 port, const std::string& request);
+
+// The same, already on a worker thread.
+TRawReply RawExchangeBlocking(quint16 port, const std::string& request);
+
+// Connects and returns the socket, or -1.
+int ConnectLoopback(quint16 port);
+// Waits up to timeoutMs for the server to close the socket; false when it stayed open.
+bool WaitForServerClose(int fd, int timeoutMs);

@@ -1,0 +1,377 @@
+// The built-in HTTP server driven over real loopback sockets.
+#include "run/KwPhpHttpSrv.h"
+#include "run/RunError.h"
+#include "tests/run/HttpTestClient.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+std::string Header(const std::string& reply) {
+  return reply.substr(0, reply.find("\r\n\r\n") + 4);
+}
+
+std::string Body(const std::string& reply) {
+  const auto end = reply.find("\r\n\r\n");
+  return end == std::string::npos ? std::string() : reply.substr(end + 4);
+}
+
+class HttpServerTest : public testing::Test {
+protected:
+  void SetUp() override {
+    const QString root = QString::fromStdString(testsupport::MakeScratchDir("http"));
+    DocDir = root + "/www";
+    WriteFile(root + "/secret.txt", "secret");
+    WriteFile(DocDir + "/index.htm", "<p>home</p>");
+    WriteFile(DocDir + "/a b.html", "<p>blank</p>");
+    WriteFile(DocDir + "/style.css", "p{}");
+    WriteFile(DocDir + "/data.unknownext", "xyz");
+    WriteFile(DocDir + "/sub/index.htm", "<p>sub</p>");
+    Server.DocDir = DocDir;
+    Server.DefaultDoc = "index.htm";
+    Server.SetPort("0");
+    Server.Start();
+    Port = Server.ListeningPort();
+    Host = "Host: 127.0.0.1:" + std::to_string(Port) + "\r\n";
+  }
+
+  TRawReply Get(const std::string& target, const std::string& extraHeaders = "") {
+    return RawExchange(Port, "GET " + target + " HTTP/1.1\r\n" + Host + extraHeaders + "\r\n");
+  }
+
+  QString DocDir;
+  TKwPhpHttpServer Server;
+  quint16 Port = 0;
+  std::string Host;
+};
+
+struct TRequestCase {
+  const char* Picture;
+  std::string Request; // "{HOST}" stands for a valid Host line
+  std::string StatusLine;
+  std::vector<std::string> HeaderLines;
+  std::string Body; // compared when not empty
+};
+
+TEST_F(HttpServerTest, AnswersRawRequestsAndAlwaysCloses) {
+  const std::string longLine(9000, 'a');
+  std::string flood;
+  for (int i = 0; i < 101; ++i)
+    flood += "X-" + std::to_string(i) + ": 1\r\n";
+  std::string bulk;
+  for (int i = 0; i < 20; ++i)
+    bulk += "X-" + std::to_string(i) + ": " + std::string(4000, 'b') + "\r\n";
+
+  const std::vector<TRequestCase> cases = {
+      {"/ -> default document", "GET / HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK",
+       {"Content-Type: text/html", "Content-Length: 11", "Cache-Control: no-cache", "Expires: 0"}, "<p>home</p>"},
+      {"%20 and a query", "GET /a%20b.html?x=1&y=2 HTTP/1.0\r\n{HOST}\r\n", "HTTP/1.0 200 OK", {}, "<p>blank</p>"},
+      {"no version", "GET /index.htm\r\n{HOST}\r\n", "HTTP/1.0 200 OK", {}, "<p>home</p>"},
+      {"lower-case method", "get /index.htm HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {}, "<p>home</p>"},
+      {"/sub/./.. -> default document", "GET /sub/./.. HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {}, "<p>home</p>"},
+      {"/sub/ -> its default document", "GET /sub/ HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {}, "<p>sub</p>"},
+      {"mime.conf type", "GET /style.css HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {"Content-Type: text/css"}, "p{}"},
+      {"mime.conf lacks the extension", "GET /data.unknownext HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK",
+       {"Content-Type: \r\n"}, "xyz"},
+      {"HEAD", "HEAD /index.htm HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {"Content-Length: 11"}, ""},
+      {"PUT", "PUT /index.htm HTTP/1.1\r\n{HOST}Content-Length: 2\r\n\r\nab", "HTTP/1.1 404 Not Found", {}, ""},
+      {"DELETE", "DELETE /index.htm HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found", {}, ""},
+      {"missing file", "GET /nothing.html HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found", {}, ""},
+      {"folder without slash", "GET /sub HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found", {}, ""},
+      {"/../x", "GET /../secret.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"/%2e%2e/x", "GET /%2e%2e/secret.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"/a/%2e%2e/%2e%2e/x", "GET /a/%2e%2e/%2e%2e/secret.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"/%2e%2e%2fx", "GET /%2e%2e%2fsecret.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"relative ../x", "GET ../secret.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"%00", "GET /index.htm%00.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
+      {"absolute path stays inside", "GET //etc/hostname HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found", {}, ""},
+      {"bad escape", "GET /a%zzb HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
+      {"invalid UTF-8", "GET /%ff.html HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
+      {"foreign Host", "GET / HTTP/1.1\r\nHost: example.com\r\n\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"Host with another port", "GET / HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"no Host", "GET / HTTP/1.0\r\n\r\n", "HTTP/1.0 403 Forbidden", {}, ""},
+      {"unknown version", "GET / HTTP/2.0\r\n{HOST}\r\n", "HTTP/1.0 400 Bad Request", {}, ""},
+      {"garbage version", "GET / <b>\r\n{HOST}\r\n", "HTTP/1.0 400 Bad Request", {}, ""},
+      {"over-long request line", "GET /" + longLine + " HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.0 400 Bad Request", {}, ""},
+      {"over-long header line", "GET / HTTP/1.1\r\n{HOST}X: " + longLine + "\r\n\r\n",
+       "HTTP/1.1 431 Request Header Fields Too Large", {}, ""},
+      {"101 header lines", "GET / HTTP/1.1\r\n{HOST}" + flood + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large", {}, ""},
+      {"80 KB of headers", "GET / HTTP/1.1\r\n{HOST}" + bulk + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large", {}, ""},
+      {"huge Content-Length", "POST / HTTP/1.1\r\n{HOST}Content-Length: 99999999999\r\n\r\n", "HTTP/1.1 413 Payload Too Large", {}, ""},
+      {"negative Content-Length", "POST / HTTP/1.1\r\n{HOST}Content-Length: -5\r\n\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
+      {"non-numeric Content-Length", "POST / HTTP/1.1\r\n{HOST}Content-Length: 1e3\r\n\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
+      {"POST without a handler", "POST /index.htm HTTP/1.1\r\n{HOST}Content-Length: 3\r\n\r\na=1", "HTTP/1.1 404 Not Found", {}, ""},
+  };
+  for (const TRequestCase& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    std::string request = c.Request;
+    const auto at = request.find("{HOST}");
+    if (at != std::string::npos)
+      request.replace(at, 6, Host);
+    const TRawReply reply = RawExchange(Port, request);
+    EXPECT_TRUE(reply.Closed);
+    EXPECT_THAT(reply.Bytes, StartsWith(c.StatusLine + "\r\n"));
+    EXPECT_THAT(Header(reply.Bytes), HasSubstr("\r\nConnection: close\r\n"));
+    for (const std::string& line : c.HeaderLines)
+      EXPECT_THAT(Header(reply.Bytes), HasSubstr("\r\n" + line));
+    if (!c.Body.empty()) {
+      EXPECT_EQ(Body(reply.Bytes), c.Body);
+    }
+  }
+  EXPECT_EQ(Server.ClientCount(), 0);
+}
+
+TEST_F(HttpServerTest, HeadGivesTheHeadersOfGetWithoutBody) {
+  const TRawReply get = Get("/style.css");
+  const TRawReply head = RawExchange(Port, "HEAD /style.css HTTP/1.1\r\n" + Host + "\r\n");
+  EXPECT_EQ(head.Bytes, Header(get.Bytes));
+}
+
+TEST_F(HttpServerTest, NotFoundPageEscapesThePath) {
+  const TRawReply reply = Get("/<script>x.html");
+  EXPECT_THAT(reply.Bytes, HasSubstr("The requested URL /&lt;script&gt;x.html was not found on this server."));
+  EXPECT_THAT(reply.Bytes, Not(HasSubstr("<script>")));
+}
+
+TEST_F(HttpServerTest, BuiltInTypesApplyWithoutMimeConf) {
+  const QByteArray programDir = qgetenv("AZAROD_PROGRAM_DIR");
+  qputenv("AZAROD_PROGRAM_DIR", testsupport::MakeScratchDir("no-mime").c_str());
+  EXPECT_THAT(Header(Get("/style.css").Bytes), HasSubstr("Content-Type: application/binary\r\n"));
+  EXPECT_THAT(Header(Get("/index.htm").Bytes), HasSubstr("Content-Type: text/html\r\n"));
+  if (programDir.isNull())
+    qunsetenv("AZAROD_PROGRAM_DIR");
+  else
+    qputenv("AZAROD_PROGRAM_DIR", programDir);
+}
+
+TEST_F(HttpServerTest, IdleClientIsClosed) {
+  Server.IdleTimeoutMs = 200;
+  bool closed = false;
+  RunBesideEventLoop([&] {
+    const int fd = ConnectLoopback(Port);
+    const std::string partial = "GET / HTTP/1.1\r\n";
+    ::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
+    closed = WaitForServerClose(fd, 5000);
+    ::close(fd);
+  });
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(HttpServerTest, RefusesConnectionsBeyondTheLimit) {
+  Server.MaxConnections = 2;
+  bool thirdClosed = false;
+  bool firstClosed = true;
+  RunBesideEventLoop([&] {
+    const int first = ConnectLoopback(Port);
+    const int second = ConnectLoopback(Port);
+    const int third = ConnectLoopback(Port);
+    thirdClosed = WaitForServerClose(third, 5000);
+    firstClosed = WaitForServerClose(first, 100);
+    for (int fd : {first, second, third})
+      ::close(fd);
+  });
+  EXPECT_TRUE(thirdClosed);
+  EXPECT_FALSE(firstClosed);
+}
+
+TEST_F(HttpServerTest, OwnerSeesTheRequestAndDecidesTheAnswer) {
+  QByteArray path, params;
+  QString document;
+  QList<QByteArray> headers;
+  Server.OnGetDocument = [&](THttpConnection& client, THttpGetFlag& flags) {
+    path = client.Path();
+    params = client.Params();
+    document = client.Document();
+    headers = client.Request().RequestHeaders;
+    if (params == "stream") {
+      auto buffer = std::make_unique<QBuffer>();
+      buffer->setData("HTTP/1.0 200 OK\r\nContent-type: text/plain\r\n\r\nfrom the owner");
+      client.SetDocStream(std::move(buffer));
+      flags = THttpGetFlag::hgSendStream;
+    } else if (params == "later") {
+      flags = THttpGetFlag::hgWillSendMySelf;
+      QTimer::singleShot(20, &client, [&client] { client.SendAnswer("HTTP/1.0 200 OK\r\n\r\nlater"); });
+    } else if (params == "refuse") {
+      flags = THttpGetFlag::hg404;
+    }
+  };
+
+  EXPECT_EQ(Body(Get("/a%20b.html?x=1&y=%20", "Cookie: a=1\r\n").Bytes), "<p>blank</p>");
+  EXPECT_EQ(path, "/a%20b.html");
+  EXPECT_EQ(params, "x=1&y=%20");
+  EXPECT_EQ(document, DocDir + "/a b.html");
+  EXPECT_EQ(headers, (QList<QByteArray>{QByteArray::fromStdString(Host).trimmed(), "Cookie: a=1"}));
+
+  Get("/index.htm?x");
+  EXPECT_EQ(headers.size(), 1) << "each request starts with its own header lines";
+
+  EXPECT_EQ(Get("/index.htm?stream").Bytes, "HTTP/1.0 200 OK\r\nContent-type: text/plain\r\n\r\nfrom the owner");
+  EXPECT_EQ(Get("/no-such.php?later").Bytes, "HTTP/1.0 200 OK\r\n\r\nlater");
+  EXPECT_THAT(Get("/index.htm?refuse").Bytes, StartsWith("HTTP/1.1 404 Not Found\r\n"));
+}
+
+// A script run waits in a nested event loop; the client may go away meanwhile.
+TEST_F(HttpServerTest, ClientLeavingDuringAHandlerIsReleasedAfterIt) {
+  bool inHandler = false;
+  bool disconnectedInHandler = false;
+  int disconnects = 0;
+  Server.OnClientDisconnect = [&](THttpConnection&, int) {
+    ++disconnects;
+    disconnectedInHandler = disconnectedInHandler || inHandler;
+  };
+  Server.OnGetDocument = [&](THttpConnection& client, THttpGetFlag& flags) {
+    inHandler = true;
+    QEventLoop wait;
+    QTimer::singleShot(200, &wait, &QEventLoop::quit);
+    wait.exec();
+    inHandler = false;
+    flags = THttpGetFlag::hgWillSendMySelf;
+    client.SendAnswer("HTTP/1.0 200 OK\r\n\r\ntoo late");
+  };
+  RunBesideEventLoop([&] {
+    const int fd = ConnectLoopback(Port);
+    const std::string request = "GET /x.php HTTP/1.1\r\n" + Host + "\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    ::close(fd);
+  });
+  QEventLoop settle;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &settle, [&] {
+    if (disconnects > 0)
+      settle.quit();
+  });
+  poll.start(1);
+  QTimer::singleShot(5000, &settle, &QEventLoop::quit);
+  settle.exec();
+  EXPECT_FALSE(disconnectedInHandler);
+  EXPECT_EQ(disconnects, 1);
+  EXPECT_EQ(Server.ClientCount(), 0);
+}
+
+TEST_F(HttpServerTest, AcceptedPostBodyArrivesWhole) {
+  Server.OnPostDocument = [](THttpConnection&, THttpGetFlag& flags) { flags = THttpGetFlag::hgAcceptData; };
+  int notifications = 0;
+  Server.OnPostedData = [&](THttpConnection& client, int) {
+    ++notifications;
+    if (client.PostedDataComplete())
+      client.SendAnswer("HTTP/1.0 200 OK\r\n\r\n[" + client.PostedData() + "]");
+  };
+  const std::string body(200000, 'q');
+  const TRawReply reply = RawExchange(
+      Port, "POST /x.php HTTP/1.1\r\n" + Host + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body + "extra");
+  EXPECT_EQ(Body(reply.Bytes), "[" + body + "]");
+  EXPECT_TRUE(reply.Closed);
+
+  notifications = 0;
+  const TRawReply empty = RawExchange(Port, "POST /x.php HTTP/1.1\r\n" + Host + "Content-Length: 0\r\n\r\n");
+  EXPECT_EQ(Body(empty.Bytes), "[]");
+  EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(HttpServerTest, RequiredCookieAndOwnRefusalPage) {
+  class TOwnConnection : public THttpConnection {
+  public:
+    using THttpConnection::THttpConnection;
+    void Answer403() override { SendAnswer("HTTP/1.0 403 Forbidden\r\n\r\nown page"); }
+  };
+  Server.SetClientClass([](QTcpSocket* socket, TKwPhpHttpServer& server) { return new TOwnConnection(socket, server); });
+  Server.SetRequiredCookie("token", "s3cret");
+
+  EXPECT_EQ(Body(Get("/index.htm").Bytes), "own page");
+  EXPECT_EQ(Body(Get("/index.htm", "Cookie: token=wrong\r\n").Bytes), "own page");
+  EXPECT_EQ(Body(Get("/index.htm", "Cookie: a=b; token=s3cret\r\n").Bytes), "<p>home</p>");
+  EXPECT_EQ(Body(RawExchange(Port, "HEAD /index.htm HTTP/1.1\r\n" + Host + "\r\n").Bytes), "own page");
+}
+
+TEST_F(HttpServerTest, StartStopAndPortChange) {
+  int started = 0, stopped = 0;
+  Server.OnServerStarted = [&] { ++started; };
+  Server.OnServerStopped = [&] { ++stopped; };
+
+  TKwPhpHttpServer other;
+  other.SetPort(QString::number(Port));
+  EXPECT_THROW(other.Start(), ERunError) << "the port is taken";
+
+  Server.SetPort("0");
+  Server.Stop();
+  EXPECT_FALSE(Server.IsListening());
+  EXPECT_FALSE(RawExchange(Port, "GET / HTTP/1.0\r\n\r\n").Closed) << "nobody answers any more";
+  Server.Start();
+  EXPECT_TRUE(Server.IsListening());
+  const quint16 port = Server.ListeningPort();
+  Server.SetPort(QString::number(port == 65535 ? port - 1 : port + 1));
+  EXPECT_TRUE(Server.IsListening());
+  EXPECT_NE(Server.ListeningPort(), port);
+  EXPECT_EQ(started, 2);
+  EXPECT_EQ(stopped, 1);
+}
+
+TEST_F(HttpServerTest, CurlFetchesLargeFilesIntactAndConcurrently) {
+  QByteArray big(50 * 1024 * 1024, Qt::Uninitialized);
+  QRandomGenerator generator(42);
+  generator.fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+  WriteFile(DocDir + "/big.bin", big);
+  const QByteArray expected = QCryptographicHash::hash(big, QCryptographicHash::Sha256);
+  big.clear();
+
+  const QString url = QString("http://127.0.0.1:%1/big.bin").arg(Port);
+  std::vector<std::unique_ptr<QProcess>> fetches;
+  const QString outDir = QString::fromStdString(testsupport::MakeScratchDir("curl"));
+  for (int i = 0; i < 3; ++i) {
+    auto curl = std::make_unique<QProcess>();
+    curl->start("curl", {"-sS", "--fail", "-o", outDir + QString("/big%1.bin").arg(i), url});
+    fetches.push_back(std::move(curl));
+  }
+  auto small = std::make_unique<QProcess>();
+  small->start("curl", {"-sS", "--fail", "-o", outDir + "/index.htm", QString("http://localhost:%1/").arg(Port)});
+  fetches.push_back(std::move(small));
+
+  QEventLoop loop;
+  int running = int(fetches.size());
+  for (auto& curl : fetches)
+    QObject::connect(curl.get(), &QProcess::finished, &loop, [&] {
+      if (--running == 0)
+        loop.quit();
+    });
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(fetches[i]->exitCode(), 0) << fetches[i]->readAllStandardError().toStdString();
+    QFile file(outDir + QString("/big%1.bin").arg(i));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    EXPECT_EQ(hash.result(), expected);
+  }
+  QFile index(outDir + "/index.htm");
+  ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+  EXPECT_EQ(index.readAll(), "<p>home</p>");
+}
+
+} // namespace
