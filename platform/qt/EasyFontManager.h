@@ -90,6 +90,7 @@ public:
   std::size_t Count() const { return m_fonts.size(); }
   // Fonts measured through the font system since creation; a font is measured once.
   std::size_t FontsMeasured() const { return m_fontsMeasured; }
+  // Frees every item; references handed out before (a canvas's current font) must not be used after.
   void Clear();
 
 private:

@@ -158,3 +158,18 @@ TEST(Canvas, OpaqueTextOutFillsItsBoxAndMeasuresThroughTheCache) {
   EXPECT_EQ(QColor(image.pixel(10 + width, 5)), QColor(Qt::white));
   EXPECT_EQ(QColor(image.pixel(10, 5 + canvas.FontMetrics().Height)), QColor(Qt::white));
 }
+
+TEST(Canvas, MaskedImageLeavesItsTransparentColourOut) {
+  QImage icon(2, 1, QImage::Format_RGB32);
+  icon.setPixel(0, 0, qRgb(255, 255, 255));
+  icon.setPixel(1, 0, qRgb(255, 0, 0));
+  QImage image(4, 2, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    QPainterCanvas canvas(painter);
+    canvas.DrawMaskedImage(QPoint(1, 1), icon, Qt::white);
+  }
+  EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(Qt::black));
+  EXPECT_EQ(QColor(image.pixel(2, 1)), QColor(Qt::red));
+}
