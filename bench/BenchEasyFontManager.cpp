@@ -56,9 +56,9 @@ BENCHMARK(BM_MeasureScreenful)->Unit(benchmark::kMicrosecond);
 void BM_MeasureLongLine(benchmark::State& state) {
   EnsureApplication();
   std::u16string line;
-  const std::u16string piece = u"echo $\u0436\u0438\u0437\u043D\u044C . '\u4E2D\u6587\u6F22\u5B57'; ";
+  const std::u16string chunk = u"echo $\u0436\u0438\u0437\u043D\u044C . '\u4E2D\u6587\u6F22\u5B57'; ";
   while (line.size() < static_cast<std::size_t>(state.range(0)))
-    line += piece;
+    line += chunk;
   line.resize(static_cast<std::size_t>(state.range(0)));
   TEasyFontManager& manager = EasyFontManager();
   for (auto _ : state)

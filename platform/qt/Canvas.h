@@ -69,7 +69,7 @@ public:
   virtual void LineTo(QPoint point) = 0;
   // Outlined with the pen and filled with the brush.
   virtual void Polygon(const QPolygon& points) = 0;
-  // Cubic Bezier pieces: a start point, then three points per piece.
+  // Cubic Bezier curves: a start point, then three points per curve.
   virtual void PolyBezier(const QPolygon& points) = 0;
 
   // Text in the current font and text colour; in opaque mode its box is first filled with the background.
