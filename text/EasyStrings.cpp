@@ -21,7 +21,7 @@ WideString TEasyStrings::Get(int index) const {
     return {};
   WideString text = FItems[index]->Text;
   if (OnFilterLine)
-    OnFilterLine(const_cast<TEasyStrings&>(*this), text, false);
+    OnFilterLine(*this, text, false);
   return text;
 }
 

@@ -26,7 +26,7 @@ public:
   std::function<void(TEasyStrings& sender)> OnChanging;
   // Sees every line read through Get (storing false) and every text stored by Put, Insert and Add
   // (storing true), and may rewrite it: the edit source converts tabs here.
-  std::function<void(TEasyStrings& sender, WideString& s, bool storing)> OnFilterLine;
+  std::function<void(const TEasyStrings& sender, WideString& s, bool storing)> OnFilterLine;
 
   WideString Get(int index) const override;
   const WideString& GetRaw(int index) const override;
@@ -116,6 +116,10 @@ public:
   // The break style the user chose for the document.
   TEasyLineBreak LineBreak() const { return FLineBreak; }
   void SetLineBreak(TEasyLineBreak value) { FLineBreak = value; }
+
+  // The invariants, for tests: with hidden lines on, the list holds exactly the lines whose hidden byte is
+  // set, in ascending order.
+  bool Check() const;
 
 protected:
   void SetUpdateState(bool updating) override;

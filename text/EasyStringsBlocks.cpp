@@ -57,7 +57,8 @@ void TEasyStrings::UpdateBlock(int head) {
       SetLineHidden(i, true);
     } else if (FItems[i]->Level == base) {
       SetLineHidden(i, false);
-      if ((FItems[i]->Flags & kHeadFlags) != 0)
+      // Only a deeper next line makes a body of its own; this also bounds the recursion by the levels.
+      if ((FItems[i]->Flags & kHeadFlags) != 0 && !IsOutsideBlock(i + 1) && FItems[i + 1]->Level > base)
         UpdateBlock(i);
     }
   }
@@ -150,4 +151,20 @@ int TEasyStrings::VisibleIndexToLine(int row) const {
   if (GetHiddenCount() == 0)
     return row;
   return FHiddenLines.LineOfRow(row);
+}
+
+bool TEasyStrings::Check() const {
+  if (!FHiddenLines.Check())
+    return false;
+  if (!FHiddenLinesEnabled)
+    return FHiddenLines.Count() == 0;
+  int listed = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    if (FItems[i]->Hidden == 0)
+      continue;
+    if (listed >= FHiddenLines.Count() || FHiddenLines[listed] != i)
+      return false;
+    ++listed;
+  }
+  return listed == FHiddenLines.Count();
 }

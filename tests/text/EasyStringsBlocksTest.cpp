@@ -205,6 +205,7 @@ TEST(EasyStringsBlocks, RowMappingMatchesACountOfHiddenLinesThroughEdits) {
       }
       break;
     }
+    ASSERT_TRUE(lines.Check()) << "step " << step;
     int row = 0;
     for (int i = 0; i < lines.GetCount(); ++i) {
       const bool visible = !hidden[static_cast<std::size_t>(i)];

@@ -164,7 +164,7 @@ TEST(EasyStrings, StyleNumbersAreOnePerCharacterFromPositionOne) {
 TEST(EasyStrings, TheLineFilterSeesReadsAndStoresButNotRawReads) {
   TEasyStrings lines;
   std::vector<std::string> calls;
-  lines.OnFilterLine = [&](TEasyStrings&, WideString& s, bool storing) {
+  lines.OnFilterLine = [&](const TEasyStrings&, WideString& s, bool storing) {
     calls.push_back(std::string(storing ? "store " : "read ") + WideToUtf8(s));
     s = storing ? s + u"+" : u"<" + s + u">";
   };

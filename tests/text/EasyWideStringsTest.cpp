@@ -114,7 +114,7 @@ TEST(EasyWideStrings, MoveTakesTheStoredTextAndObjectToTheNewIndex) {
   lines.SetTextStr(u"a\nb\nc\nd");
   lines.PutObject(0, &tag);
   // A view filter must not leak into the moved line.
-  lines.OnFilterLine = [](TEasyStrings&, WideString& s, bool storing) {
+  lines.OnFilterLine = [](const TEasyStrings&, WideString& s, bool storing) {
     if (!storing)
       s += u"!";
   };
