@@ -8,7 +8,7 @@ packages=(
   libssl-dev qtkeychain-qt6-dev gnome-keyring dbus-daemon
   php-cgi php-cli
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib python3-openssl
+  python3 python3-pyftpdlib python3-openssl openssl
   poppler-utils fonts-dejavu-core fonts-liberation2 curl
   xvfb xauth
 )

@@ -2,10 +2,12 @@
 #include "platform/core/Paths.h"
 
 #include "platform/core/PlatformError.h"
+#include "platform/core/StrUtils.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -58,9 +60,12 @@ std::string ProgramDir() {
   return WithSlash(exe.parent_path().string());
 }
 
+std::string GetAppDataFolder() {
+  return WithSlash(EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share"));
+}
+
 std::string GetAppDataDir() {
-  const std::string base = EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share");
-  const fs::path dir = fs::path(base) / "Brelix" / "DIR Azarod";
+  const fs::path dir = fs::path(GetAppDataFolder()) / "Brelix" / "DIR Azarod";
   std::error_code ec;
   fs::create_directories(dir, ec);
   return WithSlash(dir.string());
@@ -87,4 +92,22 @@ std::string GetTempFolder() {
     path = "/tmp/azarod-" + std::to_string(geteuid());
   EnsurePrivateFolder(path);
   return WithSlash(path);
+}
+
+std::string GetConfigDir() {
+  const std::string base = EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config");
+  return WithSlash((fs::path(base) / "Brelix" / "DIR Azarod").string());
+}
+
+std::string CreateTempFile(const std::string& folder, const std::string& prefix) {
+  std::string name = folder + prefix.substr(0, 3) + "XXXXXX.tmp";
+  const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
+  if (fd < 0)
+    throw EPlatformError("Cannot create a temporary file in " + folder + ": " + std::strerror(errno));
+  close(fd);
+  return name;
+}
+
+std::string CreateTempFileInDir(const std::string& folder, const std::string& prefix) {
+  return CreateTempFile(IncludeTrailingDelimiter(folder), prefix);
 }

@@ -1,0 +1,188 @@
+// Facade over the FTP engine: one worker thread per call, events handed to this object's thread.
+#include "ftp/FtpControl.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+#include <exception>
+#include <future>
+#include <thread>
+
+#include "ftp/FtpControlSession.h"
+
+TFtp::TFtp(QObject* parent) : QObject(parent) {
+  FtpSessionEvents events;
+  events.Progress = [this](int command, int status, const std::string& reply, int64_t count, int64_t size) {
+    const QString text = QString::fromUtf8(reply.data(), static_cast<qsizetype>(reply.size()));
+    QMetaObject::invokeMethod(
+        this, [this, command, status, text, count, size] {
+          if (OnProgress) OnProgress(command, status, text, count, size);
+        },
+        Qt::QueuedConnection);
+  };
+  events.StateChanged = [this](int state) {
+    if (QThread::currentThread() == thread())
+      ApplyState(state);
+    else
+      QMetaObject::invokeMethod(this, [this, state] { ApplyState(state); }, Qt::QueuedConnection);
+  };
+  // The two questions block the engine until this thread has answered.
+  events.Authenticate = [this](const TFtpRemoteCertificate& certificate, const FtpCertificateFindings& findings,
+                               bool valid) {
+    std::promise<bool> answer;
+    QMetaObject::invokeMethod(
+        this, [&] {
+          bool accepted = valid;
+          try {
+            if (OnAuthenticate)
+              OnAuthenticate(certificate, findings.TrustedRoot, findings.ValidDate, findings.ValidSignature, accepted);
+          } catch (...) {
+            accepted = false;
+          }
+          answer.set_value(accepted);
+        },
+        Qt::QueuedConnection);
+    return answer.get_future().get();
+  };
+  events.ClientCertificate = [this]() {
+    std::promise<TFtpClientCertificate> answer;
+    QMetaObject::invokeMethod(
+        this, [&] {
+          try {
+            if (OnCertificate) OnCertificate();
+          } catch (...) {
+          }
+          answer.set_value(FCertificate);
+        },
+        Qt::QueuedConnection);
+    return answer.get_future().get();
+  };
+  FSession = std::make_unique<FtpSession>(std::move(events));
+}
+
+TFtp::~TFtp() {
+  FSession->Interrupt(ftpInterruptClose);
+  FSession.reset();
+}
+
+void TFtp::ApplyState(int state) {
+  if (FState == state) return;
+  FState = state;
+  if (OnState) OnState();
+}
+
+std::string TFtp::Encode(const QString& name) const {
+  const QByteArray bytes = FUtf8 ? name.toUtf8() : name.toLatin1();
+  return bytes.toStdString();
+}
+
+QString TFtp::Decode(const std::string& bytes) const {
+  return FUtf8 ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
+               : QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+void TFtp::Run(const std::function<void(FtpSession&)>& job) {
+  if (FBusy) throw EFtpError("Another FTP operation is still running");
+  FtpSessionSettings& settings = FSession->Settings;
+  settings.TimeOutMs = FTimeOut;
+  settings.Passive = FPassive;
+  settings.ProxyType = FProxyType;
+  settings.ProxyHost = FProxyHost.trimmed().toStdString();
+  settings.ProxyPort = FProxyPort;
+  settings.ProxyUsername = FProxyUsername.toStdString();
+  settings.ProxyPassword = FProxyPassword.toStdString();
+  settings.Authentication = FAuthentication;
+  settings.TransferType = FType == 0 ? 0 : 1;
+  FSession->Certificate = FCertificate;
+
+  FBusy = true;
+  std::exception_ptr failure;
+  QEventLoop loop;
+  std::thread worker([&] {
+    try {
+      job(*FSession);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  FBusy = false;
+  FUtf8 = FSession->Utf8();
+  FDirectory = FSession->Directory();
+  FServerAddress = QString::fromStdString(FSession->ServerAddress());
+  ApplyState(FSession->State());
+  if (failure) std::rethrow_exception(failure);
+}
+
+QString TFtp::Directory() const { return Decode(FDirectory); }
+
+void TFtp::SetDirectory(const QString& path) {
+  const std::string remote = Encode(path);
+  Run([&](FtpSession& session) { session.ChangeDirectory(remote); });
+}
+
+void TFtp::Login(const QString& host, const QString& user, const QString& password, const QString& account,
+                 int port) {
+  // Before login the server's name encoding is unknown; UTF-8 keeps every character.
+  const std::string h = host.trimmed().toStdString(), u = user.toStdString(), p = password.toStdString(),
+                    a = account.toStdString();
+  Run([&](FtpSession& session) { session.Login(h, u, p, a, port); });
+}
+
+void TFtp::Logout() {
+  Run([](FtpSession& session) { session.Logout(); });
+}
+
+void TFtp::Abort() {
+  if (FBusy) FSession->Interrupt(ftpInterruptAbort);
+}
+
+void TFtp::Close() {
+  if (FBusy) {
+    FSession->Interrupt(ftpInterruptClose);
+    return;
+  }
+  FSession->Disconnect();
+  ApplyState(ftpStateClosed);
+}
+
+void TFtp::List(const QString& path) {
+  FListing = IListEntries();
+  const std::string remote = Encode(path);
+  std::string raw;
+  Run([&](FtpSession& session) { raw = session.List(remote); });
+  FListing = IListEntries::Parse(Decode(raw));
+}
+
+void TFtp::ChangeToParent() {
+  Run([](FtpSession& session) { session.ChangeToParent(); });
+}
+
+void TFtp::DeleteFile(const QString& name) {
+  const std::string remote = Encode(name);
+  Run([&](FtpSession& session) { session.DeleteFile(remote); });
+}
+
+void TFtp::MakeDirectory(const QString& name) {
+  const std::string remote = Encode(name);
+  Run([&](FtpSession& session) { session.MakeDirectory(remote); });
+}
+
+void TFtp::Rename(const QString& oldName, const QString& newName) {
+  const std::string from = Encode(oldName), to = Encode(newName);
+  Run([&](FtpSession& session) { session.Rename(from, to); });
+}
+
+void TFtp::GetFile(const QString& remotePath, const QString& localFile, qint64 offset, qint64 length) {
+  if (offset != 0 || length != 0) throw EFtpError("Partial transfers are not supported");
+  const std::string remote = Encode(remotePath), local = QFile::encodeName(localFile).toStdString();
+  Run([&](FtpSession& session) { session.Retrieve(remote, local); });
+}
+
+void TFtp::PutFile(const QString& remotePath, const QString& localFile, qint64 offset, qint64 length) {
+  if (offset != 0 || length != 0) throw EFtpError("Partial transfers are not supported");
+  const std::string remote = Encode(remotePath), local = QFile::encodeName(localFile).toStdString();
+  Run([&](FtpSession& session) { session.Store(remote, local); });
+}

@@ -1,0 +1,43 @@
+// Profile (INI) files such as Distrib.ini and Projects.ini, read and written with Windows profile rules.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Section and key names compare case-insensitively; the first matching section and the first matching key
+// in it count; values are trimmed and lose one pair of surrounding quotes. Writes go to the file at once
+// (safely replaced) and keep every other line, comments included. A missing file reads as empty.
+class TProfileFile {
+public:
+  explicit TProfileFile(std::string fileName);
+
+  const std::string& FileName() const { return Path; }
+
+  std::string ReadString(const std::string& section, const std::string& ident, const std::string& defaultValue) const;
+  // Decimal, or hexadecimal with "$" or "0x"; the default when the value is no number.
+  int ReadInteger(const std::string& section, const std::string& ident, int defaultValue) const;
+  bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue) const;
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& ident) const;
+  std::vector<std::string> ReadSections() const;
+  // The key names of the section, in file order.
+  std::vector<std::string> ReadSection(const std::string& section) const;
+
+  // Raise EPlatformError when the file cannot be written.
+  void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& ident, int value);
+  void WriteBool(const std::string& section, const std::string& ident, bool value);
+  void DeleteKey(const std::string& section, const std::string& ident);
+  void EraseSection(const std::string& section);
+
+private:
+  // Index of the first line of the section's header, or npos.
+  size_t FindSection(const std::string& section) const;
+  // Index of the key's line within the section starting at header, or npos.
+  size_t FindKey(size_t header, const std::string& ident) const;
+  size_t SectionEnd(size_t header) const;
+  void Save() const;
+
+  std::string Path;
+  std::vector<std::string> Lines;
+};

@@ -1,0 +1,118 @@
+// The program's doors to the desktop and their real handlers.
+#include "platform/qt/Seams.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace {
+
+int RealMessageBox(const TMessageBoxRequest& request) {
+  QMessageBox box(request.Parent);
+  box.setWindowTitle(request.Caption);
+  box.setText(request.Text);
+  switch (request.Flags & 0xF0) {
+  case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+  case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+  case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+  case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+  default: break;
+  }
+  struct Button { QMessageBox::StandardButton Standard; int Answer; };
+  std::vector<Button> buttons;
+  switch (request.Flags & 0xF) {
+  case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+  case MB_ABORTRETRYIGNORE:
+    buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    break;
+  case MB_YESNOCANCEL:
+    buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    break;
+  case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+  case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+  default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+  }
+  for (const Button& button : buttons)
+    box.addButton(button.Standard);
+  const size_t defaultIndex = (request.Flags & MB_DEFBUTTON3) ? 2 : (request.Flags & MB_DEFBUTTON2) ? 1 : 0;
+  box.setDefaultButton(buttons[std::min(defaultIndex, buttons.size() - 1)].Standard);
+  const int clicked = box.exec();
+  for (const Button& button : buttons)
+    if (clicked == button.Standard)
+      return button.Answer;
+  // Closing the box with Escape or the title bar answers as its cancelling button would.
+  for (int answer : {IDCANCEL, IDNO, IDOK})
+    for (const Button& button : buttons)
+      if (button.Answer == answer)
+        return answer;
+  return IDCANCEL;
+}
+
+TMessageBoxHandler& MessageBoxHandler() {
+  static TMessageBoxHandler handler;
+  return handler;
+}
+
+TOpenUrlHandler& OpenUrlHandler() {
+  static TOpenUrlHandler handler;
+  return handler;
+}
+
+TMoveToTrashHandler& MoveToTrashHandler() {
+  static TMoveToTrashHandler handler;
+  return handler;
+}
+
+TStartProgramHandler& StartProgramHandler() {
+  static TStartProgramHandler handler;
+  return handler;
+}
+
+template <typename Handler>
+Handler Replace(Handler& slot, Handler handler) {
+  Handler previous = std::move(slot);
+  slot = std::move(handler);
+  return previous;
+}
+
+} // namespace
+
+int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags) {
+  const TMessageBoxRequest request{parent, text, caption, flags};
+  return MessageBoxHandler() ? MessageBoxHandler()(request) : RealMessageBox(request);
+}
+
+bool OpenUrl(const QUrl& url) {
+  return OpenUrlHandler() ? OpenUrlHandler()(url) : QDesktopServices::openUrl(url);
+}
+
+bool MoveToTrash(const QString& fileName) {
+  if (MoveToTrashHandler())
+    return MoveToTrashHandler()(fileName);
+  QString unused = fileName;
+  return QFile::moveToTrash(unused);
+}
+
+bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
+  const TStartProgramRequest request{program, arguments, workingDirectory};
+  if (StartProgramHandler())
+    return StartProgramHandler()(request);
+  return QProcess::startDetached(program, arguments, workingDirectory);
+}
+
+TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
+  return Replace(MessageBoxHandler(), std::move(handler));
+}
+
+TOpenUrlHandler SetOpenUrlHandler(TOpenUrlHandler handler) {
+  return Replace(OpenUrlHandler(), std::move(handler));
+}
+
+TMoveToTrashHandler SetMoveToTrashHandler(TMoveToTrashHandler handler) {
+  return Replace(MoveToTrashHandler(), std::move(handler));
+}
+
+TStartProgramHandler SetStartProgramHandler(TStartProgramHandler handler) {
+  return Replace(StartProgramHandler(), std::move(handler));
+}

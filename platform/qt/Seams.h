@@ -1,0 +1,53 @@
+// The program's few doors to the desktop: message boxes, opening URLs, the trash and starting programs.
+// Each goes through a replaceable handler so tests can record the calls instead of blocking or launching.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+// Buttons, icons and answers of a message box, with the values the windows' code uses.
+enum : int {
+  MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+  MB_RETRYCANCEL = 0x5,
+  MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
+  MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+struct TMessageBoxRequest {
+  QWidget* Parent = nullptr;
+  QString Text;
+  QString Caption;
+  int Flags = MB_OK;
+};
+
+struct TStartProgramRequest {
+  QString Program;
+  QStringList Arguments;
+  QString WorkingDirectory;
+};
+
+using TMessageBoxHandler = std::function<int(const TMessageBoxRequest&)>;
+using TOpenUrlHandler = std::function<bool(const QUrl&)>;
+using TMoveToTrashHandler = std::function<bool(const QString&)>;
+using TStartProgramHandler = std::function<bool(const TStartProgramRequest&)>;
+
+// Shows a modal message box and returns the answer (IDOK, IDYES, ...).
+int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);
+// Hands the URL to the desktop's opener.
+bool OpenUrl(const QUrl& url);
+// Moves one file or folder to the desktop's trash.
+bool MoveToTrash(const QString& fileName);
+// Starts a program detached, with an argument list (never a shell command line).
+bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory = {});
+
+// Replace a handler; an empty function restores the real one. Each returns the previous handler.
+TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+TOpenUrlHandler SetOpenUrlHandler(TOpenUrlHandler handler);
+TMoveToTrashHandler SetMoveToTrashHandler(TMoveToTrashHandler handler);
+TStartProgramHandler SetStartProgramHandler(TStartProgramHandler handler);

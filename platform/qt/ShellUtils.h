@@ -1,0 +1,18 @@
+// Opening files and URLs with the desktop, focus, and deleting to the trash.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The desktop's default action on a file or URL ("http://...", "mailto:...", a path).
+bool ShellOpen(const QString& fileOrUrl);
+// The same on behalf of the application's window.
+bool ShellOpenFromApp(const QString& fileOrUrl);
+// Gives the control the focus when it can take it; never raises.
+void SafeSetFocus(QWidget* control);
+// Moves the files to the trash, asking first when confirm is set; true when every file went.
+bool DeleteToRecycleBin(const QStringList& fileNames, bool confirm);
+// The same; an empty list does nothing and gives false.
+bool DeleteFilesToRecycleBin(const QStringList& fileNames, bool confirm);

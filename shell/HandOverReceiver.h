@@ -1,0 +1,42 @@
+// The main window's side of the hand-over: opens what a later start asked for and brings the window forward.
+#pragma once
+
+#include "shell/InstanceProtocol.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+
+class TSingleInstance;
+
+// Requests that arrive before the window was first shown wait until SetReady(). While a modal dialog is open
+// the files are not opened (the dialog has the user's attention), but the dialog is still brought forward.
+// The sender is answered after the files were handled.
+class THandOverReceiver : public QObject {
+  Q_OBJECT
+
+public:
+  THandOverReceiver(QWidget* window, TSingleInstance& instance);
+
+  void SetReady();
+
+  // Opens the handed-over arguments (absolute file names and switches).
+  std::function<void(const QStringList& arguments)> OnOpenFiles;
+  // Called after the window (or the modal dialog) was brought forward.
+  std::function<void(QWidget* raised)> OnActivated;
+
+private:
+  struct TPending {
+    TInstanceRequest Request;
+    std::function<void()> Done;
+  };
+  void Handle(const TInstanceRequest& request, const std::function<void()>& done);
+  void Activate(QWidget* target, const QString& activationToken);
+
+  QPointer<QWidget> Window;
+  bool Ready = false;
+  std::deque<TPending> Queue;
+};

@@ -1,0 +1,77 @@
+// The program's main routine.
+#include "shell/ProgramStart.h"
+
+#include "platform/core/Distribution.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SettingsStore.h"
+#include "shell/BrelixPhpEditorForm.h"
+#include "shell/CrashPolicy.h"
+#include "shell/HandOverReceiver.h"
+#include "shell/SingleInstance.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+bool FindCmdLineSwitch(const QStringList& arguments, std::string_view name) {
+  const QString wanted = "-" + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  for (const QString& argument : arguments)
+    if (argument.compare(wanted, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+void MigrateStylesKey() {
+  const std::string oldKey = std::string(MainRegKey) + "\\Main Window.EasyEditorParser1_Styles";
+  const std::string newKey = std::string(MainRegKey) + "\\Main Window.SyntaxHighlighting_Styles";
+  TSettingsStore& store = TSettingsStore::Default();
+  if (store.KeyExists(oldKey) && !store.KeyExists(newKey))
+    store.MoveKey(oldKey, newKey);
+}
+
+int RunProgram(int argc, char** argv) {
+  ExceptionSeen = false;
+  InstallCrashHandlers();
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  if (FindCmdLineSwitch(arguments, "sleep"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // Access violations are signals here and never reach this guard; any other failure only skips the move.
+  try {
+    MigrateStylesKey();
+  } catch (const std::exception&) {
+  }
+  DistributionCode();
+
+  TAzarodApplication app(argc, argv);
+  app.setApplicationName(QString::fromUtf8(AppTitle));
+
+  TInstanceRequest request;
+  request.WorkingDirectory = QDir::currentPath();
+  request.ActivationToken = QString::fromLocal8Bit(qgetenv("XDG_ACTIVATION_TOKEN"));
+  if (request.ActivationToken.isEmpty())
+    request.ActivationToken = QString::fromLocal8Bit(qgetenv("DESKTOP_STARTUP_ID"));
+  request.Arguments = MakeArgumentsAbsolute(arguments, request.WorkingDirectory);
+
+  TSingleInstance instance(
+      TSingleInstance::DefaultSocketPath(MainFormClassName, QString::fromUtf8(AppTitle)));
+  if (!instance.BecomePrimaryOrHandOver(request))
+    return 0;
+
+  AppClosing = false;
+  TBrelixPhpEditorForm form;
+  THandOverReceiver receiver(&form, instance);
+  receiver.OnOpenFiles = [&form](const QStringList& files) { form.OpenFiles(files); };
+  form.OnClosing = [&instance] {
+    AppClosing = true;
+    instance.Close();
+  };
+  form.OpenFiles(request.Arguments);
+  form.show();
+  // Requests that came while the window was being built are handled once it is on screen.
+  QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });
+  return app.exec();
+}

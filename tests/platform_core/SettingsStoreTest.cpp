@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/Paths.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SettingsStore.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string Key = "Software\\Brelix\\DIR Azarod\\Editor Settings";
+
+std::string StoreFile(const std::string& label) {
+  return testsupport::MakeScratchDir(label) + "/registry.reg";
+}
+
+// Parses the file strictly: any line the reader had to skip is a corruption.
+std::vector<std::string> ParseErrors(const std::string& fileName) {
+  std::vector<std::string> errors;
+  TRegistryData::Parse(ReadFileToString(fileName), &errors);
+  return errors;
+}
+
+} // namespace
+
+TEST(SettingsStore, RoundTripsEveryTypeThroughTheFile) {
+  const std::string file = StoreFile("roundtrip");
+  const std::string bytes("\x00\x01\xFF\x7F state", 10);
+  const std::string history = "first\r\nsecond \"quoted\" \\ back\r\nthird";
+  {
+    TSettingsStore store(file);
+    store.WriteValue(Key, "WordWrap", TRegValue::FromInteger(1));
+    store.WriteValue(Key, "TabSize", TRegValue::FromInteger(-4));
+    store.WriteValue(Key, "Font", TRegValue::FromString("Courier New \xC3\xA9"));
+    store.WriteValue(Key + "\\History", "Find", TRegValue::FromString(history));
+    store.WriteValue(Key, "State", TRegValue::FromBytes(bytes));
+    store.WriteValue(Key, "", TRegValue::FromString("default"));
+  }
+  EXPECT_TRUE(ParseErrors(file).empty());
+  const std::string text = ReadFileToString(file);
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Brelix\\DIR Azarod\\Editor Settings]"), std::string::npos);
+  EXPECT_NE(text.find("\"TabSize\"=dword:fffffffc"), std::string::npos);
+
+  TSettingsStore reader(file);
+  EXPECT_EQ(reader.ReadValue(Key, "WordWrap"), TRegValue::FromInteger(1));
+  EXPECT_EQ(reader.ReadValue(Key, "TabSize"), TRegValue::FromInteger(-4));
+  EXPECT_EQ(reader.ReadValue(Key, "Font"), TRegValue::FromString("Courier New \xC3\xA9"));
+  EXPECT_EQ(reader.ReadValue(Key + "\\History", "Find"), TRegValue::FromString(history));
+  EXPECT_EQ(reader.ReadValue(Key, "State"), TRegValue::FromBytes(bytes));
+  EXPECT_EQ(reader.ReadValue(Key, ""), TRegValue::FromString("default"));
+  EXPECT_TRUE(reader.KeyExists("Software\\Brelix")) << "parents exist";
+}
+
+TEST(SettingsStore, NamesAreCaseInsensitiveAndKeepTheirCase) {
+  TSettingsStore store(StoreFile("case"));
+  store.WriteValue("SOFTWARE\\Brelix\\DIR Azarod\\Main Window", "Left", TRegValue::FromInteger(10));
+  store.WriteValue("Software\\brelix\\dir azarod\\main window", "LEFT", TRegValue::FromInteger(20));
+  EXPECT_EQ(store.ReadValue("software\\BRELIX\\DIR AZAROD\\Main Window\\", "left"), TRegValue::FromInteger(20));
+  EXPECT_EQ(store.GetValueNames("Software\\Brelix\\DIR Azarod\\Main Window"), std::vector<std::string>{"Left"});
+  EXPECT_EQ(store.GetKeyNames("software\\brelix"), std::vector<std::string>{"DIR Azarod"});
+}
+
+TEST(SettingsStore, RegRoutinesGiveTheDefaultForMissingOrOtherTypes) {
+  RegWriteString(HKEY_CURRENT_USER, Key, "Text", "abc");
+  RegWriteInteger(HKEY_CURRENT_USER, Key, "Number", 7);
+  RegWriteBool(HKEY_CURRENT_USER, Key, "Flag", true);
+  RegWriteBytes(HKEY_CURRENT_USER, Key, "Blob", "xyz");
+  EXPECT_EQ(TSettingsStore::Default().FileName(), GetConfigDir() + "registry.reg");
+
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, Key, "Text", "d"), "abc");
+  EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, Key, "Number", 0), 7);
+  EXPECT_TRUE(RegReadBool(HKEY_CURRENT_USER, Key, "Flag", false));
+  EXPECT_TRUE(RegReadBool(HKEY_CURRENT_USER, Key, "Number", false)) << "an integer reads as a Boolean";
+  EXPECT_EQ(RegReadBytes(HKEY_CURRENT_USER, Key, "Blob", ""), "xyz");
+
+  EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, Key, "Text", 42), 42);
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, Key, "Number", "d"), "d");
+  EXPECT_FALSE(RegReadBool(HKEY_CURRENT_USER, Key, "Text", false));
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, Key, "Missing", "d"), "d");
+  EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, Key + "\\Nowhere", "Number", -1), -1);
+  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, Key, "Text", "d"), "d");
+  EXPECT_FALSE(TSettingsStore::Default().KeyExists(Key + "\\Nowhere")) << "reading creates nothing";
+}
+
+TEST(SettingsStore, UnwritableStoreRaisesUnableToOpenTheKey) {
+  const std::string dir = testsupport::MakeScratchDir("unwritable");
+  ASSERT_TRUE(WriteStringToFile(dir + "/file", "x"));
+  TSettingsStore store(dir + "/file/registry.reg"); // below a file: fails for root too
+  try {
+    store.WriteValue(Key, "A", TRegValue::FromInteger(1));
+    FAIL() << "no error";
+  } catch (const EPlatformError& e) {
+    EXPECT_STREQ(e.what(), "Unable to open the Software\\Brelix\\DIR Azarod\\Editor Settings key");
+  }
+  EXPECT_FALSE(store.ValueExists(Key, "A")) << "a failed write is not kept";
+  try {
+    RegWriteInteger(HKEY_LOCAL_MACHINE, "Software\\PHP", "X", 1);
+    FAIL() << "no error";
+  } catch (const EPlatformError& e) {
+    EXPECT_STREQ(e.what(), "Unable to open the Software\\PHP key");
+  }
+}
+
+TEST(SettingsStore, TwoProcessesWritingAtOnceBothSurvive) {
+  const std::string file = StoreFile("concurrent");
+  constexpr int Writes = 60;
+  std::vector<pid_t> children;
+  for (const char* who : {"first", "second"}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      TSettingsStore store(file);
+      for (int i = 0; i < Writes; ++i)
+        store.WriteValue(Key, std::string(who) + std::to_string(i), TRegValue::FromInteger(i));
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  TSettingsStore store(file);
+  EXPECT_EQ(store.GetValueNames(Key).size(), 2u * Writes);
+  EXPECT_EQ(store.ReadValue(Key, "first59"), TRegValue::FromInteger(59));
+  EXPECT_EQ(store.ReadValue(Key, "second0"), TRegValue::FromInteger(0));
+}
+
+TEST(SettingsStore, AKilledWriterNeverLeavesABrokenFile) {
+  const std::string file = StoreFile("killed");
+  TSettingsStore(file).WriteValue(Key, "Seed", TRegValue::FromString("kept"));
+  for (int round = 0; round < 15; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      TSettingsStore store(file);
+      for (int i = 0;; ++i) {
+        store.WriteValue(Key, "Round" + std::to_string(i % 50), TRegValue::FromBytes(std::string(2000, char(i))));
+        if (i == 3)
+          (void)!write(ready[1], "x", 1);
+      }
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    usleep(static_cast<useconds_t>(round * 700));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(ParseErrors(file), std::vector<std::string>{}) << "round " << round;
+    EXPECT_EQ(TSettingsStore(file).ReadValue(Key, "Seed"), TRegValue::FromString("kept"));
+  }
+}
+
+TEST(SettingsStore, MoveKey) {
+  const std::string root = "Software\\Brelix\\DIR Azarod\\";
+  struct Case { const char* picture; bool oldExists; bool newExists; bool moved; };
+  const Case cases[] = {
+      {"old only -> moved with sub-keys", true, false, true},
+      {"both -> unchanged", true, true, false},
+      {"neither -> nothing", false, false, false},
+  };
+  for (const Case& c : cases) {
+    TSettingsStore store(StoreFile("move"));
+    if (c.oldExists) {
+      store.WriteValue(root + "Old", "A", TRegValue::FromInteger(1));
+      store.WriteValue(root + "Old\\Sub", "B", TRegValue::FromString("b"));
+    }
+    if (c.newExists)
+      store.WriteValue(root + "New", "C", TRegValue::FromInteger(3));
+    EXPECT_EQ(store.MoveKey(root + "old", root + "New"), c.moved) << c.picture;
+    EXPECT_EQ(store.KeyExists(root + "Old"), c.oldExists && !c.moved) << c.picture;
+    if (c.moved) {
+      TSettingsStore reread(store.FileName());
+      EXPECT_EQ(reread.ReadValue(root + "New", "A"), TRegValue::FromInteger(1));
+      EXPECT_EQ(reread.ReadValue(root + "New\\Sub", "B"), TRegValue::FromString("b"));
+      EXPECT_FALSE(reread.KeyExists(root + "Old\\Sub"));
+    }
+    if (c.newExists) {
+      EXPECT_FALSE(store.ValueExists(root + "New", "A")) << c.picture;
+    }
+  }
+}
+
+TEST(SettingsStore, BatchWritesOnceAndDeletesMerge) {
+  const std::string file = StoreFile("batch");
+  TSettingsStore store(file);
+  TSettingsStore other(file);
+  store.WriteValue(Key, "Gone", TRegValue::FromInteger(1));
+  store.WriteValue(Key + "\\History", "Find", TRegValue::FromString("x"));
+  {
+    TSettingsBatch batch(store);
+    store.WriteValue(Key, "A", TRegValue::FromInteger(1));
+    store.WriteValue(Key, "B", TRegValue::FromInteger(2));
+    EXPECT_FALSE(other.ValueExists(Key, "A")) << "nothing written before the batch ends";
+    EXPECT_TRUE(store.ValueExists(Key, "A")) << "the writer sees its own changes";
+    other.WriteValue(Key, "FromOther", TRegValue::FromInteger(3));
+    store.DeleteValue(Key, "Gone");
+    store.DeleteKey(Key + "\\History");
+    batch.Commit();
+  }
+  TSettingsStore reread(file);
+  EXPECT_EQ(reread.GetValueNames(Key), (std::vector<std::string>{"FromOther", "A", "B"}));
+  EXPECT_FALSE(reread.KeyExists(Key + "\\History"));
+  EXPECT_TRUE(other.ValueExists(Key, "B")) << "another store sees the new file";
+}

@@ -1,0 +1,65 @@
+// Plays one start of the program for the single-instance tests. Prints "primary" or "handed-over"; as the
+// running copy prints "open <file>" for each existing file handed over and "activated" after raising, and
+// reads "close" (stop listening) from its input. PROBE_DELAY_MS slows the handling of a request.
+#include "shell/HandOverReceiver.h"
+#include "shell/SingleInstance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void Say(const QString& line) {
+  std::printf("%s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  TInstanceRequest request;
+  request.WorkingDirectory = QDir::currentPath();
+  request.Arguments = MakeArgumentsAbsolute(app.arguments().mid(1), request.WorkingDirectory);
+
+  TSingleInstance instance(TSingleInstance::DefaultSocketPath("TBrelixPhpEditorForm", "probe"));
+  if (!instance.BecomePrimaryOrHandOver(request)) {
+    Say("handed-over");
+    return 0;
+  }
+  Say("primary");
+  QWidget window;
+  THandOverReceiver receiver(&window, instance);
+  const int delay = qEnvironmentVariableIntValue("PROBE_DELAY_MS");
+  receiver.OnOpenFiles = [delay](const QStringList& arguments) {
+    QThread::msleep(static_cast<unsigned long>(delay));
+    for (const QString& argument : arguments)
+      if (QFileInfo(argument).isFile())
+        Say("open " + argument);
+  };
+  receiver.OnActivated = [](QWidget*) { Say("activated"); };
+  window.show();
+  receiver.SetReady();
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[64];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      app.quit();
+      return;
+    }
+    if (QByteArray(buffer, static_cast<int>(n)).contains("close")) {
+      instance.Close();
+      Say("closed");
+    }
+  });
+  return app.exec();
+}
