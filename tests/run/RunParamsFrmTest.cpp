@@ -3,12 +3,14 @@
 
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/qt/Seams.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +134,25 @@ TEST_F(RunParamsFrmTest, OkAndRunStoreTheControlsCancelRestoresThem) {
   EXPECT_EQ(form.result(), TRunParamsForm::mrYes);
   EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, RunOptionsRegKey, "InputParams", ""), "q=1");
   EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, RunOptionsRegKey, "ActivePageIndex", 0), 1);
+}
+
+TEST_F(RunParamsFrmTest, FailedWriteIsShownAndKeepsTheDialogOpen) {
+  TRunParamsForm form(nullptr, Places());
+  form.show();
+  // A folder where the settings file's lock belongs makes every write fail.
+  const QString lock = QString::fromStdString(TSettingsStore::Default().FileName()) + ".lock";
+  QFile::remove(lock);
+  ASSERT_TRUE(QDir().mkpath(lock));
+  QStringList shown;
+  const TMessageBoxHandler previous = SetMessageBoxHandler([&](const TMessageBoxRequest& request) {
+    shown << request.Text;
+    return IDOK;
+  });
+  form.BtnOK->click();
+  SetMessageBoxHandler(previous);
+  QDir().rmdir(lock);
+  EXPECT_EQ(shown, QStringList{"Unable to open the Software\\Brelix\\DIR Azarod\\RunOptions key"});
+  EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(RunParamsFrmTest, GlobalLookupUsesTheDialogWhenThereIsOne) {
