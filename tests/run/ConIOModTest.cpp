@@ -14,7 +14,12 @@ const QString Normal = QStringLiteral("Status:Normal Thread Termination");
 TEST(ConIOModTest, ReportsEachReadWholeWithoutHoldingBack) {
   TGUI2ConsoleMod console;
   TConsoleRecorder recorder(console);
-  SetShellCommand(console, "printf 'a\\r\\nb'; sleep 0.1; printf '\\n\\nc'");
+  // The child writes its second part only when told to, so the two parts are two reads.
+  console.OnLine = [&](TCustomGUI2Console&, const QByteArray& chunk) {
+    recorder.Events << "Line:" + QString::fromUtf8(chunk).replace('\r', "\\r").replace('\n', "\\n");
+    console.WriteLine("go");
+  };
+  SetShellCommand(console, "printf 'a\\r\\nb'; read go; printf '\\n\\nc'");
   console.Start();
   ASSERT_TRUE(recorder.WaitForDone());
   EXPECT_THAT(recorder.Events, ElementsAre("Start", "Line:a\\r\\nb", "Line:\\n\\nc", "PreTerminate", Normal, "Done"));
