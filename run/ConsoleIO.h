@@ -53,8 +53,10 @@ public:
   int PromptLength() const { return FPrompt.size(); }
   bool AutoTerminate() const { return FAutoTerminate; }
   void SetAutoTerminate(bool value) { FAutoTerminate = value; }
+  // Capacity asked for the output pipe, so a chatty child blocks less while the interface is busy.
   TPipeSize PipeSize() const { return FPipeSize; }
   void SetPipeSize(TPipeSize value) { FPipeSize = value; }
+  // The most bytes handed over by one read.
   TBufferSize BufferSize() const { return FBufferSize; }
   void SetBufferSize(TBufferSize value) { FBufferSize = value; }
   // Silence in milliseconds that counts as idle, kept within 10..10000.
@@ -63,7 +65,7 @@ public:
 
   TTextEvent OnStart;       // the full command line, just before the child is created
   TNotifyEvent OnDone;      // always the last event of a run
-  TLineEvent OnLine;
+  TLineEvent OnLine;        // one line, or one whole read in the chunk variant
   TTextEvent OnError;
   TTextEvent OnStatus;
   TTimeOutEvent OnTimeOut;  // silence; setting kill ends the run
