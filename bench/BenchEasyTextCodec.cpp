@@ -1,4 +1,5 @@
-// Detecting, decoding and encoding a 50 MB document, and loading and saving it through a real file.
+// Detecting, decoding and encoding a 50 MB document, and loading and saving it through a real file, alone
+// and into the line store.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/core/CodePages.h"
+#include "text/EasyStrings.h"
 #include "text/EasyTextCodec.h"
 #include "text/EasyTextFile.h"
 
@@ -108,5 +110,44 @@ void BM_SaveAndLoadFileUtf8(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Utf8Bytes().size() * 2));
 }
 BENCHMARK(BM_SaveAndLoadFileUtf8)->Unit(benchmark::kMillisecond);
+
+// The whole open of a document (read, detect, decode, split into lines) and its save (join, encode, write
+// to a temporary file, sync, rename).
+void LoadLineStore(benchmark::State& state, TEasyTextEncoding encoding) {
+  const std::string file = ScratchFile();
+  SaveTextFile(file, SampleText(), encoding);
+  const std::size_t size = EncodeText(SampleText(), encoding).size();
+  for (auto _ : state) {
+    TEasyStrings lines;
+    lines.LoadFromFile(file);
+    benchmark::DoNotOptimize(lines.GetCount());
+  }
+  unlink(file.c_str());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void SaveLineStore(benchmark::State& state, TEasyTextEncoding encoding) {
+  const std::string file = ScratchFile();
+  TEasyStrings lines;
+  lines.SetTextStr(SampleText());
+  lines.SetEncoding(encoding);
+  const std::size_t size = EncodeText(SampleText(), encoding).size();
+  for (auto _ : state)
+    lines.SaveToFile(file);
+  unlink(file.c_str());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void BM_LineStoreLoadUtf8(benchmark::State& state) { LoadLineStore(state, teUtf8); }
+BENCHMARK(BM_LineStoreLoadUtf8)->Unit(benchmark::kMillisecond);
+
+void BM_LineStoreLoadWindows1252(benchmark::State& state) { LoadLineStore(state, teAnsi); }
+BENCHMARK(BM_LineStoreLoadWindows1252)->Unit(benchmark::kMillisecond);
+
+void BM_LineStoreSaveUtf8(benchmark::State& state) { SaveLineStore(state, teUtf8); }
+BENCHMARK(BM_LineStoreSaveUtf8)->Unit(benchmark::kMillisecond);
+
+void BM_LineStoreSaveWindows1252(benchmark::State& state) { SaveLineStore(state, teAnsi); }
+BENCHMARK(BM_LineStoreSaveWindows1252)->Unit(benchmark::kMillisecond);
 
 } // namespace
