@@ -78,8 +78,9 @@ public:
     std::unique_ptr<Record[]> data;
     if (capacity > 0) {
       data.reset(new Record[static_cast<std::size_t>(capacity)]()); // zeroed
-      std::memcpy(static_cast<void*>(data.get()), FData.get(),
-                  static_cast<std::size_t>(std::min(FCount, capacity)) * sizeof(Record));
+      if (FCount > 0) // memcpy from the null block of an empty list is undefined even for 0 bytes
+        std::memcpy(static_cast<void*>(data.get()), FData.get(),
+                    static_cast<std::size_t>(std::min(FCount, capacity)) * sizeof(Record));
     }
     FData = std::move(data);
     FCapacity = capacity;

@@ -367,8 +367,10 @@ bool TEasyRegExpr::Search(std::u16string_view Text, int& Pos, int& Len, bool For
     return true;
   }
   Pos = std::min(Pos, n);
-  if (n == 0)
+  if (n == 0) {
+    Pos = 0; // also for a start below 0
     return IsAnchorMask();
+  }
   ClearStack();
   FTextStart = Text.data();
   FEnd = FTextStart + n;
