@@ -121,12 +121,13 @@ void TEasyParser::LoadRulesFromFile(const std::string& fileName) {
 }
 
 void TEasyParser::RulesChanged() {
-  // The clients re-colour even when a bad mask stopped the compiler part way.
-  struct NotifyOnExit {
-    TEasyParser& Parser;
-    ~NotifyOnExit() { Parser.NotifyClients(); }
-  } notify{*this};
-  LoadRules();
+  try {
+    LoadRules();
+  } catch (...) {
+    NotifyClients(); // the clients re-colour with the lines compiled before the bad mask
+    throw;
+  }
+  NotifyClients();
 }
 
 void TEasyParser::ClearRules() {
