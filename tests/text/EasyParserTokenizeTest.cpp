@@ -69,6 +69,13 @@ const LineCase kLines[] = {
     {"sHTMLjs", u"typeof this", "{tresword}typeof{tnone} {tresword}this", "sHTMLjs"},
     {"sHTMLjs", u"/* a", "{tcomment}/*{tcomment} a", "scomment6"},
     {"shtmlPHP", u"`ls`", "{tstring}`{tstring}ls{tstring}`", "shtmlPHP"},
+    {"sstring1", u"it''s' x", "{tstring}it{tstring}''{tstring}s{tstring}'{tnone} {tresword1}x", "shtmltag"},
+    {"sstring5", u"a\\`b` c", "{tstring}a{tstring}\\`{tstring}b{tstring}`{tnone} {tident}c", "shtmlPHP"},
+    {"sstring6", u"ab", "{tstring}ab", "sHTMLjs"},
+    {"sstring7", u"a\\'b", "{tstring}a{tstring}\\'{tstring}b", "sHTMLjs"},
+    {"scomment2", u" rest", "{tcomment} rest", "shtmlPHP"},
+    {"sHTMLjs", u"x //", "{tident}x{tnone} {tcomment}//", "sHTMLjs"},
+    {"scomment6", u"a */ b", "{tcomment}a {tcomment}*/{tnone} {tident}b", "sHTMLjs"},
     {"shtmlPHP", u"__FILE__ __line__", "{tresword}__FILE__{tnone} {tresword}__line__", "shtmlPHP"},
 };
 
