@@ -9,6 +9,12 @@
 
 #include "text/EasyError.h"
 
+// The capacity after one growth step of the engine's arrays: +4 while below 9, +16 while below 65, then a
+// quarter more.
+constexpr int EasyGrowCapacity(int capacity) {
+  return capacity + (capacity < 9 ? 4 : (capacity < 65 ? 16 : capacity / 4));
+}
+
 // Record is a plain struct; records are copied bytewise and new slots are zero-filled.
 // A bad index raises EEasyListError "List Index out of bounds Index: %d".
 template <class Record>
@@ -78,8 +84,9 @@ public:
     std::unique_ptr<Record[]> data;
     if (capacity > 0) {
       data.reset(new Record[static_cast<std::size_t>(capacity)]()); // zeroed
-      std::memcpy(static_cast<void*>(data.get()), FData.get(),
-                  static_cast<std::size_t>(std::min(FCount, capacity)) * sizeof(Record));
+      if (FCount > 0) // memcpy from the empty block's null pointer is undefined even for 0 bytes
+        std::memcpy(static_cast<void*>(data.get()), FData.get(),
+                    static_cast<std::size_t>(std::min(FCount, capacity)) * sizeof(Record));
     }
     FData = std::move(data);
     FCapacity = capacity;
@@ -99,11 +106,7 @@ public:
   }
 
 protected:
-  // +4 while the capacity is below 9, +16 while below 65, then a quarter more.
-  void Grow() {
-    const int delta = FCapacity < 9 ? 4 : (FCapacity < 65 ? 16 : FCapacity / 4);
-    SetCapacity(FCapacity + delta);
-  }
+  void Grow() { SetCapacity(EasyGrowCapacity(FCapacity)); }
 
   [[noreturn]] void Error(int index) const { RaiseListIndexError(index); }
 

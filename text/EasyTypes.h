@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/core/VirtualKeys.h" // TShiftState
+
 // A position (X column, Y line) or a pixel point.
 struct TPoint {
   int X = 0;
@@ -16,16 +18,4 @@ struct TRect {
   int Right = 0;
   int Bottom = 0;
   friend constexpr bool operator==(const TRect&, const TRect&) = default;
-};
-
-// The modifier keys and mouse buttons held during an input event, as bits; key bindings sort by this value.
-using TShiftState = std::uint8_t;
-enum TShiftStateFlag : TShiftState {
-  ssShift = 1,
-  ssAlt = 2,
-  ssCtrl = 4,
-  ssLeft = 8,
-  ssRight = 16,
-  ssMiddle = 32,
-  ssDouble = 64,
 };

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/WideString.h"
+#include "text/EasyStrings.h"
+
+namespace {
+
+// Records OnChanging as "changing" and OnChange as "change first..last" (the store's range at that time).
+struct EventLog {
+  explicit EventLog(TEasyStrings& lines) {
+    lines.OnChanging = [this](TEasyStrings&) { events.push_back("changing"); };
+    lines.OnChange = [this](TEasyStrings& sender) {
+      const int to = sender.ChangedTo();
+      events.push_back("change " + std::to_string(sender.ChangedFrom()) + ".." +
+                       (to == EasyToEndOfText ? std::string("end") : std::to_string(to)));
+    };
+  }
+  std::vector<std::string> Take() { return std::exchange(events, {}); }
+  std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+std::vector<std::string> LinesOf(const TEasyStrings& lines) {
+  std::vector<std::string> result;
+  for (int i = 0; i < lines.GetCount(); ++i)
+    result.push_back(WideToUtf8(lines.GetRaw(i)));
+  return result;
+}
+
+} // namespace
+
+TEST(EasyStrings, EachChangeOutsideAnUpdateFiresChangingThenChangeWithItsRange) {
+  TEasyStrings lines;
+  lines.SetTextStr(u"a\nb\nc\nd");
+  EventLog log(lines);
+  int tag = 0;
+  const std::vector<std::pair<std::function<void()>, Events>> cases = {
+      {[&] { lines.Put(2, u"C"); }, {"changing", "change 2..2"}},
+      {[&] { lines.PutObject(1, &tag); }, {"changing", "change 1..1"}},
+      {[&] { lines.Insert(1, u"new"); }, {"changing", "change 1..end"}},
+      {[&] { lines.Add(u"last"); }, {"changing", "change 5..end"}},
+      {[&] { lines.Delete(0); }, {"changing", "change 0..end"}},
+      {[&] { lines.Exchange(3, 1); }, {"changing", "change 1..3"}},
+      {[&] { lines.Clear(); }, {"changing", "change 0..end"}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    lines.ResetChangedRange(); // as the edit source does after reading it
+    cases[i].first();
+    EXPECT_EQ(log.Take(), cases[i].second) << "case " << i;
+  }
+}
+
+TEST(EasyStrings, BadIndexesReadEmptyAndChangeNothingSilently) {
+  TEasyStrings lines;
+  lines.SetTextStr(u"only");
+  lines.SizeLineStyles(0);
+  EventLog log(lines);
+  for (const int bad : {-1, 1, 100}) {
+    EXPECT_EQ(lines.Get(bad), u"");
+    EXPECT_EQ(lines.GetRaw(bad), u"");
+    EXPECT_EQ(lines.GetObject(bad), nullptr);
+    EXPECT_EQ(lines.GetLineState(bad), 0);
+    EXPECT_TRUE(lines.GetLineStyles(bad).empty());
+    EXPECT_EQ(lines.GetCharStyle(bad, 1), EasyNoStyle);
+    EXPECT_FALSE(lines.IsLineReadOnly(bad));
+    EXPECT_EQ(lines.Items(bad), nullptr);
+    lines.Put(bad, u"x");
+    lines.PutObject(bad, &log);
+    lines.Delete(bad);
+    lines.Exchange(0, bad);
+    lines.SetCharStyles(bad, 1, 5, 1);
+  }
+  lines.Insert(2, u"x"); // count + 1
+  lines.Insert(-1, u"x");
+  EXPECT_EQ(LinesOf(lines), std::vector<std::string>{"only"});
+  EXPECT_TRUE(log.Take().empty());
+
+  lines.Clear();
+  log.Take();
+  lines.Clear(); // already empty
+  EXPECT_TRUE(log.Take().empty());
+}
+
+TEST(EasyStrings, NestedUpdatesNotifyOnceWithTheRangeTouchedSinceTheOutermostOpened) {
+  TEasyStrings lines;
+  for (int i = 0; i < 20; ++i)
+    lines.Add(u"line");
+  EventLog log(lines);
+  lines.BeginUpdate();
+  lines.BeginUpdate();
+  for (int i = 5; i < 15; ++i)
+    lines.Put(i, u"changed");
+  lines.EndUpdate();
+  EXPECT_EQ(log.Take(), Events{"changing"}); // the inner EndUpdate stays silent
+  lines.Put(3, u"changed");
+  lines.EndUpdate();
+  EXPECT_EQ(log.Take(), Events{"change 3..14"});
+
+  // The range starts afresh with the next outermost update.
+  lines.BeginUpdate();
+  lines.Put(18, u"x");
+  lines.EndUpdate();
+  EXPECT_EQ(log.Take(), (Events{"changing", "change 18..18"}));
+  lines.EndUpdate(); // unbalanced: ignored
+  EXPECT_TRUE(log.Take().empty());
+}
+
+TEST(EasyStrings, ExchangeSwapsTextStylesAndObjectButLeavesTheLinesOwnMarks) {
+  TEasyStrings lines;
+  lines.SetTextStr(u"first\nsecond");
+  int tag = 0;
+  lines.PutObject(0, &tag);
+  lines.SizeLineStyles(0);
+  lines.SetCharStyles(0, 1, 7, 5);
+  lines.SetLineStates(0, 11, 12);
+  lines.SetLineParsed(0, true);
+  lines.SetLineReadOnly(0, true);
+  lines.SetLineLevel(0, 2);
+  lines.SetCollapsedText(0, u"{...}");
+
+  lines.Exchange(0, 1);
+  EXPECT_EQ(LinesOf(lines), (std::vector<std::string>{"second", "first"}));
+  EXPECT_EQ(lines.GetObject(1), &tag);
+  EXPECT_EQ(lines.GetCharStyle(1, 5), 7);
+  EXPECT_TRUE(lines.GetLineStyles(0).empty());
+  EXPECT_EQ(lines.GetLineStartState(0), 11);
+  EXPECT_EQ(lines.GetLineState(0), 12);
+  EXPECT_TRUE(lines.IsLineParsed(0));
+  EXPECT_FALSE(lines.IsLineParsed(1));
+  EXPECT_TRUE(lines.IsLineReadOnly(0));
+  EXPECT_EQ(lines.GetLineLevel(0), 2);
+  EXPECT_EQ(lines.GetCollapsedText(0), u"{...}");
+  EXPECT_EQ(lines.GetCollapsedText(1), u"");
+}
+
+TEST(EasyStrings, StyleNumbersAreOnePerCharacterFromPositionOne) {
+  TEasyStrings lines;
+  lines.SetTextStr(u"abcd");
+  EXPECT_EQ(lines.GetCharStyle(0, 1), EasyNoStyle); // not coloured yet
+  lines.SizeLineStyles(0);
+  lines.SetCharStyles(0, 2, 3, 2);
+  EXPECT_EQ(std::vector<std::uint16_t>(lines.GetLineStyles(0).begin(), lines.GetLineStyles(0).end()),
+            (std::vector<std::uint16_t>{EasyNoStyle, 3, 3, EasyNoStyle}));
+  EXPECT_EQ(lines.GetCharStyle(0, 0), EasyNoStyle);
+  EXPECT_EQ(lines.GetCharStyle(0, 5), EasyNoStyle); // past the end of the line
+  lines.SetCharStyles(0, 4, 9, 10);                 // clipped to the buffer
+  EXPECT_EQ(lines.GetCharStyle(0, 4), 9);
+
+  // Put keeps the numbers; the next colouring sizes them to the new text.
+  lines.Put(0, u"abcdef");
+  EXPECT_EQ(lines.GetCharStyle(0, 2), 3);
+  EXPECT_EQ(lines.GetCharStyle(0, 6), EasyNoStyle);
+  lines.SizeLineStyles(0);
+  EXPECT_EQ(lines.GetLineStyles(0).size(), 6u);
+  EXPECT_EQ(lines.GetCharStyle(0, 4), 9);
+}
+
+TEST(EasyStrings, TheLineFilterSeesReadsAndStoresButNotRawReads) {
+  TEasyStrings lines;
+  std::vector<std::string> calls;
+  lines.OnFilterLine = [&](const TEasyStrings&, WideString& s, bool storing) {
+    calls.push_back(std::string(storing ? "store " : "read ") + WideToUtf8(s));
+    s = storing ? s + u"+" : u"<" + s + u">";
+  };
+  lines.Add(u"a");
+  lines.Insert(0, u"b");
+  lines.Put(1, u"c");
+  EXPECT_EQ(LinesOf(lines), (std::vector<std::string>{"b+", "c+"}));
+  EXPECT_EQ(lines.Get(0), u"<b+>");
+  EXPECT_EQ(lines.Get(5), u""); // no filter call out of range
+  EXPECT_EQ(lines.GetTextStr(), u"<b+>\r\n<c+>\r\n");
+  EXPECT_EQ(lines.GetRawTextStr(), u"b+\r\nc+\r\n");
+  EXPECT_EQ(calls, (std::vector<std::string>{"store a", "store b", "store c", "read b+", "read b+", "read c+"}));
+}
+
+TEST(EasyStrings, CapacityGrowsBySmallStepsThenByAQuarterAndNeverDropsLines) {
+  TEasyStrings lines;
+  std::vector<int> capacities{lines.GetCapacity()};
+  for (int i = 0; i < 100; ++i) {
+    lines.Add(u"x");
+    if (lines.GetCapacity() != capacities.back())
+      capacities.push_back(lines.GetCapacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<int>{0, 4, 8, 12, 28, 44, 60, 76, 95, 118}));
+  lines.SetCapacity(10);
+  EXPECT_EQ(lines.GetCapacity(), 100);
+  EXPECT_EQ(lines.GetCount(), 100);
+  lines.Clear();
+  EXPECT_EQ(lines.GetCapacity(), 0);
+}
+
+TEST(EasyStrings, ClearingAndDeletingNeverFreeTheLinesObjects) {
+  struct Probe {
+    ~Probe() { *destroyed = true; }
+    bool* destroyed;
+  };
+  bool destroyed = false;
+  {
+    Probe probe{&destroyed};
+    TEasyStrings lines;
+    lines.AddObject(u"a", &probe);
+    lines.AddObject(u"b", &probe);
+    lines.Delete(0);
+    lines.Clear();
+    lines.AddObject(u"c", &probe);
+    EXPECT_FALSE(destroyed);
+  }
+  EXPECT_TRUE(destroyed); // only by its owner, here
+}
+
+TEST(EasyStrings, DestructionFiresNoEvents) {
+  int events = 0;
+  {
+    TEasyStrings lines;
+    lines.SetTextStr(u"a\nb");
+    lines.OnChanging = [&](TEasyStrings&) { ++events; };
+    lines.OnChange = [&](TEasyStrings&) { ++events; };
+  }
+  EXPECT_EQ(events, 0);
+}
+
+// The parsed flags as the colouring pass uses them: set line by line going down, cleared for ranges by
+// edits, and carried along when lines are inserted or deleted above them.
+TEST(EasyStrings, ParsedFlagsFollowTheirLinesAcrossEditsAndRangeClears) {
+  std::mt19937 random(7);
+  TEasyStrings lines;
+  std::vector<bool> model;
+  for (int i = 0; i < 50; ++i) {
+    lines.Add(u"x");
+    model.push_back(false);
+  }
+  for (int step = 0; step < 4000; ++step) {
+    const int count = lines.GetCount();
+    const int line = count == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(count));
+    switch (random() % 6) {
+    case 0: // the colouring pass walks down from a line
+      for (int i = line; i < std::min(count, line + 8); ++i) {
+        lines.SetLineParsed(i, true);
+        model[static_cast<std::size_t>(i)] = true;
+      }
+      break;
+    case 1: {
+      const int last = random() % 2 ? EasyToEndOfText : line + static_cast<int>(random() % 5);
+      lines.ClearParsedFlags(line, last);
+      for (int i = line; i < count && i <= last; ++i)
+        model[static_cast<std::size_t>(i)] = false;
+      break;
+    }
+    case 2:
+      lines.Insert(line, u"new");
+      model.insert(model.begin() + line, false);
+      break;
+    case 3:
+      if (count > 10) {
+        lines.Delete(line);
+        model.erase(model.begin() + line);
+      }
+      break;
+    case 4:
+      lines.SetLineParsed(line, false);
+      if (count > 0)
+        model[static_cast<std::size_t>(line)] = false;
+      break;
+    default:
+      lines.Add(u"end");
+      model.push_back(false);
+      break;
+    }
+    for (int i = 0; i < lines.GetCount(); ++i)
+      ASSERT_EQ(lines.IsLineParsed(i), model[static_cast<std::size_t>(i)]) << "step " << step << " line " << i;
+  }
+}
+
+// Inserting and deleting anywhere keeps every line in its place, whichever way the gap has to move.
+TEST(EasyStrings, RandomEditsMatchAPlainList) {
+  std::mt19937 random(3);
+  TEasyStrings lines;
+  std::vector<std::string> model;
+  int next = 0;
+  for (int step = 0; step < 5000; ++step) {
+    const int count = lines.GetCount();
+    const int at = static_cast<int>(random() % static_cast<unsigned>(count + 1));
+    const unsigned op = random() % 10;
+    if (op < 5 || count == 0) {
+      const std::string text = "line " + std::to_string(next++);
+      lines.Insert(at, Utf8ToWide(text));
+      model.insert(model.begin() + at, text);
+    } else if (op < 8 && at < count) {
+      lines.Delete(at);
+      model.erase(model.begin() + at);
+    } else if (op == 8 && at < count) {
+      const int other = static_cast<int>(random() % static_cast<unsigned>(count));
+      lines.Exchange(at, other);
+      std::swap(model[static_cast<std::size_t>(at)], model[static_cast<std::size_t>(other)]);
+    } else if (at < count) {
+      lines.Put(at, u"put");
+      model[static_cast<std::size_t>(at)] = "put";
+    }
+  }
+  EXPECT_EQ(LinesOf(lines), model);
+  EXPECT_GE(lines.GetCapacity(), lines.GetCount());
+}

@@ -1,0 +1,63 @@
+// Style buffers and the record pool of the line store.
+#include "text/EasyStringItem.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace {
+
+// Blocks start small for short documents and stop growing where a block is a few hundred kilobytes.
+constexpr int kFirstBlockSize = 16;
+constexpr int kLargestBlockSize = 4096;
+
+} // namespace
+
+void TEasyStyleBuffer::Resize(int length) {
+  const auto newLength = static_cast<std::uint32_t>(std::max(length, 0));
+  if (newLength == FLength)
+    return;
+  if (newLength == 0) {
+    FData.reset();
+    FLength = 0;
+    return;
+  }
+  std::unique_ptr<std::uint16_t[]> data(new std::uint16_t[newLength]);
+  const std::uint32_t kept = std::min(FLength, newLength);
+  std::copy_n(FData.get(), kept, data.get());
+  std::fill(data.get() + kept, data.get() + newLength, EasyNoStyle);
+  FData = std::move(data);
+  FLength = newLength;
+}
+
+TEasyStringItem* TEasyStringItemPool::New(WideString text) {
+  TSlot* slot = FFree;
+  if (slot != nullptr) {
+    FFree = slot->Next;
+  } else {
+    if (FBlocks.empty() || FUsedInLast == FLastSize) {
+      FLastSize = FBlocks.empty() ? kFirstBlockSize : std::min(FLastSize * 2, kLargestBlockSize);
+      FBlocks.push_back(std::make_unique<TSlot[]>(static_cast<std::size_t>(FLastSize)));
+      FUsedInLast = 0;
+    }
+    slot = &FBlocks.back()[static_cast<std::size_t>(FUsedInLast++)];
+  }
+  TEasyStringItem* item = new (&slot->Item) TEasyStringItem();
+  item->Text = std::move(text);
+  return item;
+}
+
+void TEasyStringItemPool::Free(TEasyStringItem* item) {
+  item->~TEasyStringItem();
+  // The record is the union's member, so its address is the slot's.
+  TSlot* slot = reinterpret_cast<TSlot*>(item);
+  slot->Next = FFree;
+  FFree = slot;
+}
+
+void TEasyStringItemPool::Release() {
+  FBlocks.clear();
+  FFree = nullptr;
+  FUsedInLast = 0;
+  FLastSize = 0;
+}
