@@ -1,5 +1,5 @@
 // Searching a 50 MB document for a text that is not there, so every line is read: plain, case-folded, whole
-// words (a word part found on every line, never whole) and a mask; and grep -c on the same text as a file.
+// words (a word part found often, never whole) and a mask; and grep -c on the same text as a file.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
