@@ -1,6 +1,8 @@
 // The binary form of the component stream, little-endian as the class library writes it.
 #include "text/EasyComponentStream.h"
 
+#include "platform/core/CodePages.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -352,11 +354,8 @@ bool TEasyStreamValue::IsFloat() const {
 WideString TEasyStreamValue::AsText() const {
   if (Type == vaWString || Type == vaUTF8String)
     return Text;
-  WideString text;
-  text.reserve(Bytes.size());
-  for (char c : Bytes)
-    text += static_cast<char16_t>(static_cast<unsigned char>(c));
-  return text;
+  // 8-bit strings were written in the ANSI code page.
+  return CodePageToWide(Bytes, 1252);
 }
 
 std::string WriteComponentStream(const TEasyStreamObject& object) {

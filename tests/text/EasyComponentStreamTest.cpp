@@ -224,3 +224,12 @@ TEST(EasyComponentStream, MalformedTextRaisesWithItsLine) {
     EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
   }
 }
+
+TEST(EasyComponentStream, EightBitStringsReadInTheAnsiCodePage) {
+  TEasyStreamValue value;
+  value.Type = vaString;
+  value.Bytes = "\x80 caf\xE9 \x81";
+  const TEasyStreamObject object{"TEasyHolder", "", {{"P.S", value}}};
+  const TEasyStreamObject back = ReadComponentStream(WriteComponentStream(object));
+  EXPECT_EQ(back.Properties[0].Value.AsText(), u"\u20AC caf\u00E9 \u0081");
+}
