@@ -247,7 +247,7 @@ void TEasyRegExpr::FindShortcuts() {
     FGate = k;
 }
 
-// Whether a character test (mkChar, mkSet, mkAny) consumes the character at p, which is not the end.
+// Whether a character test (mkChar, mkSet, mkAny) consumes the character at p; the end reads as 0.
 bool TEasyRegExpr::Accepts(const TEasyMaskItem& item, const char16_t* p) const {
   const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
   switch (item.Kind) {
@@ -274,16 +274,9 @@ TEasyRegExpr::TTestResult TEasyRegExpr::TestItem(const TEasyMaskItem& item, cons
   }
   FMatchEnd = 0;
   switch (item.Kind) {
-  case mkChar: {
-    const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
-    return c == item.Ch ? TTestResult::Consumed : TTestResult::Fail;
-  }
-  case mkAny: return TTestResult::Consumed;
-  case mkSet: {
-    const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
-    const bool member = item.Set.Contains(static_cast<unsigned char>(c & 0xFF));
-    return member != item.Negated ? TTestResult::Consumed : TTestResult::Fail;
-  }
+  case mkChar:
+  case mkAny:
+  case mkSet: return Accepts(item, p) ? TTestResult::Consumed : TTestResult::Fail; // at the end: character 0
   case mkLineStart: return p == FTextStart && FLineStart ? TTestResult::Pass : TTestResult::Fail;
   case mkLineEnd: return AtTextEnd(p) ? TTestResult::Pass : TTestResult::Fail;
   default: return TTestResult::Pass;
