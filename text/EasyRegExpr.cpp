@@ -212,6 +212,49 @@ TEasyRegExpr::TEasyRegExpr(const WideString& Mask, bool CaseSensitive)
     : FCaseSensitive(CaseSensitive), FMask(Mask) {
   FItems = TMaskCompiler(FMask, FCaseSensitive).Run();
   FStack.SetCapacity(16);
+  FindShortcuts();
+}
+
+// Two shortcuts that give the same results as the plain walk. Most masks start with a character or a set
+// that the first character must pass ("<?", "[0-9]+..."); a start position that fails it fails the whole
+// match, so it is skipped without entering the matcher. And most ranges repeat a single character test
+// ("[a-z_A-Z0-9]*", "#32*"), which the matcher repeats in a loop instead of one nested match per character.
+void TEasyRegExpr::FindShortcuts() {
+  const int count = static_cast<int>(FItems.size());
+  const auto consumesOne = [](const TEasyMaskItem& item) {
+    return !item.Inverted && ((item.Kind == mkChar && item.Ch != 0) || item.Kind == mkSet || item.Kind == mkAny);
+  };
+  FSingleItemRange.assign(static_cast<std::size_t>(count), false);
+  for (int i = 0; i + 2 < count; ++i) {
+    const TEasyMaskItem& open = FItems[i];
+    FSingleItemRange[static_cast<std::size_t>(i)] =
+        open.Kind == mkGroupOpen && !open.Inverted && open.Jump == i + 2 && FItems[i + 1].Jump == i + 2 &&
+        consumesOne(FItems[i + 1]) && FItems[i + 2].Kind == mkGroupClose && !FItems[i + 2].Inverted;
+  }
+
+  int k = 0;
+  int jump = -1;
+  const TEasyMaskItem& first = FItems[0];
+  if (first.Kind == mkGroupOpen && !first.Inverted && first.Jump >= 0 && FItems[first.Jump + 1].Kind == mkPlus) {
+    jump = first.Jump; // "x+" and "{...}+": one repetition is required
+    k = 1;
+  }
+  const auto plain = [jump](const TEasyMaskItem& item) { return !item.Inverted && item.Jump == jump; };
+  while ((FItems[k].Kind == mkGroupOpen || FItems[k].Kind == mkEscape) && plain(FItems[k]))
+    ++k;
+  const TEasyMaskItem& gate = FItems[k];
+  if (plain(gate) && consumesOne(gate) && gate.Kind != mkAny)
+    FGate = k;
+}
+
+// Whether a character test (mkChar, mkSet, mkAny) consumes the character at p; the end reads as 0.
+bool TEasyRegExpr::Accepts(const TEasyMaskItem& item, const char16_t* p) const {
+  const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
+  switch (item.Kind) {
+  case mkChar: return c == item.Ch;
+  case mkSet: return item.Set.Contains(static_cast<unsigned char>(c & 0xFF)) != item.Negated;
+  default: return true;
+  }
 }
 
 bool TEasyRegExpr::IsAnchorMask() const { return FMask == u"^" || FMask == u"$" || FMask == u"^$"; }
@@ -231,16 +274,9 @@ TEasyRegExpr::TTestResult TEasyRegExpr::TestItem(const TEasyMaskItem& item, cons
   }
   FMatchEnd = 0;
   switch (item.Kind) {
-  case mkChar: {
-    const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
-    return c == item.Ch ? TTestResult::Consumed : TTestResult::Fail;
-  }
-  case mkAny: return TTestResult::Consumed;
-  case mkSet: {
-    const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
-    const bool member = item.Set.Contains(static_cast<unsigned char>(c & 0xFF));
-    return member != item.Negated ? TTestResult::Consumed : TTestResult::Fail;
-  }
+  case mkChar:
+  case mkAny:
+  case mkSet: return Accepts(item, p) ? TTestResult::Consumed : TTestResult::Fail; // at the end: character 0
   case mkLineStart: return p == FTextStart && FLineStart ? TTestResult::Pass : TTestResult::Fail;
   case mkLineEnd: return AtTextEnd(p) ? TTestResult::Pass : TTestResult::Fail;
   default: return TTestResult::Pass;
@@ -260,7 +296,25 @@ bool TEasyRegExpr::MatchRange(const char16_t*& p, int from, int to) {
       const int last = item.Jump;
       const TEasyMaskItemKind q = FItems[last + 1].Kind;
       bool stop = false;
-      if (!AtTextEnd(p)) {
+      if (!AtTextEnd(p) && FSingleItemRange[static_cast<std::size_t>(i)]) {
+        const TEasyMaskItem& test = FItems[i + 1];
+        FMatchEnd = 0;
+        if (q == mkPlus) {
+          if (!Accepts(test, p))
+            return false;
+          ++p;
+        }
+        Push(p, last + 2);
+        while (!AtTextEnd(p) && Accepts(test, p)) {
+          ++p;
+          stop = q == mkAlternative;
+          if (AtTextEnd(p))
+            break;
+          Push(p, last + 2);
+          if (stop)
+            break;
+        }
+      } else if (!AtTextEnd(p)) {
         if (q == mkPlus && !MatchOnce(p, i, last))
           return false;
         Push(p, last + 2);
@@ -339,6 +393,8 @@ bool TEasyRegExpr::RunMatch(const char16_t* start, const char16_t* end, bool atL
   FLineStart = atLineStart;
   FMatchEnd = MatchEndUnset;
   ClearStack();
+  if (GateRejects(start))
+    return false;
   const char16_t* p = start;
   if (!MatchFrom(p, 0)) {
     ClearStack();
@@ -378,8 +434,10 @@ bool TEasyRegExpr::Search(std::u16string_view Text, int& Pos, int& Len, bool For
   // Forward never tries the position after the last character.
   for (int start = Pos <= 0 ? 0 : Pos - 1; Forward ? !AtTextEnd(FTextStart + start) : start >= 0;
        start += Forward ? 1 : -1) {
-    Pos = start + 1;
     const char16_t* p = FTextStart + start;
+    if (GateRejects(p))
+      continue;
+    Pos = start + 1;
     FMatchEnd = MatchEndUnset;
     if (MatchFrom(p, 0)) {
       const int matchEnd = FMatchEnd == MatchEndUnset ? 0 : FMatchEnd;

@@ -81,6 +81,9 @@ private:
   using TEasyStackList = TEasyRecordList<TEasyStackRec>;
   enum class TTestResult { Fail, End, Pass, Consumed };
 
+  void FindShortcuts();
+  bool Accepts(const TEasyMaskItem& item, const char16_t* p) const;
+  bool GateRejects(const char16_t* p) const { return FGate >= 0 && !Accepts(FItems[FGate], p); }
   bool AtTextEnd(const char16_t* p) const { return p == FEnd || *p == 0; }
   char16_t CharAt(const char16_t* p) const { return p == FEnd ? char16_t(0) : *p; }
   TTestResult TestItem(const TEasyMaskItem& item, const char16_t* p);
@@ -99,4 +102,6 @@ private:
   const char16_t* FTextStart = nullptr;
   const char16_t* FEnd = nullptr; // one past the text, or nullptr for a 0-terminated buffer
   int FMatchEnd = 0;              // characters from the text start to the end of the match
+  int FGate = -1;                 // an item that every match must pass at its first character, or -1
+  std::vector<bool> FSingleItemRange; // by item: opens a range of one character test, "[a-z]*" or "#32+"
 };
