@@ -1,6 +1,8 @@
 // FTP account records, legacy password scrambling and account-to-connection settings.
 #include "ftp/FTPUtils.h"
 
+#include "platform/core/StrUtils.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -23,16 +25,6 @@ int NumberOr(const QString& text, int fallback) {
 
 bool IsYes(const QString& flag) {
   return flag.trimmed().toUpper() == QLatin1String("Y");
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 } // namespace
@@ -68,8 +60,8 @@ QString UnscrambleField(const QString& stored, const QByteArray& key) {
   const QByteArray digits = words[1].trimmed().toLatin1();
   QByteArray bytes;
   for (qsizetype j = 0; j + 1 < digits.size(); j += 2) {
-    const int high = HexDigit(digits[j]);
-    const int low = HexDigit(digits[j + 1]);
+    const int high = HexDigitValue(digits[j]);
+    const int low = HexDigitValue(digits[j + 1]);
     const int value = high < 0 || low < 0 ? 32 : high * 16 + low;
     bytes += char(value ^ static_cast<unsigned char>(key[(j / 2) % key.size()]));
   }

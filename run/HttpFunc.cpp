@@ -1,6 +1,8 @@
 // Content types and URL path mapping for the HTTP server and the CGI gateway.
 #include "run/HttpFunc.h"
 
+#include "platform/core/StrUtils.h"
+
 #include "platform/core/Paths.h"
 
 #include <QDateTime>
@@ -66,16 +68,6 @@ QString BuiltInType(const QString& extension) {
   return QStringLiteral("application/binary");
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 // Decodes every %XX once; a malformed escape fails the whole path.
 bool PercentDecodeStrict(const QByteArray& text, QByteArray& bytes) {
   bytes.clear();
@@ -87,8 +79,8 @@ bool PercentDecodeStrict(const QByteArray& text, QByteArray& bytes) {
     }
     if (i + 2 >= text.size())
       return false;
-    const int high = HexValue(text[i + 1]);
-    const int low = HexValue(text[i + 2]);
+    const int high = HexDigitValue(text[i + 1]);
+    const int low = HexDigitValue(text[i + 2]);
     if (high < 0 || low < 0)
       return false;
     bytes += char(high * 16 + low);

@@ -1,6 +1,8 @@
 // Small routines shared by the whole editor family.
 #include "text/EasyUtils.h"
 
+#include "platform/core/StrUtils.h"
+
 #include <algorithm>
 
 #include "text/EasyError.h"
@@ -56,16 +58,6 @@ std::basic_string<Char> QuoteStringImpl(std::basic_string_view<Char> s) {
   quoted += s;
   quoted += Char('"');
   return quoted;
-}
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 } // namespace

@@ -46,3 +46,6 @@ std::string Trim(std::string_view text);
 
 // The 8-bit characters (Windows-1252) that count as letters or digits.
 bool IsAlphaNumericChar(unsigned char c);
+
+// The value of one hexadecimal digit, either case; -1 for any other character.
+int HexDigitValue(char c);
