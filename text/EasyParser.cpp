@@ -6,6 +6,7 @@
 #include "platform/core/FileUtils.h"
 #include "text/EasyCharSets.h"
 #include "text/EasyError.h"
+#include "text/EasyWideStrings.h"
 
 namespace {
 
@@ -100,17 +101,7 @@ void TEasyParser::SetRules(std::vector<WideString> lines) {
 
 void TEasyParser::SetRulesText(std::u16string_view text) {
   std::vector<WideString> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u'\r' && text[i] != u'\n')
-      continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-      ++i;
-    start = i + 1;
-  }
-  if (start < text.size())
-    lines.emplace_back(text.substr(start));
+  SplitTextLines(text, [&](std::u16string_view line) { lines.emplace_back(line); });
   SetRules(std::move(lines));
 }
 

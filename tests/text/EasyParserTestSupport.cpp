@@ -39,21 +39,13 @@ TLineTokens TokenizeToRuns(TEasyParser& parser, const std::string& startState, c
 #include <fstream>
 #include <sstream>
 
+#include "text/EasyWideStrings.h"
+
 namespace parsertest {
 
 std::vector<WideString> SplitLines(std::u16string_view text) {
   std::vector<WideString> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u'\r' && text[i] != u'\n')
-      continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-      ++i;
-    start = i + 1;
-  }
-  if (start < text.size())
-    lines.emplace_back(text.substr(start));
+  SplitTextLines(text, [&](std::u16string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
