@@ -1,5 +1,6 @@
 // Requests per second for a small static file over loopback: the built-in server against `php -S`
 // serving the same folder. Each benchmark thread is one client doing connect, GET, read to close.
+#include "tests/run/HttpTestClient.h"
 #include "run/KwPhpHttpSrv.h"
 
 #include <benchmark/benchmark.h>
@@ -25,22 +26,9 @@ namespace {
 std::atomic<quint16> gBuiltInPort{0};
 std::atomic<quint16> gPhpPort{0};
 
-int Connect(quint16 port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // One whole request; false unless the answer is a 200.
 bool FetchOnce(quint16 port, const std::string& request) {
-  const int fd = Connect(port);
+  const int fd = ConnectLoopback(port);
   if (fd < 0)
     return false;
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -117,7 +105,7 @@ int main(int argc, char** argv) {
   php.start("php", {"-S", QString("127.0.0.1:%1").arg(phpPort), "-t", docDir.path()});
   if (php.waitForStarted(5000)) {
     for (int i = 0; i < 500; ++i) {
-      const int fd = Connect(phpPort);
+      const int fd = ConnectLoopback(phpPort);
       if (fd >= 0) {
         ::close(fd);
         gPhpPort = phpPort;
