@@ -1,0 +1,147 @@
+// A rule-driven parser: the scheme text (states, tokens, delimiters, rule lines) compiled into per-state
+// buckets of keywords and masks, and the tokenizer that runs them over one line.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/WideString.h"
+#include "text/EasyCustomParser.h"
+#include "text/EasyRegExpr.h"
+#include "text/FastStringList.h"
+
+// What a matched rule leads to.
+struct TEasyRule {
+  int NextState = 0;
+  int Token = 0;
+};
+
+// A mask rule: the compiled mask and where it leads.
+class TEasyParserRegExpr : public TEasyRegExpr {
+public:
+  TEasyParserRegExpr(const WideString& mask, bool caseSensitive, TEasyRule rule)
+      : TEasyRegExpr(mask, caseSensitive), FRule(rule) {}
+  const TEasyRule& Rule() const { return FRule; }
+
+private:
+  TEasyRule FRule;
+};
+
+// The rules of one state whose match can begin with one character code: keywords, and the masks in the
+// order of their lines (the tokenizer tries the last first).
+class TEasyParserRule {
+public:
+  explicit TEasyParserRule(bool caseSensitive) : FKeywords(caseSensitive) {}
+
+  const TFastStringList<TEasyRule>& Keywords() const { return FKeywords; }
+  const std::vector<TEasyParserRegExpr*>& Masks() const { return FMasks; }
+  // Length of the longest keyword; a longer word run cannot be one, so it is not looked up.
+  int MaxKeywordLength() const { return FMaxKeywordLength; }
+
+  // A keyword already in the list takes the later rule.
+  void AddKeyword(const std::string& keyword, TEasyRule rule);
+  void AppendMask(TEasyParserRegExpr* mask) { FMasks.push_back(mask); }
+  void InsertMaskFirst(TEasyParserRegExpr* mask) { FMasks.insert(FMasks.begin(), mask); }
+
+private:
+  TFastStringList<TEasyRule> FKeywords;
+  std::vector<TEasyParserRegExpr*> FMasks; // owned by the state's mask rules
+  int FMaxKeywordLength = 0;
+};
+
+class TEasyParser;
+
+// The compiled rules of one state, filed in 256 buckets by the low byte of the first character.
+class TEasyParserState {
+public:
+  static constexpr int BucketCount = 256;
+
+  TEasyParserState(TEasyParser* parser, bool caseSensitive) : FParser(parser), FCaseSensitive(caseSensitive) {}
+
+  bool CaseSensitive() const { return FCaseSensitive; }
+  TEasyParser* Parser() const { return FParser; }
+  // The bucket for a character code's low byte; nullptr when no rule can start there.
+  TEasyParserRule* Bucket(int code) const { return FBuckets[static_cast<unsigned>(code) & 0xFF].get(); }
+  // Creates the bucket on first use.
+  TEasyParserRule& GetBucket(int code);
+  const std::vector<std::unique_ptr<TEasyParserRegExpr>>& MaskRules() const { return FMaskRules; }
+  const std::vector<std::unique_ptr<TEasyParserRegExpr>>& EndOfLineRules() const { return FEndOfLineRules; }
+
+  void AddMaskRule(std::unique_ptr<TEasyParserRegExpr> rule) { FMaskRules.push_back(std::move(rule)); }
+  void AddEndOfLineRule(std::unique_ptr<TEasyParserRegExpr> rule) { FEndOfLineRules.push_back(std::move(rule)); }
+
+private:
+  std::array<std::unique_ptr<TEasyParserRule>, BucketCount> FBuckets;
+  std::vector<std::unique_ptr<TEasyParserRegExpr>> FMaskRules;
+  std::vector<std::unique_ptr<TEasyParserRegExpr>> FEndOfLineRules;
+  TEasyParser* FParser;
+  bool FCaseSensitive;
+};
+
+class TEasyParser : public TCustomEasyParser {
+public:
+  TEasyParser();
+  ~TEasyParser() override;
+
+  // The scheme text, one entry a line. Every change recompiles; an invalid mask raises the mask error
+  // after the lines before it were compiled.
+  const std::vector<WideString>& Rules() const { return FRules; }
+  void SetRules(std::vector<WideString> lines);
+  // The same from one text whose lines end with CR LF, LF or CR.
+  void SetRulesText(std::u16string_view text);
+  // The same from a UTF-8 scheme file; raises EEasyError when the file cannot be read.
+  void LoadRulesFromFile(const std::string& fileName);
+
+  int StateCount() const { return static_cast<int>(FStates.size()); }
+  const WideString& StateName(int index) const { return FStates.at(static_cast<std::size_t>(index)).Name; }
+  bool StateCaseSensitive(int index) const { return FStates.at(static_cast<std::size_t>(index)).CaseSensitive; }
+  int IndexOfState(std::u16string_view name) const;
+  int TokenCount() const { return static_cast<int>(FTokens.size()); }
+  const WideString& TokenName(int index) const { return FTokens.at(static_cast<std::size_t>(index)); }
+  int IndexOfToken(const WideString& name) const override;
+
+  // The compiled state, created (with the ones before it) when missing.
+  TEasyParserState& GetState(int index);
+  // The compiled state, nullptr when none was created for index.
+  const TEasyParserState* FindState(int index) const;
+
+  int Tokenize(int& state, const WideString& line, int& pos) override;
+  void GetTokenFont(int token, TColor& color, TFontStyles& style) const override;
+  TColor GetTokenBackColor(int token) const override;
+  TColor GetDefaultBackColor() const override;
+  int StyleCount() const override;
+
+protected:
+  // Recompiles the rules and tells the clients.
+  virtual void RulesChanged();
+
+private:
+  struct TStateName {
+    WideString Name;
+    bool CaseSensitive = false;
+  };
+
+  void LoadRules();
+  void ClearRules();
+  void ApplyLine(std::u16string_view line);
+  void ApplyRuleLine(std::u16string_view line);
+  void FileRule(int state, std::u16string_view pattern, TEasyRule rule);
+  void FileMask(TEasyParserState& state, std::unique_ptr<TEasyParserRegExpr> mask);
+  int TokenizeInState(TEasyParserState& st, int& state, const WideString& line, int& pos);
+  bool MatchRules(TEasyParserState& st, const WideChar* p, bool atLineStart, int& tok, int& state, int& n);
+
+  std::vector<WideString> FRules;
+  std::vector<TStateName> FStates;
+  std::vector<WideString> FTokens;
+  std::vector<std::unique_ptr<TEasyParserState>> FStateTable;
+};
+
+// Colours one line the way an edit source does: tokens from position 1 to the end, each token's number
+// written over its characters in styles (-1 becomes $FFFF, no style), which holds one entry per character
+// of line. Sets the parser's ParseLine to lineIndex first. Returns the state after the line; an empty line
+// keeps its start state.
+int TokenizeLine(TCustomEasyParser& parser, int lineIndex, int startState, const WideString& line,
+                 std::span<std::uint16_t> styles);

@@ -1,0 +1,141 @@
+// The tokenizer: one token from a position of a line, found through the bucket of its first character.
+// This runs for every token of every coloured line, so it reads the line in place and allocates nothing.
+#include <algorithm>
+
+#include "text/EasyCharSets.h"
+#include "text/EasyParser.h"
+
+namespace {
+
+// Longest keyword key looked at in prefix mode, where a keyword may span blanks.
+constexpr int kMaxPrefixKey = 255;
+
+bool IsWordChar(WideChar c) { return WordChars.Contains(c); }
+
+int WordRun(const WideChar* p) {
+  const WideChar* q = p;
+  while (IsWordChar(*q))
+    ++q;
+  return static_cast<int>(q - p);
+}
+
+// Looks the word run at p up in a bucket's keywords; on a hit gives the rule and the keyword's length.
+bool FindKeyword(const TEasyParserRule& bucket, const WideChar* p, TEasyRule& rule, int& n) {
+  const TFastStringList<TEasyRule>& keywords = bucket.Keywords();
+  if (!keywords.PrefixMode()) {
+    const int length = WordRun(p);
+    if (length > bucket.MaxKeywordLength())
+      return false;
+    char word[256]; // word runs are ASCII, and no keyword is longer than the bucket's longest
+    for (int i = 0; i < length; ++i)
+      word[i] = static_cast<char>(p[i]);
+    int index = 0;
+    if (!keywords.Find(std::string_view(word, static_cast<std::size_t>(length)), index))
+      return false;
+    rule = keywords.Objects(index);
+    n = length;
+    return true;
+  }
+  // Blank-aware lookup: the key is the rest of the line, and the longest keyword it begins with wins.
+  char key[kMaxPrefixKey];
+  int keyLength = 0;
+  for (; keyLength < kMaxPrefixKey && p[keyLength] != 0; ++keyLength)
+    key[keyLength] = p[keyLength] <= 0xFF ? static_cast<char>(p[keyLength]) : '?';
+  const std::string_view keyView(key, static_cast<std::size_t>(keyLength));
+  int index = 0;
+  if (!keywords.Find(keyView, index))
+    return false;
+  int length = 0;
+  keywords.FindLongestMatch(keyView, index, length);
+  // A keyword is a whole word: the text must not go on with a word character after one.
+  if (length == 0 || (IsWordChar(p[length - 1]) && IsWordChar(p[length])))
+    return false;
+  rule = keywords.Objects(index - 1);
+  n = length;
+  return true;
+}
+
+} // namespace
+
+int TEasyParser::Tokenize(int& state, const WideString& line, int& pos) {
+  int result = -1;
+  FCurrentState = state;
+  const int length = static_cast<int>(line.size());
+  const bool validState = state >= 0 && state < StateCount();
+  if (validState && pos >= 1 && pos <= length)
+    result = TokenizeInState(GetState(state), state, line, pos);
+  else
+    pos = length + 1;
+  if (pos > length && state >= 0 && state < StateCount()) {
+    const TEasyParserState* next = FindState(state);
+    if (next && !next->EndOfLineRules().empty()) {
+      const TEasyRule& rule = next->EndOfLineRules().back()->Rule();
+      state = rule.NextState;
+      result = rule.Token;
+    }
+  }
+  return result;
+}
+
+int TEasyParser::TokenizeInState(TEasyParserState& st, int& state, const WideString& line, int& pos) {
+  const WideChar* p = line.data() + (pos - 1);
+  int tok = 0;
+  int n = 0;
+  if (!MatchRules(st, p, pos == 1, tok, state, n)) {
+    tok = 0;
+    n = WordRun(p);
+    while (p[n] >= 1 && p[n] <= 32)
+      ++n;
+    n = std::max(n, 1);
+  }
+  // A match never runs past the line's terminating 0, but a 0 inside the line must not let pos overshoot.
+  pos = std::min(pos + n, static_cast<int>(line.size()) + 1);
+  return tok;
+}
+
+bool TEasyParser::MatchRules(TEasyParserState& st, const WideChar* p, bool atLineStart, int& tok, int& state,
+                             int& n) {
+  unsigned code = static_cast<unsigned>(*p) & 0xFF;
+  if (!st.CaseSensitive() && code >= 'a' && code <= 'z')
+    code -= 'a' - 'A';
+  const TEasyParserRule* bucket = st.Bucket(static_cast<int>(code));
+  if (!bucket)
+    return false;
+  if (bucket->Keywords().Count() > 0 && IsWordChar(*p)) {
+    TEasyRule rule;
+    if (FindKeyword(*bucket, p, rule, n)) {
+      state = rule.NextState;
+      tok = rule.Token;
+      return true;
+    }
+  }
+  const std::vector<TEasyParserRegExpr*>& masks = bucket->Masks();
+  for (auto it = masks.rbegin(); it != masks.rend(); ++it) {
+    int length = 0;
+    if ((*it)->MatchAt(p, atLineStart, length)) {
+      state = (*it)->Rule().NextState;
+      tok = (*it)->Rule().Token;
+      n = std::max(length, 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+int TokenizeLine(TCustomEasyParser& parser, int lineIndex, int startState, const WideString& line,
+                 std::span<std::uint16_t> styles) {
+  parser.SetParseLine(lineIndex);
+  int state = startState;
+  const int length = static_cast<int>(line.size());
+  const int styled = std::min(length, static_cast<int>(styles.size()));
+  int pos = 1;
+  while (pos <= length) {
+    const int start = pos;
+    const int token = parser.Tokenize(state, line, pos);
+    pos = std::max(pos, start + 1); // a tokenizer that does not move must not hang the editor
+    const int end = std::min(pos - 1, styled);
+    if (start <= end)
+      std::fill(styles.begin() + (start - 1), styles.begin() + end, static_cast<std::uint16_t>(token));
+  }
+  return state;
+}

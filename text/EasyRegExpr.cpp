@@ -1,0 +1,394 @@
+// Mask compiler (one left-to-right scan into a flat item list) and the backtracking matcher.
+#include "text/EasyRegExpr.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Set before a match; no item has tested a character yet.
+constexpr int MatchEndUnset = 0x7FFFFFFF;
+
+constexpr bool IsQuantifier(char16_t c) { return c == u'*' || c == u'+' || c == u'|'; }
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Characters that a backslash inside a set turns into plain members.
+constexpr std::u16string_view SetEscapes = u"!$*+.[]^{|}-\\";
+
+class TMaskCompiler {
+public:
+  TMaskCompiler(const WideString& mask, bool caseSensitive)
+      : FMask(mask), FLength(static_cast<int>(std::min(mask.size(), mask.find(u'\0')))),
+        FCaseSensitive(caseSensitive) {}
+
+  std::vector<TEasyMaskItem> Run() {
+    for (int i = 0; i < FLength; ++i) {
+      const char16_t c = FMask[i];
+      switch (c) {
+      case u'^': Add(mkLineStart); break;
+      case u'$': Add(mkLineEnd); break;
+      case u'.': Add(mkAny); break;
+      case u'{':
+        ++FDepth;
+        Add(mkGroupOpen);
+        FGroups.push_back(LastIndex());
+        break;
+      case u'}':
+        Add(mkGroupClose);
+        if (!FGroups.empty()) {
+          FRangeStart = FGroups.back();
+          FGroups.pop_back();
+        }
+        --FDepth;
+        break;
+      case u'*': Quantify(mkStar, i); break;
+      case u'+': Quantify(mkPlus, i); break;
+      case u'|': Quantify(mkAlternative, i); break;
+      case u'\\':
+        if (i + 1 >= FLength)
+          Error(i);
+        ++i;
+        Add(mkEscape, FMask[i]);
+        Add(mkChar, FMask[i]);
+        break;
+      case u'!':
+        if (i + 1 >= FLength)
+          Error(i);
+        FInverted = true;
+        if (FMask[i + 1] == u'{')
+          FMarkedDepth = FDepth + 1;
+        break;
+      case u'[':
+        i = ReadSet(i);
+        AddPossiblyGrouped(mkSet, i);
+        break;
+      default: AddPossiblyGrouped(mkChar, i); break;
+      }
+    }
+    Add(mkChar, 0); // end of the mask
+    if (FDepth != 0)
+      Error(FLength);
+    return std::move(FItems);
+  }
+
+private:
+  [[noreturn]] void Error(int index) const {
+    throw EEasyMaskError(WideToUtf8(FMask) + " is invalid mask at (" + std::to_string(index + 1) + ")");
+  }
+
+  char16_t At(int i) const { return i < FLength ? FMask[i] : u'\0'; }
+  int LastIndex() const { return static_cast<int>(FItems.size()) - 1; }
+
+  void Add(TEasyMaskItemKind kind, char16_t ch = 0, bool keepCase = false) {
+    TEasyMaskItem& item = FItems.emplace_back();
+    item.Inverted = FInverted;
+    item.Kind = kind;
+    if (kind == mkChar || kind == mkEscape)
+      item.Ch = FCaseSensitive || keepCase ? ch : UpCaseChar(ch);
+    if (kind == mkSet) {
+      item.Negated = FNegated;
+      item.Set = FSet;
+    }
+    // Inside an implicit group the set and the range start must survive until the closing item.
+    if (!FImplicitGroup) {
+      FSet = TEasyCharSet();
+      FNegated = false;
+      FRangeStart = -1;
+      if (FDepth != FMarkedDepth)
+        FInverted = false;
+    }
+  }
+
+  // A plain character or a set directly followed by a quantifier is wrapped in a group of its own.
+  void AddPossiblyGrouped(TEasyMaskItemKind kind, int& i) {
+    if (IsQuantifier(At(i + 1))) {
+      FImplicitGroup = true;
+      Add(mkGroupOpen);
+      FRangeStart = LastIndex();
+    }
+    if (kind == mkSet)
+      Add(mkSet);
+    else if (FMask[i] == u'#')
+      Add(mkChar, ReadNumber(i), true);
+    else
+      Add(mkChar, FMask[i]);
+    if (FImplicitGroup) {
+      Add(mkGroupClose);
+      FImplicitGroup = false;
+    }
+  }
+
+  void Quantify(TEasyMaskItemKind kind, int i) {
+    const int last = LastIndex();
+    if (last < 0)
+      Error(i);
+    const int start = FRangeStart != -1 ? FRangeStart : last;
+    switch (FItems[start].Kind) {
+    case mkLineStart:
+    case mkLineEnd:
+    case mkEscape:
+    case mkPlus:
+    case mkAlternative:
+    case mkStar: Error(i);
+    default: break;
+    }
+    for (int k = start; k <= last; ++k)
+      if (FItems[k].Jump == -1)
+        FItems[k].Jump = last;
+    Add(kind);
+  }
+
+  // At "#": the low byte of the decimal number after it; leaves i on its last digit.
+  char16_t ReadNumber(int& i) const {
+    if (!IsDigit(At(i + 1)))
+      Error(i);
+    unsigned value = 0;
+    while (IsDigit(At(i + 1)))
+      value = (value * 10 + (FMask[++i] - u'0')) & 0xFF; // only the low byte counts, so no overflow
+    return static_cast<char16_t>(value);
+  }
+
+  // One set member at i (a character, "\x" or "#nnn"); leaves i on its last character.
+  char16_t ReadMember(int& i) const {
+    const char16_t c = FMask[i];
+    if (c == u'\\' && SetEscapes.find(At(i + 1)) != std::u16string_view::npos)
+      return Fold(FMask[++i]);
+    if (c == u'#')
+      return ReadNumber(i);
+    return Fold(c); // a backslash before any other character is a member itself
+  }
+
+  char16_t Fold(char16_t c) const { return FCaseSensitive ? c : UpCaseChar(c); }
+
+  void Include(unsigned first, unsigned last) {
+    for (unsigned c = first; c <= std::min(last, 254u); ++c) // 255 is never a member
+      FSet.Include(static_cast<unsigned char>(c));
+  }
+
+  // At "[": reads the members into FSet; returns the index of the closing "]".
+  int ReadSet(int i) {
+    ++i;
+    if (At(i) == u'^') {
+      FNegated = true;
+      ++i;
+    }
+    unsigned previous = 0;
+    for (; i < FLength && FMask[i] != u']'; ++i) {
+      if (FMask[i] == u'-') {
+        if (previous == 0)
+          Error(i);
+        if (++i >= FLength)
+          break;
+        const unsigned last = ReadMember(i);
+        Include(previous, last);
+        previous = last;
+      } else {
+        previous = ReadMember(i);
+        Include(previous, previous);
+      }
+    }
+    if (i >= FLength || FSet == TEasyCharSet())
+      Error(i);
+    return i;
+  }
+
+  const WideString& FMask;
+  const int FLength;
+  const bool FCaseSensitive;
+  std::vector<TEasyMaskItem> FItems;
+  int FDepth = 0;
+  int FMarkedDepth = 0;
+  bool FInverted = false;
+  int FRangeStart = -1;
+  bool FImplicitGroup = false;
+  TEasyCharSet FSet;
+  bool FNegated = false;
+  std::vector<int> FGroups;
+};
+
+} // namespace
+
+TEasyRegExpr::TEasyRegExpr(const WideString& Mask, bool CaseSensitive)
+    : FCaseSensitive(CaseSensitive), FMask(Mask) {
+  FItems = TMaskCompiler(FMask, FCaseSensitive).Run();
+  FStack.SetCapacity(16);
+}
+
+bool TEasyRegExpr::IsAnchorMask() const { return FMask == u"^" || FMask == u"$" || FMask == u"^$"; }
+
+const TEasyMaskItem* TEasyRegExpr::FirstMatchItem() const {
+  for (const TEasyMaskItem& item : FItems)
+    if (item.Kind == mkChar || item.Kind == mkAny || item.Kind == mkSet || item.Kind == mkEscape)
+      return &item;
+  return &FItems.back();
+}
+
+TEasyRegExpr::TTestResult TEasyRegExpr::TestItem(const TEasyMaskItem& item, const char16_t* p) {
+  if (item.Kind == mkChar && item.Ch == 0) {
+    if (FMatchEnd == 0)
+      FMatchEnd = static_cast<int>(p - FTextStart);
+    return TTestResult::End;
+  }
+  FMatchEnd = 0;
+  switch (item.Kind) {
+  case mkChar: {
+    const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
+    return c == item.Ch ? TTestResult::Consumed : TTestResult::Fail;
+  }
+  case mkAny: return TTestResult::Consumed;
+  case mkSet: {
+    const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
+    const bool member = item.Set.Contains(static_cast<unsigned char>(c & 0xFF));
+    return member != item.Negated ? TTestResult::Consumed : TTestResult::Fail;
+  }
+  case mkLineStart: return p == FTextStart && FLineStart ? TTestResult::Pass : TTestResult::Fail;
+  case mkLineEnd: return AtTextEnd(p) ? TTestResult::Pass : TTestResult::Fail;
+  default: return TTestResult::Pass;
+  }
+}
+
+// Matches items from..to at p. A quantified range inside is repeated greedily; each repetition leaves a
+// record on the stack from which MatchFrom resumes after the range with fewer repetitions.
+bool TEasyRegExpr::MatchRange(const char16_t*& p, int from, int to) {
+  const auto opensRange = [to](const TEasyMaskItem& item) { return item.Jump >= 0 && item.Jump != to; };
+  bool atEnd = false;
+  bool inverted = false;
+  int i = from;
+  while (i <= to) {
+    const TEasyMaskItem& item = FItems[i];
+    if (opensRange(item)) {
+      const int last = item.Jump;
+      const TEasyMaskItemKind q = FItems[last + 1].Kind;
+      bool stop = false;
+      if (!AtTextEnd(p)) {
+        if (q == mkPlus && !MatchOnce(p, i, last))
+          return false;
+        Push(p, last + 2);
+        while (MatchOnce(p, i, last)) {
+          stop = q == mkAlternative;
+          if (AtTextEnd(p))
+            break;
+          Push(p, last + 2);
+          if (stop)
+            break;
+        }
+      } else if (q == mkPlus) {
+        return false;
+      }
+      inverted = item.Inverted;
+      i = last + 2;
+      if (stop) {
+        FMatchEnd = static_cast<int>(p - FTextStart);
+        break;
+      }
+      if (i > to)
+        break;
+      if (opensRange(FItems[i]))
+        continue; // "c*.*": the second range starts right after the first
+    } else {
+      inverted = item.Inverted;
+    }
+    switch (TestItem(FItems[i], p)) {
+    case TTestResult::Fail:
+      // A failing inverted item steps over one character; at the end of the text there is none.
+      if (!inverted || AtTextEnd(p))
+        return false;
+      ++p;
+      return true;
+    case TTestResult::End: return !inverted;
+    case TTestResult::Pass: ++i; break;
+    case TTestResult::Consumed:
+      ++i;
+      if (atEnd)
+        return false;
+      if (!AtTextEnd(p))
+        ++p;
+      else
+        atEnd = true; // "." and negated sets may take the terminating character once
+      break;
+    }
+  }
+  return !inverted;
+}
+
+bool TEasyRegExpr::MatchOnce(const char16_t*& p, int from, int to) {
+  const char16_t* const start = p;
+  if (MatchRange(p, from, to) && p != start)
+    return true;
+  p = start;
+  return false;
+}
+
+bool TEasyRegExpr::MatchFrom(const char16_t*& p, int from) {
+  const int last = static_cast<int>(FItems.size()) - 1;
+  for (;;) {
+    if (MatchRange(p, from, last))
+      return true;
+    if (FStack.Count() == 0)
+      return false;
+    const TEasyStackRec record = FStack.Last();
+    FStack.SetCount(FStack.Count() - 1);
+    p = record.P;
+    from = record.Item;
+  }
+}
+
+bool TEasyRegExpr::RunMatch(const char16_t* start, const char16_t* end, bool atLineStart, int& Len) {
+  FTextStart = start;
+  FEnd = end;
+  FLineStart = atLineStart;
+  FMatchEnd = MatchEndUnset;
+  ClearStack();
+  const char16_t* p = start;
+  if (!MatchFrom(p, 0)) {
+    ClearStack();
+    return false;
+  }
+  // An empty mask tests nothing and leaves the match end unset: an empty match, not a huge length.
+  Len = (FMatchEnd == 0 || FMatchEnd == MatchEndUnset) ? 1 : FMatchEnd;
+  return true;
+}
+
+bool TEasyRegExpr::MatchAt(std::u16string_view Text, int Index, bool AtLineStart, int& Len) {
+  if (Index < 0 || static_cast<std::size_t>(Index) > Text.size())
+    return false;
+  return RunMatch(Text.data() + Index, Text.data() + Text.size(), AtLineStart, Len);
+}
+
+bool TEasyRegExpr::MatchAt(const char16_t* P, bool AtLineStart, int& Len) {
+  return RunMatch(P, nullptr, AtLineStart, Len);
+}
+
+bool TEasyRegExpr::Search(std::u16string_view Text, int& Pos, int& Len, bool Forward) {
+  Len = 0;
+  const int n = static_cast<int>(Text.size());
+  if (FMask == u"$" && (Forward || Pos == n)) {
+    Pos = n + 1;
+    return true;
+  }
+  Pos = std::min(Pos, n);
+  if (n == 0) {
+    Pos = 0; // also for a start below 0
+    return IsAnchorMask();
+  }
+  ClearStack();
+  FTextStart = Text.data();
+  FEnd = FTextStart + n;
+  FLineStart = true;
+  // Forward never tries the position after the last character.
+  for (int start = Pos <= 0 ? 0 : Pos - 1; Forward ? !AtTextEnd(FTextStart + start) : start >= 0;
+       start += Forward ? 1 : -1) {
+    Pos = start + 1;
+    const char16_t* p = FTextStart + start;
+    FMatchEnd = MatchEndUnset;
+    if (MatchFrom(p, 0)) {
+      const int matchEnd = FMatchEnd == MatchEndUnset ? 0 : FMatchEnd;
+      Len = std::max((matchEnd > 0 ? matchEnd + 1 : 0) - Pos, 0);
+      return true;
+    }
+  }
+  ClearStack();
+  Pos = 0;
+  Len = 0;
+  return false;
+}

@@ -1,0 +1,102 @@
+// Masks: the editor family's own pattern dialect, compiled once into a flat item list and matched by a
+// small backtracking walker. The syntax colouring matches rule masks with MatchAt at every token start,
+// text search and the print header call Search once per line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/WideString.h"
+#include "text/EasyCharSets.h"
+#include "text/EasyError.h"
+#include "text/EasyRecordList.h"
+
+// Raised by the mask compiler: "%s is invalid mask at (%d)" with the mask and the 1-based position.
+class EEasyMaskError : public EEasyError {
+public:
+  using EEasyError::EEasyError;
+};
+
+enum TEasyMaskItemKind : std::uint8_t {
+  mkChar = 0,        // one equal character; character 0 is the end of the mask
+  mkAny = 1,         // "."
+  mkSet = 2,         // "[...]", tested on the low byte of the text character
+  mkLineStart = 3,   // "^"
+  mkLineEnd = 4,     // "$"
+  mkGroupOpen = 5,   // "{" or the opening of an implicit group
+  mkGroupClose = 6,  // "}" or its closing
+  mkEscape = 7,      // marker in front of the character that "\" escapes
+  mkPlus = 8,        // the quantifiers follow the last item of the range they cover
+  mkAlternative = 9,
+  mkStar = 10,
+};
+
+struct TEasyMaskItem {
+  int Jump = -1; // for items inside a quantified range: index of the range's last item
+  bool Inverted = false;
+  TEasyMaskItemKind Kind = mkChar;
+  char16_t Ch = 0;      // mkChar and mkEscape; upper-cased unless the mask is case-sensitive
+  bool Negated = false; // mkSet written "[^...]"
+  TEasyCharSet Set;     // mkSet members 0-254
+};
+
+// ASCII-only upper case: "a"-"z" change, every other character stays.
+constexpr char16_t UpCaseChar(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+
+class TEasyRegExpr {
+public:
+  // Compiles Mask; raises EEasyMaskError for an invalid one.
+  TEasyRegExpr(const WideString& Mask, bool CaseSensitive);
+  TEasyRegExpr(const TEasyRegExpr&) = delete;
+  TEasyRegExpr& operator=(const TEasyRegExpr&) = delete;
+  virtual ~TEasyRegExpr() = default;
+
+  // Finds the mask in Text from the 1-based Pos, forward or backward. On success Pos is the match's 1-based
+  // position and Len its length (0 for an empty match); on failure both are 0. The text start counts as a
+  // line start, a character 0 or the end of Text as the end of the line.
+  bool Search(std::u16string_view Text, int& Pos, int& Len, bool Forward);
+
+  // Anchored match at Text[Index]; the text ends at Text's end or at a character 0. "^" holds at Index only
+  // when AtLineStart. Len is the number of characters matched, at least 1.
+  bool MatchAt(std::u16string_view Text, int Index, bool AtLineStart, int& Len);
+  // The same on a 0-terminated buffer.
+  bool MatchAt(const char16_t* P, bool AtLineStart, int& Len);
+
+  // True for the line-position masks "^", "$" and "^$".
+  bool IsAnchorMask() const;
+  // The first item that must consume a character (mkChar, mkAny, mkSet, mkEscape); the end-of-mask item
+  // when there is none. The parser files a rule under the characters this item accepts.
+  const TEasyMaskItem* FirstMatchItem() const;
+
+  const WideString& Mask() const { return FMask; }
+  bool CaseSensitive() const { return FCaseSensitive; }
+  const std::vector<TEasyMaskItem>& Items() const { return FItems; }
+
+private:
+  struct TEasyStackRec {
+    const char16_t* P;
+    int Item;
+  };
+  using TEasyStackList = TEasyRecordList<TEasyStackRec>;
+  enum class TTestResult { Fail, End, Pass, Consumed };
+
+  bool AtTextEnd(const char16_t* p) const { return p == FEnd || *p == 0; }
+  char16_t CharAt(const char16_t* p) const { return p == FEnd ? char16_t(0) : *p; }
+  TTestResult TestItem(const TEasyMaskItem& item, const char16_t* p);
+  bool MatchRange(const char16_t*& p, int from, int to);
+  bool MatchOnce(const char16_t*& p, int from, int to);
+  bool MatchFrom(const char16_t*& p, int from);
+  bool RunMatch(const char16_t* start, const char16_t* end, bool atLineStart, int& Len);
+  void Push(const char16_t* p, int item) { FStack.Add(TEasyStackRec{p, item}); }
+  void ClearStack() { FStack.SetCount(0); } // keeps the block for the next match
+
+  std::vector<TEasyMaskItem> FItems;
+  TEasyStackList FStack;
+  bool FCaseSensitive;
+  WideString FMask;
+  bool FLineStart = false;
+  const char16_t* FTextStart = nullptr;
+  const char16_t* FEnd = nullptr; // one past the text, or nullptr for a 0-terminated buffer
+  int FMatchEnd = 0;              // characters from the text start to the end of the match
+};
