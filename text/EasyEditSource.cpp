@@ -221,6 +221,23 @@ void TCustomEasyEditSource::SetModified(bool value) {
 
 void TCustomEasyEditSource::MarkSaved() { SetModified(false); }
 
+void TCustomEasyEditSource::LoadFromFile(const std::string& fileName) {
+  FLines->LoadFromFile(fileName);
+  FFileName = fileName;
+}
+
+void TCustomEasyEditSource::SaveToStream(std::ostream& stream) {
+  PrepareSave();
+  FLines->SaveToStream(stream);
+}
+
+void TCustomEasyEditSource::SaveToFile(const std::string& fileName) {
+  PrepareSave();
+  FLines->SaveToFile(fileName);
+  FFileName = fileName;
+  MarkSaved();
+}
+
 void TCustomEasyEditSource::PrepareSave() {
   if (!HasOption(srUndoAfterSave))
     ClearUndo();

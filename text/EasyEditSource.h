@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -200,6 +201,14 @@ public:
   virtual void SetCollapseButtons(bool value) { FCollapseButtons = value; }
   const std::string& FileName() const { return FFileName; }
   void SetFileName(std::string name) { FFileName = std::move(name); }
+  // Loading replaces the text as an outside change: caret on the first line, no history, unmodified. File
+  // errors pass to the caller with the text unchanged.
+  virtual void LoadFromStream(std::istream& stream) { FLines->LoadFromStream(stream); }
+  void LoadFromFile(const std::string& fileName);
+  // Drops undo unless srUndoAfterSave, then writes.
+  virtual void SaveToStream(std::ostream& stream);
+  // The safe save of the line store; afterwards the text counts as saved.
+  void SaveToFile(const std::string& fileName);
   // Takes the text as saved elsewhere (an upload of a copy).
   void MarkSaved();
   // What a save does around the writing: undo is dropped unless srUndoAfterSave.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestEnvironment.h"
+#include "text/EasyError.h"
+
 #include <string>
 #include <vector>
 
@@ -398,4 +401,26 @@ TEST(EasyEditSource, TheParserLinkGivesDelimitersTokensAndChangeNotices) {
   EXPECT_EQ(source.Parser(), nullptr); // the parser's destruction reached the source
   EXPECT_FALSE(source.Delimiters().Contains('.'));
   EXPECT_EQ(source.UrlStyle(), -1);
+}
+
+TEST(EasyEditSource, SavingAndLoadingFilesSetTheNameAndTheModifiedState) {
+  const std::string dir = testsupport::MakeScratchDir("editsource");
+  const std::string name = dir + "/page.php";
+  TEasyEditSource source;
+  source.InsertText(u"<?php echo 1;");
+  source.SaveToFile(name);
+  EXPECT_EQ(source.FileName(), name);
+  EXPECT_FALSE(source.Modified());
+  EXPECT_FALSE(source.CanUndo()); // without srUndoAfterSave the history goes with the save
+
+  TEasyEditSource other;
+  other.InsertText(u"unsaved");
+  EXPECT_THROW(other.LoadFromFile(dir + "/missing.php"), EEasyError);
+  EXPECT_EQ(Text(other), W("unsaved\n")); // a failed load changes nothing
+  EXPECT_TRUE(other.Modified());
+  other.LoadFromFile(name);
+  EXPECT_EQ(Text(other), W("<?php echo 1;\n"));
+  EXPECT_EQ(other.FileName(), name);
+  EXPECT_FALSE(other.Modified());
+  EXPECT_FALSE(other.CanUndo());
 }
