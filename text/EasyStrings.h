@@ -113,7 +113,7 @@ public:
   // The visible line with row visible lines before it.
   int VisibleIndexToLine(int row) const;
 
-  // The break style the user chose for the document.
+  // The break style the user chose for the document; saving writes it after every line.
   TEasyLineBreak LineBreak() const { return FLineBreak; }
   void SetLineBreak(TEasyLineBreak value) { FLineBreak = value; }
 
@@ -123,6 +123,7 @@ public:
 
 protected:
   void SetUpdateState(bool updating) override;
+  std::u16string_view SaveLineBreak() const override { return LineBreakChars(FLineBreak); }
   virtual void Changed();
   virtual void Changing();
 

@@ -3,18 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "platform/core/WideString.h"
-
-enum TEasyTextEncoding : std::uint8_t {
-  teAnsi = 0,
-  teUtf8 = 1,
-  teUtf8Bom = 2,
-  teUtf16 = 3,
-  teShiftJis = 4,
-  teEucJp = 5,
-};
+#include "text/EasyTextEncoding.h"
 
 enum TEasyLineBreak : std::uint8_t { lbCRLF = 0, lbCR = 1, lbLF = 2 };
 
@@ -100,8 +94,24 @@ public:
   TEasyTextEncoding LoadedEncoding() const { return FLoadedEncoding; }
   void SetLoadedEncoding(TEasyTextEncoding value) { FLoadedEncoding = value; }
 
+  // Replaces all lines by the text of the bytes in the encoding detected for them (Shift-JIS and EUC-JP
+  // only in the Japanese edition), which Encoding and LoadedEncoding then hold.
+  void LoadFromBytes(std::string_view bytes);
+  // The same for the stream's bytes from its position to its end.
+  void LoadFromStream(std::istream& stream);
+  // Raises EEasyFileError, with the lines and encodings unchanged, when the file cannot be read.
+  void LoadFromFile(const std::string& fileName);
+  // Every stored line followed by SaveLineBreak(), in Encoding. Raises EEasyEncodingError, naming the
+  // first character the encoding cannot hold, before anything is written.
+  AnsiString SaveToBytes() const;
+  void SaveToStream(std::ostream& stream) const;
+  // Replaces the file atomically; on any failure it stays as it was and EEasyFileError says why.
+  void SaveToFile(const std::string& fileName) const;
+
 protected:
   virtual void SetUpdateState(bool /*updating*/) {}
+  // Written after every line, the last one included.
+  virtual std::u16string_view SaveLineBreak() const { return u"\r\n"; }
 
 private:
   WideString JoinLines(std::u16string_view lineBreak, bool raw) const;

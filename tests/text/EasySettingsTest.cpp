@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/Paths.h"
+#include "tests/support/TestEnvironment.h"
+#include "text/EasySettings.h"
+#include "text/EasyUtils.h"
+
+namespace {
+
+// A settings object with a few options and a count of Changed calls.
+class TSampleSettings : public TEasySettings {
+public:
+  explicit TSampleSettings(std::string name = "SampleSettings") : Name(std::move(name)) { SetDefaults(); }
+  std::string GetName() const override { return Name; }
+  void SetDefaults() override {
+    Enabled = true;
+    Width = 80;
+    Label = u"default";
+  }
+  void GetProperties(TEasyPropertyList& list) override {
+    list.Boolean("Enabled", [this] { return Enabled; }, [this](bool v) { Enabled = v; });
+    list.Integer("Width", [this] { return Width; }, [this](std::int64_t v) { Width = v; });
+    list.String("Label", [this] { return Label; }, [this](const WideString& v) { Label = v; });
+  }
+  static bool Accepts(TEasySettingsTarget& target);
+
+  std::string Name;
+  bool Enabled = true;
+  std::int64_t Width = 80;
+  WideString Label;
+  int ChangedCount = 0;
+
+protected:
+  void Changed() override { ++ChangedCount; }
+};
+
+struct TSampleEditor : TEasySettingsTarget {};
+struct TSampleParser : TEasySettingsTarget {};
+
+bool TSampleSettings::Accepts(TEasySettingsTarget& target) { return dynamic_cast<TSampleEditor*>(&target); }
+
+struct TCountingSettings : TSampleSettings {
+  TCountingSettings() : TSampleSettings("CountingSettings") { ++Made; }
+  ~TCountingSettings() override { ++Freed; }
+  static inline int Made = 0;
+  static inline int Freed = 0;
+};
+
+class EasySettingsFile : public ::testing::Test {
+protected:
+  void SetUp() override { FileName = testsupport::MakeScratchDir("settings") + "/EasySettings.txt"; }
+  std::unique_ptr<TSampleSettings> Make(std::string name = "SampleSettings") {
+    auto settings = std::make_unique<TSampleSettings>(std::move(name));
+    settings->SetSettingsFileName(FileName);
+    return settings;
+  }
+  std::string FileName;
+};
+
+} // namespace
+
+TEST_F(EasySettingsFile, IniLinesFollowTheProfileRules) {
+  WriteStringToFile(FileName, "Alpha=1\r\nnoequals\nEmpty=\rBeta=x=y\n");
+  {
+    TEasyIniFile file(FileName);
+    EXPECT_EQ(file.ReadString("alpha", "d"), "1");
+    EXPECT_EQ(file.ReadString("EMPTY", "d"), "") << "a name with '=' and no value reads empty";
+    EXPECT_EQ(file.ReadString("Beta", "d"), "x=y") << "the value is what follows the first '='";
+    EXPECT_EQ(file.ReadString("noequals", "d"), "d");
+    EXPECT_EQ(file.ReadString("Missing", "d"), "d");
+    file.WriteString("ALPHA", "2");
+    file.WriteString("Gamma", "3");
+    file.WriteString("gamma", "4");
+  }
+  EXPECT_EQ(ReadFileToString(FileName), "ALPHA=2\nnoequals\nEmpty=\nBeta=x=y\ngamma=4\n");
+
+  TEasyIniFile missing(FileName + ".none");
+  EXPECT_TRUE(missing.Lines().empty());
+  EXPECT_EQ(missing.ReadString("Alpha", "d"), "d");
+}
+
+TEST_F(EasySettingsFile, ReadingDoesNotRewriteTheFile) {
+  WriteStringToFile(FileName, "A=1\r\n");
+  { TEasyIniFile file(FileName); }
+  EXPECT_EQ(ReadFileToString(FileName), "A=1\r\n");
+  { TEasyIniFile none(FileName + ".none"); }
+  EXPECT_FALSE(FileExists(FileName + ".none"));
+}
+
+TEST_F(EasySettingsFile, SettingsSurviveSaveAndLoad) {
+  auto written = Make();
+  written->Enabled = false;
+  written->Width = 132;
+  written->Label = u"\u0416\u65e5";
+  ASSERT_TRUE(written->Save());
+  const std::string hex = TEasyIniFile(FileName).ReadString("SampleSettings", "");
+  EXPECT_EQ(hex, StrToHex(WritePersistent(*written)));
+
+  auto read = Make();
+  read->Load();
+  EXPECT_FALSE(read->Enabled);
+  EXPECT_EQ(read->Width, 132);
+  EXPECT_EQ(read->Label, u"\u0416\u65e5");
+  EXPECT_EQ(read->ChangedCount, 1) << "Load runs inside one update";
+
+  written->Width = 133;
+  written->Save();
+  EXPECT_NE(TEasyIniFile(FileName).ReadString("SampleSettings", ""), hex);
+}
+
+TEST_F(EasySettingsFile, TwoObjectsKeepEachOthersLines) {
+  auto first = Make("First");
+  auto second = Make("Second");
+  first->Width = 1;
+  second->Width = 2;
+  first->Save();
+  second->Save();
+  first->Width = 11;
+  first->Save();
+  auto firstRead = Make("First");
+  auto secondRead = Make("Second");
+  firstRead->Load();
+  secondRead->Load();
+  EXPECT_EQ(firstRead->Width, 11);
+  EXPECT_EQ(secondRead->Width, 2);
+}
+
+TEST_F(EasySettingsFile, DamagedValuesGiveDefaultsAndAreReplacedOnSave) {
+  auto good = Make();
+  good->Width = 7;
+  const std::string goodHex = StrToHex(WritePersistent(*good));
+  const struct {
+    const char* picture;
+    std::string value;
+  } cases[] = {
+      {"odd number of digits", goodHex.substr(1)},
+      {"not hexadecimal", "ZZ" + goodHex.substr(2)},
+      {"cut-off stream", goodHex.substr(0, goodHex.size() - 6)},
+      {"not a stream", StrToHex("hello")},
+      {"property of another object", StrToHex(WriteComponentStream(
+                                         {"TEasyHolder", "", {{"P.Width", TEasyStreamValue::Integer(5)},
+                                                              {"P.Colour", TEasyStreamValue::Integer(1)}}}))},
+      {"wrong value type", StrToHex(WriteComponentStream(
+                               {"TEasyHolder", "", {{"P.Width", TEasyStreamValue::String(u"wide")}}}))},
+  };
+  for (const auto& c : cases) {
+    WriteStringToFile(FileName, "Other=AB\nSampleSettings=" + c.value + "\n");
+    auto read = Make();
+    EXPECT_FALSE(LoadFromSettingsFile(*read, "SampleSettings", FileName)) << c.picture;
+    read->Load();
+    EXPECT_EQ(read->Width, 80) << c.picture;
+    EXPECT_TRUE(read->Enabled) << c.picture;
+    ASSERT_TRUE(read->Save()) << c.picture;
+    EXPECT_EQ(ReadFileToString(FileName), "Other=AB\nSampleSettings=" + StrToHex(WritePersistent(*read)) + "\n")
+        << c.picture;
+  }
+}
+
+TEST(EasySettings, TheSharedFileLivesInThePrivateTemporaryFolder) {
+  EXPECT_EQ(EasySettingsFileName(), GetTempFolder() + "EasySettings.txt");
+  TSampleSettings settings("Shared");
+  settings.Width = 99;
+  ASSERT_TRUE(settings.Save());
+  struct stat info {};
+  ASSERT_EQ(stat(GetTempFolder().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(EasySettingsFileName().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0077, 0u) << "no other user may read the search texts";
+}
+
+TEST(EasySettings, UpdatesNestAndChangedRunsOnceAtTheEnd) {
+  TSampleSettings settings;
+  settings.BeginUpdate();
+  settings.BeginUpdate();
+  settings.EndUpdate();
+  EXPECT_EQ(settings.ChangedCount, 0);
+  settings.EndUpdate();
+  EXPECT_EQ(settings.ChangedCount, 1);
+  settings.EndUpdate(); // an unmatched end does not go below zero
+  EXPECT_EQ(settings.UpdateCount(), 0);
+  EXPECT_EQ(settings.ChangedCount, 1);
+}
+
+TEST(EasySettings, GlobalRegistryGivesTheFirstAcceptingClassesOneInstance) {
+  RegisterGlobalSettingsClass<TCountingSettings>();
+  RegisterGlobalSettingsClass<TSampleSettings>(); // accepts editors too, but comes second
+  TSampleEditor editor;
+  TSampleParser parser;
+  EXPECT_EQ(TCountingSettings::Made, 0) << "made on first use only";
+  TEasySettings* settings = GetGlobalSettings(editor);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->GetName(), "CountingSettings");
+  EXPECT_EQ(GetGlobalSettings(editor), settings);
+  EXPECT_EQ(TCountingSettings::Made, 1);
+  EXPECT_EQ(GetGlobalSettings(parser), nullptr);
+  FreeGlobalSettings();
+  EXPECT_EQ(TCountingSettings::Freed, 1);
+  EXPECT_EQ(GetGlobalSettings(editor), nullptr) << "the registry is gone after shut-down";
+}

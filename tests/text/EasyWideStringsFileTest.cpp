@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/FileUtils.h"
+#include "tests/support/TestEnvironment.h"
+#include "text/EasyStrings.h"
+#include "text/EasyTextCodec.h"
+#include "text/EasyTextFile.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<WideString> LinesOf(const TEasyStrings& lines) {
+  std::vector<WideString> result;
+  for (int i = 0; i < lines.GetCount(); ++i)
+    result.push_back(lines.GetRaw(i));
+  return result;
+}
+
+} // namespace
+
+TEST(EasyWideStringsFile, LoadSplitsTheDecodedTextAndRecordsItsEncoding) {
+  const std::string dir = testsupport::MakeScratchDir("lines-load");
+  ASSERT_TRUE(WriteStringToFile(dir + "/a.php", std::string("caf\xC3\xA9\r\nb\nc\0d\re\r\n", 16)));
+  TEasyStrings lines;
+  lines.LoadFromFile(dir + "/a.php");
+  EXPECT_EQ(LinesOf(lines), (std::vector<WideString>{u"caf\u00E9", u"b", WideString(u"c\0d", 3), u"e"}));
+  EXPECT_EQ(lines.Encoding(), teUtf8);
+  EXPECT_EQ(lines.LoadedEncoding(), teUtf8);
+
+  int changes = 0;
+  lines.OnChange = [&changes](TEasyStrings&) { ++changes; };
+  EXPECT_THROW(lines.LoadFromFile(dir + "/missing.php"), EEasyFileError);
+  EXPECT_EQ(lines.GetCount(), 4) << "a failed load leaves the lines";
+  EXPECT_EQ(lines.Encoding(), teUtf8) << "and the encoding";
+  EXPECT_EQ(changes, 0);
+
+  lines.LoadFromBytes("\xEF\xBB\xBF");
+  EXPECT_EQ(lines.GetCount(), 0);
+  EXPECT_EQ(lines.Encoding(), teUtf8Bom);
+  EXPECT_EQ(lines.SaveToBytes(), "\xEF\xBB\xBF");
+  EXPECT_EQ(changes, 1) << "one change for the whole load";
+
+  std::istringstream stream(std::string("skip\xFF\xFE" "a\0", 8));
+  stream.ignore(4);
+  lines.LoadFromStream(stream);
+  EXPECT_EQ(LinesOf(lines), (std::vector<WideString>{u"a"}));
+  EXPECT_EQ(lines.Encoding(), teUtf16);
+}
+
+TEST(EasyWideStringsFile, SaveEndsEveryLineWithTheChosenBreak) {
+  struct Case {
+    const char* picture;
+    TEasyLineBreak lineBreak;
+    TEasyTextEncoding encoding;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"CR LF in ANSI", lbCRLF, teAnsi, "a\r\n\xE9\r\n"},
+      {"LF in UTF-8", lbLF, teUtf8, "a\n\xC3\xA9\n"},
+      {"CR in UTF-8 with mark", lbCR, teUtf8Bom, "\xEF\xBB\xBF" "a\r\xC3\xA9\r"},
+      {"LF in UTF-16", lbLF, teUtf16, std::string("\xFF\xFE" "a\0\n\0\xE9\0\n\0", 10)},
+  };
+  for (const Case& c : cases) {
+    TEasyStrings lines;
+    lines.SetTextStr(u"a\r\n\u00E9");
+    lines.SetLineBreak(c.lineBreak);
+    lines.SetEncoding(c.encoding);
+    EXPECT_EQ(lines.SaveToBytes(), c.bytes) << c.picture;
+    std::ostringstream stream;
+    lines.SaveToStream(stream);
+    EXPECT_EQ(stream.str(), c.bytes) << c.picture;
+  }
+}
+
+// Files whose lines all end in the document's break come back byte for byte.
+TEST(EasyWideStringsFile, LoadThenSaveGivesTheSameBytes) {
+  struct Case {
+    const char* picture;
+    TEasyLineBreak lineBreak;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"ANSI with the undefined 1252 bytes and NUL", lbCRLF, std::string("\x80\x81\x8D\x8F\x90\x9D\0\xFF\r\nx\r\n", 13)},
+      {"UTF-8 with a four-byte sequence", lbLF, "<?php\n// \xF0\x9F\x98\x80 ok\n"},
+      {"UTF-8 with mark", lbCR, "\xEF\xBB\xBFx\r\xC3\xA9\r"},
+      {"UTF-16 with a NUL character", lbCRLF, std::string("\xFF\xFE\0\0a\0\r\0\n\0", 10)},
+      {"empty", lbCRLF, ""},
+  };
+  const std::string dir = testsupport::MakeScratchDir("lines-roundtrip");
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteStringToFile(dir + "/in.txt", c.bytes));
+    TEasyStrings lines;
+    lines.LoadFromFile(dir + "/in.txt");
+    lines.SetLineBreak(c.lineBreak);
+    lines.SaveToFile(dir + "/out.txt");
+    EXPECT_EQ(ReadFileToString(dir + "/out.txt"), c.bytes) << c.picture;
+  }
+}
+
+TEST(EasyWideStringsFile, SaveRefusesUnencodableTextBeforeWriting) {
+  const std::string dir = testsupport::MakeScratchDir("lines-refuse");
+  ASSERT_TRUE(WriteStringToFile(dir + "/a.txt", "old"));
+  TEasyStrings lines;
+  lines.SetTextStr(u"ok\n x\u0416");
+  lines.SetLineBreak(lbLF);
+  try {
+    lines.SaveToFile(dir + "/a.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const EEasyEncodingError& e) {
+    EXPECT_EQ(e.Line(), 1);
+    EXPECT_EQ(e.Column(), 2);
+  }
+  EXPECT_EQ(ReadFileToString(dir + "/a.txt"), "old");
+}
