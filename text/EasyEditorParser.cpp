@@ -3,7 +3,10 @@
 
 #include <exception>
 
+#include "platform/core/FileUtils.h"
+#include "text/EasyComponentStream.h"
 #include "text/EasyEditorColors.h"
+#include "text/EasyError.h"
 
 TEasyEditorParser::TEasyEditorParser() = default;
 TEasyEditorParser::~TEasyEditorParser() = default;
@@ -138,4 +141,26 @@ void TEasyEditorParser::RebuildTokenStyles() {
     if (const TEasyParserStyle* kept = previous.Find(name))
       style.Assign(*kept);
   }
+}
+
+void TEasyEditorParser::GetProperties(TEasyPropertyList& list) {
+  list.Enumeration("ColorMapping", {"cmDefault", "cmClassic", "cmOcean", "cmTwilight", "cmVisualStudio", "cmVisualStudioNET"},
+                   [this] { return static_cast<int>(FColorMapping); },
+                   [this](int v) { SetColorMapping(static_cast<TEasyColorMapping>(v)); }, cmDefault);
+  list.Object("Styles", [this] { return &FStyles; });
+  list.Boolean("UseGlobalSettings", [this] { return FUseGlobalSettings; }, [this](bool v) { SetUseGlobalSettings(v); },
+               false);
+}
+
+void LoadEditorParserFromFile(TEasyEditorParser& parser, const std::string& fileName) {
+  if (!FileExists(fileName))
+    throw EEasyError("Cannot open file \"" + fileName + "\"");
+  const TEasyStreamObject object = TextToComponentStream(ReadFileToString(fileName));
+  // Read aside first, so a file that does not fit leaves the parser as it was.
+  TEasyEditorParser read;
+  PropertiesFromStream(read, object.Properties);
+  TEasyStylesUpdate update(parser.Styles());
+  parser.SetColorMapping(read.ColorMapping());
+  parser.SetStyles(read.Styles());
+  parser.SetUseGlobalSettings(read.UseGlobalSettings());
 }

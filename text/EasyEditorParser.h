@@ -3,12 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "text/EasyColorSchemes.h"
 #include "text/EasyParserStyles.h"
 #include "text/EasySourceParser.h"
 
-class TEasyEditorParser : public TEasySourceParser {
+class TEasyEditorParser : public TEasySourceParser, public TEasyPersistent {
 public:
   TEasyEditorParser();
   ~TEasyEditorParser() override;
@@ -40,6 +41,10 @@ public:
   // Gives every token style the background; the special styles keep theirs.
   void SetBackColor(TColor color) override;
 
+  // ColorMapping, Styles, UseGlobalSettings: the mapping comes first, so that reading it back does not paint
+  // over the stored styles.
+  void GetProperties(TEasyPropertyList& list) override;
+
 protected:
   // Compiles, then rebuilds the token styles: each from the mapping's record of its name, and a style
   // that had the same name before keeps its look. The sources are told once.
@@ -56,6 +61,11 @@ private:
   TColor FBackColor = clNoColor;
   bool FBackColorGiven = false;
 };
+
+// Reads the parser's published properties from their text form (an "object ... end" block), repainting the
+// sources once. Raises EEasyError when the file cannot be read, EEasyStreamError for what does not fit;
+// the parser then stays as it was.
+void LoadEditorParserFromFile(TEasyEditorParser& parser, const std::string& fileName);
 
 // Set by the global editor settings: applies them to a parser, the mapping first, then the styles matched
 // by name.

@@ -47,6 +47,15 @@ void TEasyParserStyle::AssignRecord(const TEasyStyleRecord& record) {
   SetDescription(WideString(record.Description));
 }
 
+void TEasyParserStyle::GetProperties(TEasyPropertyList& list) {
+  list.Color("FontColor", [this] { return FFontColor; }, [this](TColor v) { SetFontColor(v); }, clWindowText);
+  list.Set("FontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, [this] { return std::uint64_t{FFontStyle}; },
+           [this](std::uint64_t v) { SetFontStyle(static_cast<TFontStyles>(v & 0x0F)); }, 0);
+  list.Color("Color", [this] { return FColor; }, [this](TColor v) { SetColor(v); }, clWindow);
+  list.String("Name", [this] { return FName; }, [this](const WideString& v) { SetName(v); });
+  list.String("Description", [this] { return FDescription; }, [this](const WideString& v) { SetDescription(v); });
+}
+
 void TEasyParserStyle::Changed() {
   if (FCollection)
     FCollection->ItemChanged();
@@ -129,6 +138,15 @@ void TEasyParserStyles::EndUpdate() {
 void TEasyParserStyles::ItemChanged() {
   if (FUpdateCount == 0 && !FApplyingColors)
     NotifyOwner();
+}
+
+std::optional<TEasyCollectionAccess> TEasyParserStyles::GetCollection() {
+  TEasyCollectionAccess access;
+  access.Count = [this] { return Count(); };
+  access.Item = [this](int index) -> TEasyPersistent& { return Items(index); };
+  access.Clear = [this] { Clear(); };
+  access.Add = [this]() -> TEasyPersistent& { return Add(); };
+  return access;
 }
 
 void TEasyParserStyles::NotifyOwner() {

@@ -8,11 +8,12 @@
 #include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
 #include "text/EasyColorSchemes.h"
+#include "text/EasyPersistent.h"
 
 class TCustomEasyParser;
 class TEasyParserStyles;
 
-class TEasyParserStyle {
+class TEasyParserStyle : public TEasyPersistent {
 public:
   explicit TEasyParserStyle(TEasyParserStyles* collection = nullptr) : FCollection(collection) {}
 
@@ -37,6 +38,9 @@ public:
 
   bool IsSpecial() const { return IsSpecialStyleName(FName); }
 
+  // FontColor, FontStyle, Color, Name, Description.
+  void GetProperties(TEasyPropertyList& list) override;
+
 private:
   void Changed();
 
@@ -48,7 +52,7 @@ private:
   WideString FDescription;
 };
 
-class TEasyParserStyles {
+class TEasyParserStyles : public TEasyPersistent {
 public:
   // With an owner the collection starts with the special styles, in the default scheme's look, and
   // repaints the owner's sources on changes.
@@ -84,6 +88,10 @@ public:
 
   // A style's colour or font style changed.
   void ItemChanged();
+
+  // Streamed as its items; reading one replaces them. Read inside an update bracket to repaint once.
+  void GetProperties(TEasyPropertyList&) override {}
+  std::optional<TEasyCollectionAccess> GetCollection() override;
 
 private:
   void NotifyOwner();

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FileUtils.h"
+#include "tests/support/TestEnvironment.h"
 #include "text/EasyEditorColors.h"
 #include "text/EasyEditorParser.h"
 #include "text/EasyError.h"
-#include "text/EasyStyleTable.h"
+#include "text/EasyComponentStream.h"
+#include "text/EasyPersistent.h"
 
 namespace {
 
@@ -296,10 +299,12 @@ TEST(EasyEditorParser, SwitchingOnGlobalSettingsAppliesThemAtOnce) {
   EXPECT_EQ(parser.ColorMapping(), cmClassic);
 }
 
-TEST(EasyStyleTable, TheMainParsersFirstStartStylesComeFromTheResource) {
+TEST(EasyEditorParserStorage, TheMainParsersFirstStartStylesComeFromTheResource) {
   TEasyEditorParser parser;
   parser.LoadRulesFromFile(AZAROD_RESOURCES_DIR "/SyntaxHighlighting.rules");
-  LoadStyleTableFromFile(parser.Styles(), AZAROD_RESOURCES_DIR "/SyntaxHighlighting.styles");
+  TClientCounter clients(parser);
+  LoadEditorParserFromFile(parser, AZAROD_RESOURCES_DIR "/SyntaxHighlighting.styles");
+  EXPECT_EQ(clients.Calls, 1);
   ASSERT_EQ(parser.StyleCount(), 18);
   struct Row {
     const char16_t* Name;
@@ -326,28 +331,55 @@ TEST(EasyStyleTable, TheMainParsersFirstStartStylesComeFromTheResource) {
   EXPECT_EQ(parser.Styles().Items(7).Description(), u"Resword 1");
   EXPECT_EQ(parser.Styles().Items(11).Description(), u"White Space");
   EXPECT_EQ(parser.ColorMapping(), cmDefault);
+  // Written back, the parser gives the resource's text word for word.
+  TEasyStreamObject written{"TEasyEditorParser", "SyntaxHighlighting", PropertiesToStream(parser)};
+  EXPECT_EQ(ComponentStreamToText(written), ReadFileToString(AZAROD_RESOURCES_DIR "/SyntaxHighlighting.styles"));
 }
 
-TEST(EasyStyleTable, ABadEntryNamesItsLineAndLeavesTheStyles) {
-  const char16_t* bad[] = {
-      u"tnone; clBlack; clWindow; []; None\n// ok\ntstring; clMaroon; clWindow; [fsBold]\n",
-      u"tnone; clBlack; clWindow; []; None\n\ntstring; clMaroonish; clWindow; []; String\n",
-      u"tnone; clBlack; clWindow; []; None\r\n\r\ntstring; $80; clWindow; [fsHeavy]; String\r\n",
+TEST(EasyEditorParserStorage, TheMappingIsReadBeforeTheStylesSoStoredColoursSurvive) {
+  TEasyEditorParser parser;
+  parser.SetRules(RulesWithTokens({u"tnone", u"tstring"}));
+  parser.SetColorMapping(cmOcean);
+  parser.Styles().Find(u"tstring")->SetFontColor(clRed);
+  parser.Styles().Find(u"tnone")->SetColor(RGBToColor(1, 2, 3));
+  const std::vector<TEasyStreamProperty> stored = PropertiesToStream(parser);
+
+  TEasyEditorParser restored;
+  restored.SetRules(RulesWithTokens({u"tnone", u"tstring"}));
+  PropertiesFromStream(restored, stored);
+  EXPECT_EQ(restored.ColorMapping(), cmOcean);
+  EXPECT_EQ(LookOf(restored, u"tstring"), (TLook{clRed, clAqua, 0}));
+  EXPECT_EQ(LookOf(restored, u"tnone"), (TLook{clBlack, RGBToColor(1, 2, 3), 0}));
+  EXPECT_EQ(LookOf(restored, u"Search Match"), (TLook{clAqua, clGray, 0}));
+}
+
+TEST(EasyEditorParserStorage, AFileThatDoesNotFitLeavesTheParserAsItWas) {
+  const std::string folder = testsupport::MakeScratchDir("styles");
+  struct Case {
+    const char* Picture;
+    const char* Text;
   };
-  for (const char16_t* text : bad) {
+  const Case cases[] = {
+      {"unknown colour name", "object P: TEasyEditorParser\r\n  Styles = <\r\n    item\r\n      FontColor = clMaroonish\r\n"
+                              "    end>\r\nend\r\n"},
+      {"unknown font style", "object P: TEasyEditorParser\r\n  Styles = <\r\n    item\r\n      FontStyle = [fsHeavy]\r\n"
+                             "    end>\r\nend\r\n"},
+      {"unknown mapping", "object P: TEasyEditorParser\r\n  ColorMapping = cmSunset\r\nend\r\n"},
+      {"not the text form", "tnone; clBlack; clWindow\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Picture);
     TEasyEditorParser parser;
     parser.Styles().Items(0).SetFontColor(clRed);
-    try {
-      ReadStyleTable(parser.Styles(), text);
-      ADD_FAILURE() << "accepted " << WideToUtf8(text);
-    } catch (const EEasyError& e) {
-      EXPECT_STREQ(e.what(), "Invalid style entry at line 3");
-    }
+    const std::string file = folder + "/bad.styles";
+    WriteStringToFile(file, c.Text);
+    EXPECT_THROW(LoadEditorParserFromFile(parser, file), EEasyError);
     EXPECT_EQ(StyleNames(parser), "Active Selection,Inactive Selection,Search Match,Disabled Color,ReadOnly Color");
     EXPECT_EQ(parser.Styles().Items(0).FontColor(), clRed);
+    EXPECT_EQ(parser.ColorMapping(), cmDefault);
   }
-  TEasyParserStyles styles;
-  EXPECT_THROW(LoadStyleTableFromFile(styles, "/nonexistent/x.styles"), EEasyError);
+  TEasyEditorParser parser;
+  EXPECT_THROW(LoadEditorParserFromFile(parser, folder + "/missing.styles"), EEasyError);
 }
 
 } // namespace
