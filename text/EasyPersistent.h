@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
 #include "text/EasyComponentStream.h"
 
 class TEasyPersistent;
 class TEasyPropertyList;
 
-enum class TEasyPropertyKind { Boolean, Integer, Enumeration, Set, String, Float, Strings, Object };
+// A Color is an ordinal stored by its name ("clWindow") when it has one, else as an integer.
+enum class TEasyPropertyKind { Boolean, Integer, Enumeration, Set, String, Float, Strings, Object, Color };
 
 // The items of a collection object; each item is a persistent object of its own.
 struct TEasyCollectionAccess {
@@ -70,6 +72,8 @@ public:
                    std::function<void(int)> set, std::optional<int> declaredDefault = std::nullopt);
   void Set(std::string name, std::vector<std::string> idents, std::function<std::uint64_t()> get,
            std::function<void(std::uint64_t)> set, std::optional<std::uint64_t> declaredDefault = std::nullopt);
+  void Color(std::string name, std::function<TColor()> get, std::function<void(TColor)> set,
+             std::optional<TColor> declaredDefault = std::nullopt);
   void String(std::string name, std::function<WideString()> get, std::function<void(const WideString&)> set);
   void Float(std::string name, std::function<double()> get, std::function<void(double)> set);
   void Strings(std::string name, std::function<std::vector<WideString>()> get,
