@@ -144,13 +144,12 @@ QByteArray const_Answer_TimeOut() {
 QByteArray WrapStatusOnlyOutput(const QByteArray& output) {
   if (output.size() <= 8 || output.size() >= 10000 || output.left(7).toLower() != "status:")
     return output;
-  const QByteArray trimmed = NormalizedLineEnds(output.trimmed());
-  if (trimmed.contains("\r\n\r\n"))
+  // One line only: a header block that merely lacks a body (a redirect) is a proper answer.
+  const QByteArray statusLine = NormalizedLineEnds(output.trimmed());
+  if (statusLine.contains("\r\n"))
     return output;
-  const qsizetype lineEnd = trimmed.indexOf("\r\n");
-  const QByteArray statusLine = lineEnd < 0 ? trimmed : trimmed.left(lineEnd);
   return statusLine + "\r\nContent-type: text/html\r\n\r\n<html><body><h1>" + HtmlEscape(statusLine.mid(7)) +
-         "</h1><pre>" + HtmlEscape(trimmed) + "\r\n</pre></body></html>";
+         "</h1><pre>" + HtmlEscape(statusLine) + "\r\n</pre></body></html>";
 }
 
 QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& output) {

@@ -13,8 +13,8 @@ QByteArray const_Answer_PHPPathError();
 QByteArray const_Answer_PHPCgiExeError();
 QByteArray const_Answer_TimeOut();
 
-// Output that is nothing but a "Status:" line becomes a page headed with the status text; the status itself
-// is kept. Any other output is returned as it is.
+// Output that is nothing but one "Status:" line becomes a page headed with the status text; the status
+// itself is kept. Any other output is returned as it is.
 QByteArray WrapStatusOnlyOutput(const QByteArray& output);
 
 // The HTTP answer for the interpreter's output: a "Status:" header gives the status line and is removed, a

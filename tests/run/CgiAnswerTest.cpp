@@ -54,8 +54,10 @@ TEST(CgiAnswerTest, OutputOfOnlyAStatusLineBecomesAPage) {
                   "<pre>Status: 403 &lt;Forbidden&gt;\r\n</pre></body></html>");
   EXPECT_THAT(CgiOutputToHttpAnswer("HTTP/1.1", page).toStdString(), StartsWith("HTTP/1.1 403 <Forbidden>\r\n"));
 
-  for (const QByteArray& unchanged : {QByteArray("Status:1"), QByteArray("Status: 404\r\n\r\nbody"),
-                                      QByteArray("X: 1\r\nStatus: 404\r\n"), QByteArray("Status: " + QByteArray(10000, 'x'))})
+  for (const QByteArray& unchanged :
+       {QByteArray("Status:1"), QByteArray("Status: 404\r\n\r\nbody"), QByteArray("X: 1\r\nStatus: 404\r\n"),
+        QByteArray("Status: 302 Found\r\nLocation: /b.php\r\nContent-type: text/html\r\n\r\n"),
+        QByteArray("Status: " + QByteArray(10000, 'x'))})
     EXPECT_EQ(WrapStatusOnlyOutput(unchanged), unchanged);
 }
 
