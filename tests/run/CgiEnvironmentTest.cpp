@@ -14,24 +14,24 @@ namespace {
 TEST(CgiEnvironmentTest, RunningFileIsAnExactPathBelowTheDocumentFolder) {
   const struct {
     const char* Picture;
+    const char* DocDir;
     const char* Document;
     const char* Running;
     bool Expected;
   } cases[] = {
-      {"the running file", "/w/site/sub/index.php", "/w/site/sub/index.php", true},
-      {"through a doubled slash", "/w/site/sub/index.php", "/w/site//sub/index.php", true},
-      {"a suffix of its name", "/w/site/sub/hp", "/w/site/sub/index.php", false},
-      {"a suffix of its path", "/w/site/index.php", "/w/site/sub/index.php", false},
-      {"the folder itself", "/w/site/", "/w/site/index.php", false},
-      {"another case", "/w/site/sub/Index.php", "/w/site/sub/index.php", false},
-      {"the caption of an untitled sheet", "/tmp/az/untitled-1", "untitled-1", true},
-      {"running file outside the folder", "/w/site/index.php", "/elsewhere/index.php", false},
-      {"nothing running", "/w/site/index.php", "", false},
+      {"the running file", "/w/site", "/w/site/sub/index.php", "/w/site/sub/index.php", true},
+      {"through a doubled slash", "/w/site/", "/w/site/sub/index.php", "/w/site//sub/index.php", true},
+      {"a suffix of its name", "/w/site", "/w/site/sub/hp", "/w/site/sub/index.php", false},
+      {"a suffix of its path", "/w/site", "/w/site/index.php", "/w/site/sub/index.php", false},
+      {"the folder itself", "/w/site", "/w/site/", "/w/site/index.php", false},
+      {"another case", "/w/site", "/w/site/sub/Index.php", "/w/site/sub/index.php", false},
+      {"the caption of an untitled sheet", "/tmp/az/", "/tmp/az/untitled-1", "untitled-1", true},
+      {"running file outside the folder", "/w/site", "/w/site/index.php", "/elsewhere/index.php", false},
+      {"nothing running", "/w/site", "/w/site/index.php", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Picture);
-    const QString docDir = QString(c.Document).startsWith("/tmp") ? "/tmp/az/" : "/w/site";
-    EXPECT_EQ(CheckIfThisIsRunningFilename(docDir, c.Document, c.Running), c.Expected);
+    EXPECT_EQ(CheckIfThisIsRunningFilename(c.DocDir, c.Document, c.Running), c.Expected);
   }
 }
 
