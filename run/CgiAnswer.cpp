@@ -141,6 +141,12 @@ QByteArray const_Answer_TimeOut() {
          "<i>php.ini</i> file.</li>\r\n</ul>\r\n</body>\r\n</html>\r\n";
 }
 
+QByteArray OutputTooLargeAnswer(qint64 maxBytes) {
+  return "Status: 502 Bad Gateway\r\nContent-type: text/html\r\n\r\n<html>\r\n<head><title>Output Too Large</title></head>"
+         "\r\n<body>\r\n<h1>Output Too Large</h1>\r\n<p>The script was stopped because its output passed " +
+         QByteArray::number(maxBytes) + " bytes.</p>\r\n</body>\r\n</html>\r\n";
+}
+
 QByteArray WrapStatusOnlyOutput(const QByteArray& output) {
   if (output.size() <= 8 || output.size() >= 10000 || output.left(7).toLower() != "status:")
     return output;

@@ -12,6 +12,8 @@ QByteArray Answer405Text(const QByteArray& version);
 QByteArray const_Answer_PHPPathError();
 QByteArray const_Answer_PHPCgiExeError();
 QByteArray const_Answer_TimeOut();
+// The page for a script stopped because its output passed maxBytes.
+QByteArray OutputTooLargeAnswer(qint64 maxBytes);
 
 // Output that is nothing but one "Status:" line becomes a page headed with the status text; the status
 // itself is kept. Any other output is returned as it is.

@@ -193,7 +193,8 @@ void TCgiGateway::RunPhpCgi(THttpConnection& client, const QString& document, co
   const QPointer<THttpConnection> guard(&client);
   console->OnDone = [this, guard, fileToRun](TPHPConsole& sender) { ScriptEnded(sender, guard, fileToRun); };
   UpdateBusyCursor();
-  console->Start(PhpCgiCall(FPhpPath, WorkDirFor(fileToRun), fileToRun), environment, body, FCgiTimeOutMs);
+  console->Start(PhpCgiCall(FPhpPath, WorkDirFor(fileToRun), fileToRun), environment, body, FCgiTimeOutMs,
+                  FMaxScriptOutput);
 }
 
 void TCgiGateway::ScriptEnded(TPHPConsole& console, const QPointer<THttpConnection>& client,
@@ -203,6 +204,7 @@ void TCgiGateway::ScriptEnded(TPHPConsole& console, const QPointer<THttpConnecti
   switch (console.End()) {
   case TPHPConsole::TEnd::FailedToStart: output = const_Answer_PHPPathError(); break;
   case TPHPConsole::TEnd::TimedOut: output = const_Answer_TimeOut(); break;
+  case TPHPConsole::TEnd::OutputTooLarge: output = OutputTooLargeAnswer(FMaxScriptOutput); break;
   default: output = WrapStatusOnlyOutput(console.Output()); break;
   }
   console.deleteLater();

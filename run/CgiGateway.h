@@ -52,6 +52,9 @@ public:
   // The most milliseconds a script may run before the time-out page replaces its answer.
   int CgiTimeOutMs() const { return FCgiTimeOutMs; }
   void SetCgiTimeOutMs(int value) { FCgiTimeOutMs = value; }
+  // The most bytes of output kept from one script; more ends it with an error page.
+  qint64 MaxScriptOutput() const { return FMaxScriptOutput; }
+  void SetMaxScriptOutput(qint64 value) { FMaxScriptOutput = value; }
 
   // The cookie the preview browser must send to http://127.0.0.1:<port> with every request. Its value is
   // new each time the server starts and empty while it is stopped; scripts never see it.
@@ -88,6 +91,7 @@ private:
   int FNavigateState = 0;
   QStringList FScriptExtensions;
   int FCgiTimeOutMs = 5000;
+  qint64 FMaxScriptOutput = 256LL * 1024 * 1024;
   QByteArray FAccessToken;
   QList<TPHPConsole*> FConsoles;
   bool FBusyCursor = false;

@@ -25,7 +25,8 @@ TPHPConsole::~TPHPConsole() {
 }
 
 void TPHPConsole::Start(const TProgramCall& call, const QStringList& environment, const QByteArray& input,
-                        int timeOutMs) {
+                        int timeOutMs, qint64 maxOutputBytes) {
+  FMaxOutputBytes = maxOutputBytes;
   FProcess = new QProcess(this);
   FProcess->setProgram(call.Program);
   FProcess->setArguments(call.Arguments);
@@ -72,8 +73,14 @@ QStringList TPHPConsole::ErrorLines() const {
 }
 
 void TPHPConsole::ReadOutput() {
-  if (FProcess)
-    FOutput += FProcess->readAllStandardOutput();
+  if (!FProcess || FEnd != TEnd::Running)
+    return;
+  FOutput += FProcess->readAllStandardOutput();
+  if (FOutput.size() > FMaxOutputBytes) {
+    FOutput.clear();
+    ReleaseProcess();
+    Finish(TEnd::OutputTooLarge);
+  }
 }
 
 void TPHPConsole::ReadErrors() {

@@ -15,15 +15,17 @@ class QProcess;
 
 class TPHPConsole : public QObject {
 public:
-  enum class TEnd { Running, Finished, TimedOut, FailedToStart };
+  enum class TEnd { Running, Finished, TimedOut, FailedToStart, OutputTooLarge };
 
   explicit TPHPConsole(QObject* parent = nullptr);
   // A child still running is killed and reaped.
   ~TPHPConsole() override;
 
   // Starts call with exactly this environment; input is written once the child runs, then its input is
-  // closed. After timeOutMs the child is killed and the run ends as TimedOut.
-  void Start(const TProgramCall& call, const QStringList& environment, const QByteArray& input, int timeOutMs);
+  // closed. After timeOutMs the child is killed and the run ends as TimedOut; output beyond maxOutputBytes
+  // kills it too, ending the run as OutputTooLarge, so a runaway script cannot exhaust the editor's memory.
+  void Start(const TProgramCall& call, const QStringList& environment, const QByteArray& input, int timeOutMs,
+             qint64 maxOutputBytes);
   // Kills the child at once; OnDone is not called.
   void Stop();
 
@@ -47,6 +49,7 @@ private:
   QByteArray FInput;
   QByteArray FOutput;
   QByteArray FErrors;
+  qint64 FMaxOutputBytes = 0;
   bool FKilledForTime = false;
   TEnd FEnd = TEnd::Running;
 };

@@ -197,7 +197,7 @@ protected:
   void WriteSleeper(const QString& name) {
     WriteFile(DocDir + "/" + name, "<?php file_put_contents(__DIR__ . '/pid', getmypid()); sleep(30); echo 'late';");
   }
-  qint64 SleeperPid() const { return ReadFile(DocDir + "/pid").toLongLong(); }
+  qint64 ScriptPid() const { return ReadFile(DocDir + "/pid").toLongLong(); }
 
   QString Root;
   QString DocDir;
@@ -396,8 +396,22 @@ TEST_F(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
   const TCurlReply reply = Curl({"{URL}/slow.php"});
   EXPECT_EQ(reply.Status, 200);
   EXPECT_THAT(reply.Body, HasSubstr("<h1>Request Timed Out</h1>"));
-  EXPECT_TRUE(ProcessGone(SleeperPid())) << SleeperPid();
+  EXPECT_TRUE(ProcessGone(ScriptPid())) << ScriptPid();
   EXPECT_EQ(Gateway.RunningScripts(), 0);
+}
+
+TEST_F(CgiGatewayTest, RunawayOutputEndsTheScript) {
+  Gateway.SetMaxScriptOutput(1024 * 1024);
+  WriteFile(DocDir + "/flood.php", "<?php file_put_contents(__DIR__ . '/pid', getmypid());"
+                                   " while (true) { echo str_repeat('x', 65536); flush(); }");
+  WriteFile(DocDir + "/big.php", "<?php echo str_repeat('y', 1000000);");
+  const TCurlReply flood = Curl({"{URL}/flood.php"});
+  EXPECT_EQ(flood.Status, 502);
+  EXPECT_THAT(flood.Body, HasSubstr("<h1>Output Too Large</h1>"));
+  EXPECT_TRUE(ProcessGone(ScriptPid()));
+  const TCurlReply big = Curl({"{URL}/big.php"});
+  EXPECT_EQ(big.Status, 200);
+  EXPECT_EQ(big.Body, std::string(1000000, 'y'));
 }
 
 TEST_F(CgiGatewayTest, InterpreterProblemsGiveTheirPages) {
@@ -504,8 +518,8 @@ TEST_F(CgiGatewayTest, StoppingTheServerOrLeavingEndsTheScript) {
     const int fd = ConnectLoopback(Port);
     ASSERT_GE(fd, 0);
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return SleeperPid() > 0; }, 10000));
-    const qint64 pid = SleeperPid();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ScriptPid() > 0; }, 10000));
+    const qint64 pid = ScriptPid();
     if (stopServer)
       Server.Stop();
     else
