@@ -119,7 +119,7 @@ QByteArray const_Answer_PHPPathError() {
       "PHP Interpreter Not Found", "Click here to download and install the PHP interpreter",
       QByteArray("<p><font color=\"red\"><b>Important Instruction:</b></font> ") + InstallationSentence + "</p>\r\n",
       "<p>If you already have the PHP interpreter on your computer, but are still getting this message, please click "
-      "the <i>Run -> Options</i> menu and set the correct path to your <i>php.exe</i> file.</p>\r\n");
+      "the <i>Run -> Options</i> menu and set the correct path to your <i>php-cgi</i> program.</p>\r\n");
 }
 
 QByteArray const_Answer_PHPCgiExeError() {
@@ -135,7 +135,7 @@ QByteArray const_Answer_TimeOut() {
   return "Content-type: text/html\r\n\r\n<html>\r\n<head><title>Request Timed Out</title></head>\r\n<body>\r\n"
          "<h1>Request Timed Out</h1>\r\n<p>Possible reasons:</p>\r\n<ul>\r\n"
          "<li>Fatal error in your PHP code.</li>\r\n"
-         "<li>Your <i>php.exe</i> file is bad.</li>\r\n"
+         "<li>Your <i>php-cgi</i> program is bad.</li>\r\n"
          "<li>If you use a PHP extension, it is possible that the PHP interpreter can't locate one of extension .dll "
          "files, possibly because of incorrect <i>extension_dir</i> parameter in <i>[PHP]</i> section of your "
          "<i>php.ini</i> file.</li>\r\n</ul>\r\n</body>\r\n</html>\r\n";
