@@ -10,8 +10,8 @@
 namespace sourcetest {
 
 // Tokens: 0 tcode, 1 tstring, 2 tcomment. /* */ comments span lines; "strings" end at the line's end.
-inline std::unique_ptr<TEasyParser> MakeCommentParser() {
-  return parsertest::MakeParser({
+inline std::vector<std::string> CommentScheme() {
+  return {
       "State=snormal",
       "State=scomment",
       "Token=tcode",
@@ -24,8 +24,10 @@ inline std::unique_ptr<TEasyParser> MakeCommentParser() {
       "scomment [^\\*]* scomment tcomment",
       "scomment \\* scomment tcomment",
       "scomment \\*/ snormal tcomment",
-  });
+  };
 }
+
+inline std::unique_ptr<TEasyParser> MakeCommentParser() { return parsertest::MakeParser(CommentScheme()); }
 
 inline void Load(TCustomEasyEditSource& source, const std::string& text) {
   source.Lines().SetTextStr(Utf8ToWide(text));
@@ -33,7 +35,8 @@ inline void Load(TCustomEasyEditSource& source, const std::string& text) {
 
 inline WideString Text(const TCustomEasyEditSource& source) { return source.Lines().GetRawTextStr(u"\n"); }
 
-// A line's styles as letters: c code, s string, m comment, u link, . none, ? anything else.
+// A line's styles as letters: c code, s string, m comment, u link, . none, upper case a misspelt word
+// (! without style), ? anything else.
 inline std::string StylePicture(const TCustomEasyEditSource& source, int line) {
   std::string picture;
   for (const std::uint16_t style : source.Lines().GetLineStyles(line)) {
@@ -43,6 +46,10 @@ inline std::string StylePicture(const TCustomEasyEditSource& source, int line) {
       picture += 'u';
     else if (style == EasyNoStyle)
       picture += '.';
+    else if (style == 0xFFFE)
+      picture += '!';
+    else if (style >= 0x7FFF && style - 0x7FFF < 3)
+      picture += "CSM"[style - 0x7FFF];
     else
       picture += '?';
   }
