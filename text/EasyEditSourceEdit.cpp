@@ -62,6 +62,7 @@ void TCustomEasyEditSource::InsertTextEx(const WideString& s, std::span<const st
   if (HasOption(srAllowUndo))
     AddUndoWithCaret(ukInsert, length);
   MarkChangedRange(FCaret.X, FCaret.X + length, true, y, y);
+  ReparseEditedLine(y);
   ShiftMarks(length, 0);
 }
 
@@ -105,6 +106,7 @@ void TCustomEasyEditSource::DeleteChars(int count) {
   FLines->Put(y, std::move(changed));
   AfterEdit(ckDelete);
   MarkChangedRange(FCaret.X, FCaret.X + count, true, y, y);
+  ReparseEditedLine(y);
   ShiftMarks(-count, 0);
 }
 
@@ -129,6 +131,7 @@ void TCustomEasyEditSource::JoinLines() {
   if (HasOption(srAllowUndo))
     AddUndoWithCaret(ukJoin, 0);
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, y);
+  ReparseEditedLine(y);
   ShiftMarks(lineLength, -1);
 }
 
@@ -161,6 +164,7 @@ void TCustomEasyEditSource::SplitLine() {
   if (HasOption(srAllowUndo))
     AddUndoWithCaret(ukSplit, 0);
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, y);
+  ReparseEditedLine(y);
   ShiftMarks(-pos, 1);
 }
 
@@ -184,6 +188,7 @@ void TCustomEasyEditSource::Clear() {
   TChangeScope change(*this, ckOther);
   FStates |= csBookMarkChanged;
   FLines->Clear();
+  ClearMarks();
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, 0);
   FCaret = {0, 0};
   // The records describe a text that is gone.
