@@ -106,14 +106,15 @@ TEasySelectionColors TEasyEditorColors::SelectionColors(bool focused) const {
 
 void TEasyEditorColors::GetProperties(TEasyPropertyList& list) {
   const auto color = [&](const char* name, TColor& field, void (TEasyEditorColors::*set)(TColor),
-                         TColor declaredDefault) {
+                         std::optional<TColor> declaredDefault) {
     list.Color(name, [&field] { return field; }, [this, set](TColor v) { (this->*set)(v); }, declaredDefault);
   };
   color("SelColor", FSelColor, &TEasyEditorColors::SetSelColor, clHighlightText);
   color("SelBackColor", FSelBackColor, &TEasyEditorColors::SetSelBackColor, clHighlight);
   color("InActiveSelColor", FInActiveSelColor, &TEasyEditorColors::SetInActiveSelColor, clWindowText);
-  // Declared with another default than the one it starts with, so it is always stored.
-  color("InActiveSelBackColor", FInActiveSelBackColor, &TEasyEditorColors::SetInActiveSelBackColor, clBtnShadow);
+  // Always stored: a declared default other than the starting value would drop that value on saving, and
+  // reading would bring back the starting one.
+  color("InActiveSelBackColor", FInActiveSelBackColor, &TEasyEditorColors::SetInActiveSelBackColor, std::nullopt);
   color("SearchMatchColor", FSearchMatchColor, &TEasyEditorColors::SetSearchMatchColor, clLime);
   color("SearchMatchBackColor", FSearchMatchBackColor, &TEasyEditorColors::SetSearchMatchBackColor, clBlack);
   color("ReadOnlyColor", FReadOnlyColor, &TEasyEditorColors::SetReadOnlyColor, clBtnFace);
@@ -207,7 +208,8 @@ void TEasyPopupWindow::SetItemFlags(int item, std::uint8_t value) {
 void TEasyPopupWindow::GetProperties(TEasyPropertyList& list) {
   list.Integer("Height", [this] { return FHeight; }, [this](std::int64_t v) { SetHeight(StreamedInt(v)); });
   list.Integer("Width", [this] { return FWidth; }, [this](std::int64_t v) { SetWidth(StreamedInt(v)); });
-  list.Boolean("SizeAble", [this] { return FSizeAble; }, [this](bool v) { SetSizeAble(v); }, false);
+  // Always stored, as InActiveSelBackColor of the colours.
+  list.Boolean("SizeAble", [this] { return FSizeAble; }, [this](bool v) { SetSizeAble(v); });
   list.Boolean("AdjustSize", [this] { return FAdjustSize; }, [this](bool v) { SetAdjustSize(v); }, true);
   list.Integer("DropDownCount", [this] { return FDropDownCount; },
                [this](std::int64_t v) { SetDropDownCount(StreamedInt(v)); }, 8);
