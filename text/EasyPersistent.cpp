@@ -87,6 +87,16 @@ void AppendProperties(TEasyPersistent& object, const std::string& prefix, bool s
       add(std::move(value));
       break;
     }
+    case TEasyPropertyKind::Binary: {
+      std::string bytes = p.GetBytes();
+      if (!storeDefaults && bytes.empty())
+        break;
+      TEasyStreamValue value;
+      value.Type = vaBinary;
+      value.Bytes = std::move(bytes);
+      add(std::move(value));
+      break;
+    }
     case TEasyPropertyKind::Object: {
       TEasyPersistent* nested = p.GetObject();
       if (!nested)
@@ -177,6 +187,11 @@ void SetProperty(const TEasyProperty& p, const TEasyStreamValue& value) {
     p.SetStrings(lines);
     break;
   }
+  case TEasyPropertyKind::Binary:
+    if (value.Type != vaBinary)
+      RaiseInvalidValue();
+    p.SetBytes(value.Bytes);
+    break;
   case TEasyPropertyKind::Object: {
     TEasyPersistent* nested = p.GetObject();
     auto collection = nested ? nested->GetCollection() : std::nullopt;
@@ -320,6 +335,16 @@ void TEasyPropertyList::Object(std::string name, std::function<TEasyPersistent*(
   p.Name = std::move(name);
   p.Kind = TEasyPropertyKind::Object;
   p.GetObject = std::move(get);
+  Add(std::move(p));
+}
+
+void TEasyPropertyList::Binary(std::string name, std::function<std::string()> get,
+                               std::function<void(const std::string&)> set) {
+  TEasyProperty p;
+  p.Name = std::move(name);
+  p.Kind = TEasyPropertyKind::Binary;
+  p.GetBytes = std::move(get);
+  p.SetBytes = std::move(set);
   Add(std::move(p));
 }
 

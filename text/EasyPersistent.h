@@ -16,8 +16,9 @@
 class TEasyPersistent;
 class TEasyPropertyList;
 
-// A Color is an ordinal stored by its name ("clWindow") when it has one, else as an integer.
-enum class TEasyPropertyKind { Boolean, Integer, Enumeration, Set, String, Float, Strings, Object, Color };
+// A Color is an ordinal stored by its name ("clWindow") when it has one, else as an integer. Binary is
+// opaque data (pictures, image lists), written only when not empty.
+enum class TEasyPropertyKind { Boolean, Integer, Enumeration, Set, String, Float, Strings, Object, Color, Binary };
 
 // The items of a collection object; each item is a persistent object of its own.
 struct TEasyCollectionAccess {
@@ -44,6 +45,8 @@ struct TEasyProperty {
   std::function<void(double)> SetFloat;
   std::function<std::vector<WideString>()> GetStrings;
   std::function<void(const std::vector<WideString>&)> SetStrings;
+  std::function<std::string()> GetBytes;
+  std::function<void(const std::string&)> SetBytes;
   // A nested object: its properties travel as "Name.Sub", a collection's items as one value.
   std::function<TEasyPersistent*()> GetObject;
 };
@@ -79,6 +82,7 @@ public:
   void Strings(std::string name, std::function<std::vector<WideString>()> get,
                std::function<void(const std::vector<WideString>&)> set);
   void Object(std::string name, std::function<TEasyPersistent*()> get);
+  void Binary(std::string name, std::function<std::string()> get, std::function<void(const std::string&)> set);
 
 private:
   std::vector<TEasyProperty> FItems;
