@@ -66,6 +66,8 @@ TEasyPopup::TEasyPopup(QWidget* owner, bool sizeAble)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // The window takes the control's size as it is, even below the control's own minimum size hint.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   setMouseTracking(sizeAble);
 }
 

@@ -253,10 +253,11 @@ TEST_F(EasyPopupTest, ControlReturnsToItsPlaceInALayout) {
   layout->addWidget(list, 3);
   layout->addWidget(below);
   list->addItems({"one", "two"});
-  list->resize(100, 60);
+  list->resize(40, 20);
 
   ShowPopupControl(list, holder, 0, 0, Recorder(), false, false);
   EXPECT_EQ(layout->indexOf(list), -1);
+  EXPECT_EQ(ActivePopup()->size(), QSize(42, 22)) << "smaller than the list's own minimum, as asked";
   // A double click reaches a list's viewport, not the list itself.
   SendMouse(list->viewport(), QEvent::MouseButtonDblClick, {5, 5});
   ASSERT_EQ(results, std::vector<bool>{true});
