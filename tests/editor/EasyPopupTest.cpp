@@ -207,7 +207,7 @@ TEST_F(EasyPopupTest, ASecondPopupWhileOneIsShownChangesNothing) {
   EXPECT_EQ(control->parentWidget(), first);
 }
 
-TEST_F(EasyPopupTest, ANewPopupShareTheFormsHookWithOneWaitingForDeletion) {
+TEST_F(EasyPopupTest, ANewPopupSharesTheFormsHookWithOneWaitingForDeletion) {
   Show();
   QPointer<TEasyPopup> first = ActivePopup();
   SendKey(control, Qt::Key_Escape);
