@@ -120,8 +120,8 @@ void TProjectsFrameForm::CreateContentSheet() {
   DeleteFileButton = AddButton(ProjHorizontalToobar, "DeleteFileButton", QStringLiteral("Delete File From Disk"), QStyle::SP_TrashIcon);
   DupliateFileButton = AddButton(ProjHorizontalToobar, "DupliateFileButton", QStringLiteral("Make a Copy of the File"), QStyle::SP_FileLinkIcon);
   OpenFolderButton = AddButton(ProjHorizontalToobar, "OpenFolderButton", QStringLiteral("Open Folder..."), QStyle::SP_DirOpenIcon);
-  // Enabled by the file list's selection.
-  for (QAction* button : {AddFileButton, RemoveFileBtton, DeleteFileButton, DupliateFileButton, OpenFolderButton})
+  // Enabled by the file list's selection; adding is always possible.
+  for (QAction* button : {RemoveFileBtton, DeleteFileButton, DupliateFileButton, OpenFolderButton})
     button->setEnabled(false);
   ProjHorizontalToobar->addSeparator();
   ProjectNameEdit = new QLineEdit(ProjHorizontalToobar);
@@ -270,11 +270,8 @@ void TProjectsFrameForm::ProjectPagesChange() {
     DelProjButton->setEnabled(false);
   } else {
     DelProjButton->setEnabled(true);
-    if (Pages.SwitchTo(ProjectPages->currentIndex())) {
-      ProjectPages->setEnabled(false);
+    if (Pages.SwitchTo(ProjectPages->currentIndex()))
       ShowCurrentProject();
-      ProjectPages->setEnabled(true);
-    }
   }
   Pages.Check();
   FMissingFiles = 0;

@@ -62,6 +62,7 @@ TEST(ProjectsFrame, ShowsTheProjectsAndTheCurrentOnesNameAndComment) {
   EXPECT_EQ(pane.Form->FileAndProjDescPanel->text(), "Project Comments");
   EXPECT_TRUE(pane.Form->DelProjButton->isEnabled());
   EXPECT_FALSE(pane.Form->RemoveFileBtton->isEnabled());
+  EXPECT_TRUE(pane.Form->AddFileButton->isEnabled());
   EXPECT_FALSE(pane.Form->ScriptExtensions().isEmpty());
 }
 
