@@ -1,9 +1,12 @@
 // Edit source: the text primitives and caret moves, each one change transaction that records its undo.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "text/EasyEditSource.h"
 #include "text/EasyEditSourceScopes.h"
+#include "text/EasyUtils.h"
 
 namespace {
 
@@ -40,8 +43,16 @@ bool TCustomEasyEditSource::CanEditLine(int line) const {
 }
 
 void TCustomEasyEditSource::InsertTextEx(const WideString& s, std::span<const std::uint16_t> extra) {
+  if (!s.empty())
+    InsertAtCaret(s, extra);
+}
+
+// A caret inside a kept tab inserts at the tab with spaces up to the caret; a caret beyond the line end
+// inserts at the end with spaces up to the caret. Either way the spaces belong to the insertion, so that
+// undo takes them back too, and caret records around it let undo delete from the insertion point.
+void TCustomEasyEditSource::InsertAtCaret(const WideString& s, std::span<const std::uint16_t> extra) {
   const int y = FCaret.Y;
-  if (s.empty() || !CanEditLine(y) || !CanEdit(s, extra))
+  if (!CanEditLine(y) || !CanEdit(s, extra))
     return;
   TEditScope edit(*this);
   TChangeScope change(*this, ckInsert);
@@ -50,45 +61,92 @@ void TCustomEasyEditSource::InsertTextEx(const WideString& s, std::span<const st
     while (FLines->GetCount() <= y)
       FLines->Add({});
   }
-  const int pos = GetCaretTextPos();
-  const int length = static_cast<int>(s.size());
   WideString text = FLines->GetRaw(y);
-  if (static_cast<int>(text.size()) < pos)
-    text.resize(static_cast<std::size_t>(pos), u' ');
-  text.insert(static_cast<std::size_t>(pos), s);
-  BeforeEdit(FCaret.X, length, ckInsert);
+  const int size = static_cast<int>(text.size());
+  int index = FCaret.X;
+  int tabOffset = 0;
+  if (KeepsTabs()) {
+    int width = 0;
+    index = FTabStops.ColumnToCharPos(text, FCaret.X, tabOffset, width);
+  }
+  const int padding = std::max(index - size, 0);
+  index = std::min(index, size);
+  const int back = tabOffset + padding; // columns from the insertion point to the caret
+  WideString inserted(static_cast<std::size_t>(back), u' ');
+  inserted += s;
+  if (inserted.empty())
+    return;
+  const int length = static_cast<int>(inserted.size());
+  const int column = FCaret.X - back;
+  text.insert(static_cast<std::size_t>(index), inserted);
+  BeforeEdit(column, length, ckInsert);
   FLines->Put(y, std::move(text));
   AfterEdit(ckInsert);
-  if (HasOption(srAllowUndo))
-    AddUndoWithCaret(ukInsert, length);
-  MarkChangedRange(FCaret.X, FCaret.X + length, true, y, y);
-  ShiftMarks(length, 0);
+  if (HasOption(srAllowUndo)) {
+    if (back == 0) {
+      AddUndoWithCaret(ukInsert, length);
+    } else if (GetUndoList().CarryPositions()) {
+      auto* store = new TStoreStringRec;
+      store->X = column;
+      store->Y = y;
+      store->Data = length;
+      AddUndo(ukInsert, length, store);
+    } else {
+      AddUndo(ukCaret, 0, new TPoint{-back, 0});
+      AddUndo(ukInsert, length);
+      AddUndo(ukCaret, 0, new TPoint{back, 0});
+    }
+  }
+  const int shift = static_cast<int>(s.size()) + tabOffset;
+  MarkChangedRange(column, static_cast<int>(std::min<std::int64_t>(std::int64_t{FCaret.X} + shift, EasyToEndOfText)),
+                   true, y, y);
+  ShiftMarks(shift, 0);
 }
 
 void TCustomEasyEditSource::DeleteChars(int count) {
   const int y = FCaret.Y;
   if (count <= 0 || y >= FLines->GetCount() || !CanEditLine(y) || !CanEdit({}, {}))
     return;
+  std::optional<TChangeScope> change;
+  int tabOffset = 0;
+  int tabWidth = 0;
+  if (KeepsTabs() && !Undoing()) {
+    FTabStops.ColumnToCharPos(FLines->GetRaw(y), FCaret.X, tabOffset, tabWidth);
+    if (tabOffset > 0) {
+      // The part of the tab before the caret becomes spaces, so the caret stands on the tab itself; one
+      // transaction, so that undo takes both back together.
+      change.emplace(*this, ckDelete);
+      MoveCaret(-tabOffset, 0);
+      InsertText(WideString(static_cast<std::size_t>(tabOffset), u' '));
+      MoveCaret(tabOffset, 0);
+      FTabStops.ColumnToCharPos(FLines->GetRaw(y), FCaret.X, tabOffset, tabWidth);
+      if (tabOffset > 0)
+        return;
+    }
+  }
   const WideString& text = FLines->GetRaw(y);
   const int size = static_cast<int>(text.size());
   const int pos = GetCaretTextPos();
   if (pos >= size)
     return;
   int chars = size - pos;
-  if (count != EasyToEndOfText) {
-    if (KeepsTabs() && !Undoing()) {
-      int offset = 0;
-      int width = 0;
-      chars = FTabStops.ColumnToCharPos(text, FCaret.X + count, offset, width) - pos;
-    } else {
-      chars = count;
-    }
-    chars = std::clamp(chars, 0, size - pos);
+  if (KeepsTabs() && !Undoing()) {
+    // Every character that starts before the last column deleted goes, a tab included.
+    const int endColumn = static_cast<int>(std::min<std::int64_t>(std::int64_t{FCaret.X} + count, EasyToEndOfText));
+    int endIndex = FTabStops.ColumnToCharPos(text, endColumn, tabOffset, tabWidth);
+    if (tabOffset > 0)
+      ++endIndex;
+    chars = std::clamp(endIndex - pos, 0, chars);
+  } else {
+    chars = std::min(count, chars);
   }
   if (chars == 0)
     return;
+  if (!change)
+    change.emplace(*this, ckDelete);
+  const int columns =
+      KeepsTabs() ? FTabStops.CharPosToColumn(text, pos + chars) - FTabStops.CharPosToColumn(text, pos) : chars;
   TEditScope edit(*this);
-  TChangeScope change(*this, ckDelete);
   BeforeEdit(FCaret.X, chars, ckDelete);
   if (HasOption(srAllowUndo)) {
     auto* store = new TStoreStringRec;
@@ -104,26 +162,39 @@ void TCustomEasyEditSource::DeleteChars(int count) {
   changed.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(chars));
   FLines->Put(y, std::move(changed));
   AfterEdit(ckDelete);
-  MarkChangedRange(FCaret.X, FCaret.X + count, true, y, y);
-  ShiftMarks(-count, 0);
+  MarkChangedRange(FCaret.X, static_cast<int>(std::min<std::int64_t>(std::int64_t{FCaret.X} + columns, EasyToEndOfText)),
+                   true, y, y);
+  ShiftMarks(-columns, 0);
 }
 
 void TCustomEasyEditSource::JoinLines() {
   const int y = FCaret.Y;
   if (y + 1 >= FLines->GetCount() || !CanEditLine(y) || !CanEditLine(y + 1) || !CanEdit({}, {}))
     return;
-  const int lineLength = LineDisplayLength(y);
-  if (FCaret.X < lineLength)
+  // While undoing, blanks after the caret would keep the line from joining where it was split.
+  const WideString& text = FLines->GetRaw(y);
+  const std::size_t kept =
+      Undoing() ? std::max(TrimRightW(text).size(), static_cast<std::size_t>(std::max(GetCaretTextPos(), 0)))
+                : text.size();
+  if (kept >= text.size() && FCaret.X < LineDisplayLength(y))
     return;
   TEditScope edit(*this);
   TChangeScope change(*this, ckJoin);
-  WideString text = FLines->GetRaw(y);
-  const int pos = GetCaretTextPos();
-  if (static_cast<int>(text.size()) < pos)
-    text.resize(static_cast<std::size_t>(pos), u' ');
-  text += FLines->GetRaw(y + 1);
+  if (kept < text.size()) {
+    FLines->Put(y, text.substr(0, kept));
+    MarkChangedRange(0, EasyToEndOfText, true, y, y);
+  }
+  if (FCaret.X < LineDisplayLength(y))
+    return;
+  if (GetCaretTextPos() > static_cast<int>(FLines->GetRaw(y).size()))
+    InsertAtCaret({}, {});
+  const int lineLength = LineDisplayLength(y);
+  if (lineLength < FCaret.X)
+    return; // the padding was refused
+  WideString joined = FLines->GetRaw(y);
+  joined += FLines->GetRaw(y + 1);
   BeforeEdit(FCaret.X, 0, ckJoin);
-  FLines->Put(y, std::move(text));
+  FLines->Put(y, std::move(joined));
   FLines->Delete(y + 1);
   AfterEdit(ckJoin);
   if (HasOption(srAllowUndo))
@@ -146,7 +217,15 @@ void TCustomEasyEditSource::SplitLine() {
     FLines->Add({});
   }
   const WideString& text = FLines->GetRaw(y);
-  const int pos = std::min(GetCaretTextPos(), static_cast<int>(text.size()));
+  int pos = FCaret.X;
+  if (KeepsTabs()) {
+    int offset = 0;
+    int width = 0;
+    pos = FTabStops.ColumnToCharPos(text, FCaret.X, offset, width);
+    if (offset > 0)
+      ++pos; // the tab stays on the first line
+  }
+  pos = std::min(pos, static_cast<int>(text.size()));
   WideString tail = text.substr(static_cast<std::size_t>(pos));
   WideString head = text.substr(0, static_cast<std::size_t>(pos));
   BeforeEdit(FCaret.X, 0, ckSplit);
@@ -162,6 +241,8 @@ void TCustomEasyEditSource::SplitLine() {
     AddUndoWithCaret(ukSplit, 0);
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, y);
   ShiftMarks(-pos, 1);
+  if (!Undoing())
+    TrimTrailingBlanks(false);
 }
 
 void TCustomEasyEditSource::InsertLine(int index, const WideString& s) {
@@ -193,15 +274,15 @@ void TCustomEasyEditSource::Clear() {
 void TCustomEasyEditSource::MoveCaret(int dx, int dy) {
   if (!InChange())
     FCaretAtChangeStart = FCaret;
-  dx = std::max(dx, -FCaret.X);
-  dy = std::max(dy, -FCaret.Y);
-  if (!HasOption(srBeyondEof) || FPaged) {
-    const int last = std::max(FLines->GetCount() - 1, 0);
-    if (FCaret.Y + dy > last)
-      dy = last - FCaret.Y;
-  }
-  const int length = LineDisplayLength(FCaret.Y + dy);
-  if (FCaret.X + dx > length) {
+  constexpr std::int64_t maxColumn = EasyToEndOfText;
+  std::int64_t x = std::clamp<std::int64_t>(std::int64_t{FCaret.X} + dx, 0, maxColumn);
+  std::int64_t y = std::clamp<std::int64_t>(std::int64_t{FCaret.Y} + dy, 0, maxColumn);
+  if (!HasOption(srBeyondEof) || FPaged)
+    y = std::min<std::int64_t>(y, std::max(FLines->GetCount() - 1, 0));
+  dx = static_cast<int>(x - FCaret.X);
+  dy = static_cast<int>(y - FCaret.Y);
+  const int length = LineDisplayLength(static_cast<int>(y));
+  if (x > length) {
     if (!HasOption(srBeyondEol)) {
       if (!Undoing())
         dx = std::max(length, 0) - FCaret.X;
@@ -212,6 +293,20 @@ void TCustomEasyEditSource::MoveCaret(int dx, int dy) {
       dy = std::max(query.Position.Y, -FCaret.Y);
     }
   }
+  // Undo puts the caret back exactly where its records say.
+  if (!Undoing())
+    SnapCaretTarget(dx, dy);
+  if (dx == 0 && dy == 0)
+    return;
+  TChangeScope change(*this, ckCaret);
+  if (dy != 0 && !Undoing())
+    TrimTrailingBlanks(!HasOption(srBeyondEol));
+  ApplyCaretMove(dx, dy);
+  if (FAbsoluteCaretMove && !FLines->IsLineVisible(FCaret.Y))
+    FLines->ExpandAbove(FCaret.Y);
+}
+
+void TCustomEasyEditSource::ApplyCaretMove(int dx, int dy) {
   if (dx == 0 && dy == 0)
     return;
   TChangeScope change(*this, ckCaret);
@@ -223,8 +318,6 @@ void TCustomEasyEditSource::MoveCaret(int dx, int dy) {
     else
       AddUndo(ukCaret, 0, new TPoint{dx, dy});
   }
-  if (FAbsoluteCaretMove && !FLines->IsLineVisible(FCaret.Y))
-    FLines->ExpandAbove(FCaret.Y);
 }
 
 void TCustomEasyEditSource::SetCaretPos(int x, int y) {
