@@ -312,6 +312,12 @@ private:
   void ApplyCaretMove(int dx, int dy);
   // Inserts s at the caret with what a caret inside a tab or beyond the line end needs; s may be empty.
   void InsertAtCaret(const WideString& s, std::span<const std::uint16_t> extra);
+  // Breaks the caret line; no checks, no trimming.
+  void SplitCaretLine();
+  void AppendLinesUpToCaret();
+  // Records an edit made back columns left of the caret (right when negative): the caret steps there and
+  // back around it, or the record carries that position.
+  void AddUndoBackFromCaret(TEasyUndoKind kind, int number, int back);
   // The nearest visible line from line in direction step, or -1.
   int NearestVisibleLine(int line, int step) const;
   void RunUndo();

@@ -56,11 +56,8 @@ void TCustomEasyEditSource::InsertAtCaret(const WideString& s, std::span<const s
     return;
   TEditScope edit(*this);
   TChangeScope change(*this, ckInsert);
-  if (y >= FLines->GetCount()) {
-    MarkChangedRange(0, 0, true, EasyToEndOfText, FLines->GetCount());
-    while (FLines->GetCount() <= y)
-      FLines->Add({});
-  }
+  if (y >= FLines->GetCount())
+    AppendLinesUpToCaret();
   WideString text = FLines->GetRaw(y);
   const int size = static_cast<int>(text.size());
   int index = FCaret.X;
@@ -82,21 +79,7 @@ void TCustomEasyEditSource::InsertAtCaret(const WideString& s, std::span<const s
   BeforeEdit(column, length, ckInsert);
   FLines->Put(y, std::move(text));
   AfterEdit(ckInsert);
-  if (HasOption(srAllowUndo)) {
-    if (back == 0) {
-      AddUndoWithCaret(ukInsert, length);
-    } else if (GetUndoList().CarryPositions()) {
-      auto* store = new TStoreStringRec;
-      store->X = column;
-      store->Y = y;
-      store->Data = length;
-      AddUndo(ukInsert, length, store);
-    } else {
-      AddUndo(ukCaret, 0, new TPoint{-back, 0});
-      AddUndo(ukInsert, length);
-      AddUndo(ukCaret, 0, new TPoint{back, 0});
-    }
-  }
+  AddUndoBackFromCaret(ukInsert, length, back);
   const int shift = static_cast<int>(s.size()) + tabOffset;
   MarkChangedRange(column, static_cast<int>(std::min<std::int64_t>(std::int64_t{FCaret.X} + shift, EasyToEndOfText)),
                    true, y, y);
@@ -209,14 +192,23 @@ void TCustomEasyEditSource::SplitLine() {
     return;
   if (FLines->GetCount() > 0 && y >= FLines->GetCount())
     return;
+  if (FLines->GetCount() == 0 && y > 0)
+    return;
   TEditScope edit(*this);
   TChangeScope change(*this, ckSplit);
-  if (FLines->GetCount() == 0) {
-    if (y > 0)
-      return;
+  if (FLines->GetCount() == 0)
     FLines->Add({});
-  }
+  SplitCaretLine();
+  if (!Undoing())
+    TrimTrailingBlanks(false);
+}
+
+// A split beyond the line end or inside a tab is recorded where the text breaks, so that undo joins the
+// line as it was.
+void TCustomEasyEditSource::SplitCaretLine() {
+  const int y = FCaret.Y;
   const WideString& text = FLines->GetRaw(y);
+  const int size = static_cast<int>(text.size());
   int pos = FCaret.X;
   if (KeepsTabs()) {
     int offset = 0;
@@ -225,7 +217,9 @@ void TCustomEasyEditSource::SplitLine() {
     if (offset > 0)
       ++pos; // the tab stays on the first line
   }
-  pos = std::min(pos, static_cast<int>(text.size()));
+  pos = std::min(pos, size);
+  // Columns from where the text breaks to the caret: the padding beyond the end, or minus the rest of a tab.
+  const int back = FCaret.X - (KeepsTabs() ? FTabStops.CharPosToColumn(text, pos) : pos);
   WideString tail = text.substr(static_cast<std::size_t>(pos));
   WideString head = text.substr(0, static_cast<std::size_t>(pos));
   BeforeEdit(FCaret.X, 0, ckSplit);
@@ -237,12 +231,42 @@ void TCustomEasyEditSource::SplitLine() {
   if (head.size() != FLines->GetRaw(y).size())
     FLines->Put(y, std::move(head));
   AfterEdit(ckSplit);
-  if (HasOption(srAllowUndo))
-    AddUndoWithCaret(ukSplit, 0);
+  AddUndoBackFromCaret(ukSplit, 0, back);
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, y);
   ShiftMarks(-pos, 1);
-  if (!Undoing())
-    TrimTrailingBlanks(false);
+}
+
+// Lines added below the text for a caret beyond its end are recorded as splits, so that undo removes them.
+void TCustomEasyEditSource::AppendLinesUpToCaret() {
+  const TPoint caret = FCaret;
+  MarkChangedRange(0, 0, true, EasyToEndOfText, FLines->GetCount());
+  if (FLines->GetCount() == 0)
+    FLines->Add({});
+  const int last = FLines->GetCount() - 1;
+  ApplyCaretMove(LineDisplayLength(last) - FCaret.X, last - FCaret.Y);
+  while (FLines->GetCount() <= caret.Y) {
+    SplitCaretLine();
+    ApplyCaretMove(-FCaret.X, 1);
+  }
+  ApplyCaretMove(caret.X - FCaret.X, caret.Y - FCaret.Y);
+}
+
+void TCustomEasyEditSource::AddUndoBackFromCaret(TEasyUndoKind kind, int number, int back) {
+  if (!HasOption(srAllowUndo))
+    return;
+  if (back == 0) {
+    AddUndoWithCaret(kind, number);
+  } else if (GetUndoList().CarryPositions()) {
+    auto* store = new TStoreStringRec;
+    store->X = FCaret.X - back;
+    store->Y = FCaret.Y;
+    store->Data = number;
+    AddUndo(kind, number, store);
+  } else {
+    AddUndo(ukCaret, 0, new TPoint{-back, 0});
+    AddUndo(kind, number);
+    AddUndo(ukCaret, 0, new TPoint{back, 0});
+  }
 }
 
 void TCustomEasyEditSource::InsertLine(int index, const WideString& s) {

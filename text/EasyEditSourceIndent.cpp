@@ -20,7 +20,8 @@ void TCustomEasyEditSource::TrimTrailingBlanks(bool withUndo) {
   if (kept == static_cast<int>(text.size()))
     return;
   TChangeScope change(*this, ckDelete);
-  if (withUndo) {
+  // Undo gives spaces back as padding where it needs them, but nothing else: other blanks are recorded.
+  if (withUndo || text.find_first_not_of(u' ', static_cast<std::size_t>(kept)) != WideString::npos) {
     // The caret steps are recorded, so undo puts the blanks back where they were.
     const int dx = (KeepsTabs() ? FTabStops.CharPosToColumn(text, kept) : kept) - FCaret.X;
     ApplyCaretMove(dx, 0);
