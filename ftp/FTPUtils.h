@@ -27,7 +27,7 @@ struct TFtpConnection {
 struct TFtpProxy {
   QString Name;
   QString Id;        // unique among the loaded proxies; connections refer to it
-  QString ProxyType; // "0" Socks V4 ... "6" Pipe, see TFtpProxyType
+  QString ProxyType; // "0" Socks V4 ... "6" Pipe, see TFtpAccountProxyType
   QString Host;
   QString Port;      // 21 when not a number
   QString User;
@@ -37,7 +37,8 @@ struct TFtpProxy {
   QString IsDefault; // "Y" for the one default proxy
 };
 
-enum TFtpProxyType {
+// The same values as the control's TFtpProxyType, named apart so both headers can meet in one unit.
+enum TFtpAccountProxyType {
   fptSocks4 = 0,
   fptSocks5 = 1,
   fptSiteHostname = 2,

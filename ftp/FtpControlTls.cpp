@@ -1,6 +1,7 @@
 // OpenSSL context of an FTP session.
 #include "ftp/FtpControlTls.h"
 
+#include <arpa/inet.h>
 #include <memory>
 
 #include <openssl/err.h>
@@ -62,6 +63,24 @@ std::string CommonName(X509* certificate) {
   }
   GENERAL_NAMES_free(names);
   return result;
+}
+
+void AddAlternativeNames(X509* certificate, TFtpRemoteCertificate& result) {
+  auto* names = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
+  for (int i = 0; names && i < sk_GENERAL_NAME_num(names); ++i) {
+    const GENERAL_NAME* name = sk_GENERAL_NAME_value(names, i);
+    if (name->type == GEN_DNS) {
+      result.DnsNames.emplace_back(reinterpret_cast<const char*>(ASN1_STRING_get0_data(name->d.dNSName)),
+                                   static_cast<size_t>(ASN1_STRING_length(name->d.dNSName)));
+    } else if (name->type == GEN_IPADD) {
+      const int length = ASN1_STRING_length(name->d.iPAddress);
+      char text[INET6_ADDRSTRLEN] = {};
+      if ((length == 4 || length == 16) &&
+          inet_ntop(length == 4 ? AF_INET : AF_INET6, ASN1_STRING_get0_data(name->d.iPAddress), text, sizeof text))
+        result.IpAddresses.emplace_back(text);
+    }
+  }
+  GENERAL_NAMES_free(names);
 }
 
 } // namespace
@@ -154,17 +173,24 @@ int FtpTlsContext::OnClientCertificateRequest(SSL* ssl, X509** certificate, EVP_
 }
 
 TFtpRemoteCertificate FtpTlsContext::DescribePeer(SSL* ssl) {
-  TFtpRemoteCertificate result;
   X509* peer = SSL_get1_peer_certificate(ssl);
-  if (!peer) return result;
-  result.Name = CommonName(peer);
-  result.Subject = NameText(X509_get_subject_name(peer));
-  result.Issuer = NameText(X509_get_issuer_name(peer));
-  result.NotBefore = TimeText(X509_get0_notBefore(peer));
-  result.NotAfter = TimeText(X509_get0_notAfter(peer));
+  if (!peer) return {};
+  TFtpRemoteCertificate result = DescribeCertificate(peer);
+  X509_free(peer);
+  return result;
+}
+
+TFtpRemoteCertificate FtpTlsContext::DescribeCertificate(X509* certificate) {
+  TFtpRemoteCertificate result;
+  result.Name = CommonName(certificate);
+  result.Subject = NameText(X509_get_subject_name(certificate));
+  result.Issuer = NameText(X509_get_issuer_name(certificate));
+  result.NotBefore = TimeText(X509_get0_notBefore(certificate));
+  result.NotAfter = TimeText(X509_get0_notAfter(certificate));
+  AddAlternativeNames(certificate, result);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (X509_digest(peer, EVP_sha256(), digest, &length)) {
+  if (X509_digest(certificate, EVP_sha256(), digest, &length)) {
     static const char hex[] = "0123456789ABCDEF";
     for (unsigned int i = 0; i < length; ++i) {
       if (i) result.Fingerprint += ':';
@@ -172,6 +198,5 @@ TFtpRemoteCertificate FtpTlsContext::DescribePeer(SSL* ssl) {
       result.Fingerprint += hex[digest[i] & 15];
     }
   }
-  X509_free(peer);
   return result;
 }

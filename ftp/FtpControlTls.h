@@ -41,6 +41,7 @@ public:
   // connections, which resume the checked control session) record nothing.
   static void AttachFindings(SSL* ssl, FtpCertificateFindings* findings);
   static TFtpRemoteCertificate DescribePeer(SSL* ssl);
+  static TFtpRemoteCertificate DescribeCertificate(X509* certificate);
 
 private:
   static int OnNewSession(SSL* ssl, SSL_SESSION* session);

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Codes reported as FtpCmd by OnProgress. The windows rely on 14, 15, 16, 17 and 25.
 enum TFtpCommand {
@@ -81,6 +82,9 @@ struct TFtpRemoteCertificate {
   std::string NotBefore;
   std::string NotAfter;
   std::string Fingerprint; // SHA-256, hex pairs joined by ':'
+  // The subject's alternative names; when any DNS name is present the common name does not name a host.
+  std::vector<std::string> DnsNames;
+  std::vector<std::string> IpAddresses; // text form ("127.0.0.1", "::1")
 };
 
 // A client certificate chosen from the certificate store: a PEM file holding the certificate and its key

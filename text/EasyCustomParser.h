@@ -6,14 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
 #include "text/EasyNotifierList.h"
-
-// A colour value: RGB in the low three bytes, system colours with the high byte $FF, -1 for none.
-using TColor = std::int32_t;
-// Font style bits: 1 bold, 2 italic, 4 underline, 8 strike-out.
-using TFontStyles = std::uint8_t;
-inline constexpr TColor clNoColor = -1;
 
 // The editor's colour set; the parser only passes it through to its styles.
 class TCustomEasyEditorColors;

@@ -13,9 +13,6 @@ std::vector<TCustomEasyEditSource*>& SourceList() {
   return sources;
 }
 
-// #0 and #2 .. #32; #1 marks a word end of its own.
-constexpr TEasyCharSet kDefaultDelimiters = TEasyCharSet().Include(0).Include(2, 32);
-
 } // namespace
 
 TCustomEasyEditSource::TCustomEasyEditSource() : FLines(std::make_unique<TEasyStrings>()) {
@@ -24,15 +21,15 @@ TCustomEasyEditSource::TCustomEasyEditSource() : FLines(std::make_unique<TEasySt
     ConvertTabs(sender, s, storing);
   };
   FIgnoredTokens = {{"tstring", -1}, {"tcomment", -1}};
-  FDelimiters = kDefaultDelimiters;
-  RefreshIgnoredTokens();
+  RebuildDelimiters();
+  RefreshTokenIndexes();
   SourceList().push_back(this);
 }
 
 TCustomEasyEditSource::~TCustomEasyEditSource() {
   std::erase(SourceList(), this);
   if (FParser)
-    FParser->RemoveSourceNotifier(this);
+    FParser->UnregisterClient(this);
   FLines->OnChange = nullptr;
   FLines->OnFilterLine = nullptr;
 }
@@ -109,6 +106,8 @@ void TCustomEasyEditSource::EndUpdate() {
   if (first < 0)
     return;
   FLines->ClearParsedFlags(first, last);
+  if (last == EasyToEndOfText)
+    DropBracketsFrom(first); // lines came or went: the brackets below are recorded again
   TEasySourceNotifyRec rec{snLinesChanged, nullptr, {first, last}};
   Notify(&rec);
 }
@@ -127,7 +126,9 @@ void TCustomEasyEditSource::LinesChanged(TEasyStrings& sender) {
     MarkChangedRange(0, 0, false, last, first);
   } else if (FEditDepth == 0) {
     ExternalChange(first, last);
-  } else if (FUpdateCount == 0) {
+  } else if (FUpdateCount == 0 && last != EasyToEndOfText) {
+    // The source's own line inserts and deletes leave the other lines' text alone and a new line starts
+    // unparsed, so only rewritten lines lose their colouring; the edited line is coloured again at once.
     sender.ClearParsedFlags(first, last);
   }
   if (FUpdateCount == 0)
@@ -149,6 +150,8 @@ void TCustomEasyEditSource::ExternalChange(int firstLine, int lastLine) {
   FRedoList.Clear();
   FLines->ResetChangedRange();
   FLines->ClearParsedFlags(firstLine, lastLine);
+  if (lastLine == EasyToEndOfText)
+    DropBracketsFrom(firstLine);
   NewState();
   FUndoBaseState = FSavedState = FState;
   FModified = false;
@@ -269,59 +272,6 @@ void TCustomEasyEditSource::SetTabStops(const std::string& text) {
     return;
   FTabStops.SetText(text);
   ParserChanged(); // every column after a tab moves
-}
-
-// Parser
-
-void TCustomEasyEditSource::SetParser(TEasyParserLink* parser) {
-  if (parser != FParser) {
-    TChangeScope change(*this, ckOther);
-    if (FParser)
-      FParser->RemoveSourceNotifier(this);
-    FParser = parser;
-    if (FParser)
-      FParser->AddSourceNotifier(
-          this, [this] { Rehighlight(); }, [this] { SetParser(nullptr); });
-    MarkChangedRange(0, EasyToEndOfText, false, EasyToEndOfText, 0);
-    ParserChanged();
-  }
-  RefreshIgnoredTokens();
-}
-
-void TCustomEasyEditSource::ParserChanged() {
-  TChangeScope change(*this, ckOther);
-  FParsedUpTo = 0;
-  FStates |= csParserChanged;
-  FLines->ClearParsedFlags(0, EasyToEndOfText);
-  RebuildDelimiters();
-  RefreshIgnoredTokens();
-}
-
-void TCustomEasyEditSource::Rehighlight() {
-  if (!FStyleRefreshBusy)
-    ParserChanged();
-}
-
-void TCustomEasyEditSource::RebuildDelimiters() {
-  FDelimiters = kDefaultDelimiters;
-  if (FParser)
-    FDelimiters.Include(FParser->GetDelimiters());
-}
-
-void TCustomEasyEditSource::RefreshIgnoredTokens() {
-  FStyleRefreshBusy = true;
-  for (TIgnoredToken& token : FIgnoredTokens)
-    token.Index = FParser ? FParser->GetTokenIndex(token.Name) : -1;
-  FUrlStyle = FParser ? FParser->GetUrlStyle() : -1;
-  FStyleRefreshBusy = false;
-}
-
-// Marks
-
-void TCustomEasyEditSource::ShiftMarks(int colDelta, int lineDelta) {
-  TRect shift{FCaret.X, FCaret.Y, colDelta, lineDelta};
-  TEasySourceNotifyRec rec{snMarksShift, &shift, {-1, -1}};
-  Notify(&rec);
 }
 
 bool TCustomEasyEditSource::Check() const {

@@ -2,6 +2,7 @@
 // change transactions that gather what changed, and the notifications that tell the attached views.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -14,7 +15,9 @@
 #include "platform/core/WideString.h"
 #include "text/EasyCharSets.h"
 #include "text/EasyNotifierList.h"
-#include "text/EasyParserLink.h"
+#include "text/EasyBookMarkList.h"
+#include "text/EasyBracketsList.h"
+#include "text/EasyCustomParser.h"
 #include "text/EasyStrings.h"
 #include "text/EasyTabStops.h"
 #include "text/EasyTypes.h"
@@ -83,8 +86,15 @@ class TCustomEasyEditSource;
 // A view's notification method; a null record means: read States.
 using TEasySourceNotifiers = TEasyNotifierList<TCustomEasyEditSource&, TEasySourceNotifyRec*>;
 
-// Each editor view owns one; all sources live on the user-interface thread.
-class TCustomEasyEditSource {
+// Asked for each word of strings and comments; sets correct to false for a misspelt word.
+using TEasyWordSpellEvent = std::function<void(TCustomEasyEditSource& sender, const WideString& word, bool& correct)>;
+
+// The four bracket pairs a source tracks, in the order of its bracket lists.
+enum TEasyBracketKind { bkBraces = 0, bkParentheses = 1, bkSquare = 2, bkAngle = 3 };
+
+// Each editor view owns one; all sources live on the user-interface thread. A source is a client of its
+// parser and hears when the parser goes.
+class TCustomEasyEditSource : public TEasyRemovalObserver {
 public:
   TCustomEasyEditSource();
   TCustomEasyEditSource(const TCustomEasyEditSource&) = delete;
@@ -252,10 +262,10 @@ public:
   void SetTabStops(const std::string& text);
   std::string GetTabStops() const { return FTabStops.GetText(); }
 
-  // Parser
+  // Parser and highlighting
 
-  TEasyParserLink* Parser() const { return FParser; }
-  void SetParser(TEasyParserLink* parser);
+  TCustomEasyParser* Parser() const { return FParser; }
+  void SetParser(TCustomEasyParser* parser);
   virtual void ParserChanged();
   virtual void Rehighlight();
   int ParsedUpTo() const { return FParsedUpTo; }
@@ -263,22 +273,73 @@ public:
   const TEasyCharSet& Delimiters() const { return FDelimiters; }
   // Word commands widen the set for their duration and put it back.
   void SetDelimiters(const TEasyCharSet& value) { FDelimiters = value; }
-  int UrlStyle() const { return FUrlStyle; }
+  // Hyperlinks' style: the parser's "turl" token, else $7FF7 with a parser, else 8.
+  int GetUrlStyle() const;
   struct TIgnoredToken {
     std::string Name;
     int Index = -1;
   };
   // Tokens bracket matching skips and live spell checking reads.
   const std::vector<TIgnoredToken>& IgnoredTokens() const { return FIgnoredTokens; }
+  bool IsIgnoredStyle(std::uint16_t style) const;
 
-  // Hooks for the marks and highlighting built on the source.
+  // Colours every line from the parsed-up-to line through line that needs it; the painter, printing,
+  // export and bracket matching call it before they read styles.
+  void ParseToLine(int line);
+  // The highlighting pass: a line is tokenized again when forced, unparsed or started in another state.
+  void ParseLines(int first, int last, bool force);
+  void ParseLine(int line, bool force) { ParseLines(line, line, force); }
+  // Colours the line again; true when its end state changed, so the lines below need colouring too.
+  bool ReparseLine(int line);
+  void RecheckSpelling(int line);
+  void ClearParsedFlags(int first, int last);
+  bool IsLiveSpellActive();
+  bool IsUrlHighlightActive();
+  void RefreshTokenIndexes();
+  void RebuildDelimiters();
+  TEasyWordSpellEvent OnWordSpell;
+  // True when the word is spelt right or there is no spell checker.
+  virtual bool DoWordSpell(const WideString& word);
+
+  // Bookmarks and line styles
+
+  const TEasyBookMarkList& BookMarks() const { return FBookMarks; }
+  const TEasyBookMarkList& LineStyles() const { return FLineStyles; }
+  void SetBookmark(int number, TPoint pos);
+  void ClearBookmark(int number);
+  // Removes bookmark number when it lies on pos's line, else sets it at pos.
+  void ToggleBookmark(int number, TPoint pos);
+  // (-1, -1) and false when the bookmark is not set.
+  bool GetBookmark(int number, TPoint& pos) const;
+  bool GotoBookmark(int number);
+  // Set while GotoBookmark moves the caret, so views can centre the line.
+  bool GoingToBookmark() const { return FGoingToBookmark; }
+  int GetLineStyle(int line) const { return FLineStyles.GetMarkAt(line); }
+  // A negative style removes the line's style.
+  void SetLineStyle(int line, int style);
+  // A line style that lasts until the next change transaction of any kind, a caret move included.
+  virtual void SetTempLineStyle(int line, int style);
+  virtual void ClearTempLineStyle();
+
+  // Brackets
+
+  bool TrackBrackets() const { return FTrackBrackets; }
+  void SetTrackBrackets(bool value);
+  // The brackets of the highlighted lines; nullptr until tracking is first turned on.
+  const TEasyBracketsList* BracketsList(TEasyBracketKind kind) const { return FBrackets[kind].get(); }
+  // Positions here are (character index, line). The scans colour the lines they read first.
+  bool IsIgnoredBracket(int line, int index);
+  // ch is one of ( < [ {; on success pos becomes its partner's position.
+  bool FindClosingBracket(WideChar ch, TPoint& pos);
+  // ch is one of ) > ] }.
+  bool FindOpeningBracket(WideChar ch, TPoint& pos);
+
+  // Moves bookmarks, line styles and brackets after an edit at the caret and tells the views.
   virtual void ShiftMarks(int colDelta, int lineDelta);
   virtual void BeforeEdit(int /*col*/, int /*count*/, TEasyChangeKind /*kind*/) {}
   virtual void AfterEdit(TEasyChangeKind /*kind*/) {}
   virtual bool CanHighlightExtras() { return true; }
   virtual bool CanEdit(const WideString& /*s*/, std::span<const std::uint16_t> /*extra*/) { return true; }
-  virtual void SetTempLineStyle(int /*line*/, int /*style*/) {}
-  virtual void ClearTempLineStyle() {}
 
   // Every live source, oldest first, so that global editor settings can reach them.
   static const std::vector<TCustomEasyEditSource*>& AllSources();
@@ -289,6 +350,8 @@ public:
   bool Check() const;
 
 protected:
+  // The parser is being destroyed.
+  void Notification(const void* removed) override;
   virtual void ApplyUndoRecord(const TEasyUndoRec& record);
   void Notify(TEasySourceNotifyRec* record) { FClients.Notify(*this, record); }
 
@@ -301,8 +364,19 @@ private:
   void ConvertTabs(const TEasyStrings& sender, WideString& s, bool storing);
   void ExternalChange(int firstLine, int lastLine);
   void ExpandAllTabs();
-  void RefreshIgnoredTokens();
-  void RebuildDelimiters();
+  // Colours the line from state and returns the state after it.
+  int HighlightLine(int line, int state, bool urls, bool spell, bool brackets);
+  void MarkUrls(int line);
+  void SpellCheckLine(int line);
+  void ScanBrackets(int line);
+  // The frame's re-parse step: the edited line is coloured at once, and when its end state moved the
+  // changed range runs to the end of the text.
+  void ReparseEditedLine(int line);
+  // A bookmark or line-style line is repainted without counting as an edit.
+  void MarkLine(int line);
+  void ShiftBrackets(int line, int lineDelta);
+  void DropBracketsFrom(int line);
+  void ClearMarks();
   bool CanEditLine(int line) const;
   // Places the caret without recording (undo restoring a position).
   void PlaceCaret(int x, int y);
@@ -356,7 +430,7 @@ private:
   bool FExternalChange = false;
   int FEditDepth = 0;
   int FUpdateCount = 0;
-  TEasyParserLink* FParser = nullptr;
+  TCustomEasyParser* FParser = nullptr;
   int FParsedUpTo = 0;
   TTabStopList FTabStops;
   bool FReadOnly = false;
@@ -367,6 +441,14 @@ private:
   void* FActiveView = nullptr;
   bool FStyleRefreshBusy = false;
   bool FSettingTempLineStyle = false;
+  TEasyCharSet FSpellDelimiters;
+  TEasyBookMarkList FBookMarks;
+  TEasyBookMarkList FLineStyles;
+  bool FGoingToBookmark = false;
+  int FTempStyleLine = 0; // line + 1; 0 for none
+  int FTempStylePrevious = -1;
+  bool FTrackBrackets = false;
+  std::array<std::unique_ptr<TEasyBracketsList>, 4> FBrackets;
 
   // Text states: FState names the current text; a new edit makes a new state, undo and redo return to the
   // state their records name. The text equals the saved text exactly when FState == FSavedState.

@@ -83,6 +83,7 @@ void TCustomEasyEditSource::InsertAtCaret(const WideString& s, std::span<const s
   const int shift = static_cast<int>(s.size()) + tabOffset;
   MarkChangedRange(column, static_cast<int>(std::min<std::int64_t>(std::int64_t{FCaret.X} + shift, EasyToEndOfText)),
                    true, y, y);
+  ReparseEditedLine(y);
   ShiftMarks(shift, 0);
 }
 
@@ -147,6 +148,7 @@ void TCustomEasyEditSource::DeleteChars(int count) {
   AfterEdit(ckDelete);
   MarkChangedRange(FCaret.X, static_cast<int>(std::min<std::int64_t>(std::int64_t{FCaret.X} + columns, EasyToEndOfText)),
                    true, y, y);
+  ReparseEditedLine(y);
   ShiftMarks(-columns, 0);
 }
 
@@ -166,6 +168,7 @@ void TCustomEasyEditSource::JoinLines() {
   if (kept < text.size()) {
     FLines->Put(y, text.substr(0, kept));
     MarkChangedRange(0, EasyToEndOfText, true, y, y);
+    ReparseEditedLine(y);
   }
   if (FCaret.X < LineDisplayLength(y))
     return;
@@ -183,6 +186,7 @@ void TCustomEasyEditSource::JoinLines() {
   if (HasOption(srAllowUndo))
     AddUndoWithCaret(ukJoin, 0);
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, y);
+  ReparseEditedLine(y);
   ShiftMarks(lineLength, -1);
 }
 
@@ -233,6 +237,7 @@ void TCustomEasyEditSource::SplitCaretLine() {
   AfterEdit(ckSplit);
   AddUndoBackFromCaret(ukSplit, 0, back);
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, y);
+  ReparseEditedLine(y);
   ShiftMarks(-pos, 1);
 }
 
@@ -289,6 +294,7 @@ void TCustomEasyEditSource::Clear() {
   TChangeScope change(*this, ckOther);
   FStates |= csBookMarkChanged;
   FLines->Clear();
+  ClearMarks();
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, 0);
   FCaret = {0, 0};
   // The records describe a text that is gone.

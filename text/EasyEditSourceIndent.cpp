@@ -37,6 +37,7 @@ void TCustomEasyEditSource::TrimTrailingBlanks(bool withUndo) {
   FLines->Put(y, text.substr(0, static_cast<std::size_t>(kept)));
   AfterEdit(ckDelete);
   MarkChangedRange(0, column, true, y, y);
+  ReparseEditedLine(y);
 }
 
 int TCustomEasyEditSource::GetUnindentColumn() const {

@@ -117,6 +117,8 @@ public:
 protected:
   // Recompiles the rules and tells the clients.
   virtual void RulesChanged();
+  // Compiles the rules; an invalid mask raises after the lines before it were compiled.
+  void LoadRules();
 
 private:
   struct TStateName {
@@ -124,7 +126,6 @@ private:
     bool CaseSensitive = false;
   };
 
-  void LoadRules();
   void ClearRules();
   void ApplyLine(std::u16string_view line);
   void ApplyRuleLine(std::u16string_view line);

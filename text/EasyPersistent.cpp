@@ -39,11 +39,15 @@ void AppendProperties(TEasyPersistent& object, const std::string& prefix, bool s
     case TEasyPropertyKind::Boolean:
     case TEasyPropertyKind::Integer:
     case TEasyPropertyKind::Enumeration:
-    case TEasyPropertyKind::Set: {
+    case TEasyPropertyKind::Set:
+    case TEasyPropertyKind::Color: {
       const std::int64_t value = p.GetOrdinal();
       if (!storeDefaults && p.Default && *p.Default == value)
         break;
-      if (p.Kind == TEasyPropertyKind::Boolean) {
+      if (p.Kind == TEasyPropertyKind::Color) {
+        const std::string name = ColorToString(static_cast<TColor>(value));
+        add(name.starts_with('$') ? TEasyStreamValue::Integer(value) : TEasyStreamValue::Identifier(name));
+      } else if (p.Kind == TEasyPropertyKind::Boolean) {
         add(TEasyStreamValue::Boolean(value != 0));
       } else if (p.Kind == TEasyPropertyKind::Integer) {
         add(TEasyStreamValue::Integer(value));
@@ -83,6 +87,16 @@ void AppendProperties(TEasyPersistent& object, const std::string& prefix, bool s
       add(std::move(value));
       break;
     }
+    case TEasyPropertyKind::Binary: {
+      std::string bytes = p.GetBytes();
+      if (!storeDefaults && bytes.empty())
+        break;
+      TEasyStreamValue value;
+      value.Type = vaBinary;
+      value.Bytes = std::move(bytes);
+      add(std::move(value));
+      break;
+    }
     case TEasyPropertyKind::Object: {
       TEasyPersistent* nested = p.GetObject();
       if (!nested)
@@ -119,6 +133,15 @@ void SetProperty(const TEasyProperty& p, const TEasyStreamValue& value) {
       RaiseInvalidValue();
     p.SetOrdinal(value.Int);
     break;
+  case TEasyPropertyKind::Color: {
+    const auto color = value.Type == vaIdent ? StringToColor(value.Ident) : std::nullopt;
+    if (value.Type == vaIdent && !color)
+      RaiseInvalidValue();
+    if (value.Type != vaIdent && (!value.IsInteger() || value.Int < INT32_MIN || value.Int > UINT32_MAX))
+      RaiseInvalidValue();
+    p.SetOrdinal(color ? *color : static_cast<TColor>(static_cast<std::uint32_t>(value.Int)));
+    break;
+  }
   case TEasyPropertyKind::Enumeration: {
     const int index = value.Type == vaIdent ? IdentIndex(p.Idents, value.Ident) : -1;
     if (index < 0)
@@ -164,6 +187,11 @@ void SetProperty(const TEasyProperty& p, const TEasyStreamValue& value) {
     p.SetStrings(lines);
     break;
   }
+  case TEasyPropertyKind::Binary:
+    if (value.Type != vaBinary)
+      RaiseInvalidValue();
+    p.SetBytes(value.Bytes);
+    break;
   case TEasyPropertyKind::Object: {
     TEasyPersistent* nested = p.GetObject();
     auto collection = nested ? nested->GetCollection() : std::nullopt;
@@ -261,6 +289,18 @@ void TEasyPropertyList::Set(std::string name, std::vector<std::string> idents, s
   Add(std::move(p));
 }
 
+void TEasyPropertyList::Color(std::string name, std::function<TColor()> get, std::function<void(TColor)> set,
+                              std::optional<TColor> declaredDefault) {
+  TEasyProperty p;
+  p.Name = std::move(name);
+  p.Kind = TEasyPropertyKind::Color;
+  p.GetOrdinal = [get = std::move(get)] { return std::int64_t{get()}; };
+  p.SetOrdinal = [set = std::move(set)](std::int64_t v) { set(static_cast<TColor>(v)); };
+  if (declaredDefault)
+    p.Default = *declaredDefault;
+  Add(std::move(p));
+}
+
 void TEasyPropertyList::String(std::string name, std::function<WideString()> get,
                                std::function<void(const WideString&)> set) {
   TEasyProperty p;
@@ -295,6 +335,16 @@ void TEasyPropertyList::Object(std::string name, std::function<TEasyPersistent*(
   p.Name = std::move(name);
   p.Kind = TEasyPropertyKind::Object;
   p.GetObject = std::move(get);
+  Add(std::move(p));
+}
+
+void TEasyPropertyList::Binary(std::string name, std::function<std::string()> get,
+                               std::function<void(const std::string&)> set) {
+  TEasyProperty p;
+  p.Name = std::move(name);
+  p.Kind = TEasyPropertyKind::Binary;
+  p.GetBytes = std::move(get);
+  p.SetBytes = std::move(set);
   Add(std::move(p));
 }
 

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
 #include "text/EasyComponentStream.h"
 
 class TEasyPersistent;
 class TEasyPropertyList;
 
-enum class TEasyPropertyKind { Boolean, Integer, Enumeration, Set, String, Float, Strings, Object };
+// A Color is an ordinal stored by its name ("clWindow") when it has one, else as an integer. Binary is
+// opaque data (pictures, image lists), written only when not empty.
+enum class TEasyPropertyKind { Boolean, Integer, Enumeration, Set, String, Float, Strings, Object, Color, Binary };
 
 // The items of a collection object; each item is a persistent object of its own.
 struct TEasyCollectionAccess {
@@ -42,6 +45,8 @@ struct TEasyProperty {
   std::function<void(double)> SetFloat;
   std::function<std::vector<WideString>()> GetStrings;
   std::function<void(const std::vector<WideString>&)> SetStrings;
+  std::function<std::string()> GetBytes;
+  std::function<void(const std::string&)> SetBytes;
   // A nested object: its properties travel as "Name.Sub", a collection's items as one value.
   std::function<TEasyPersistent*()> GetObject;
 };
@@ -70,11 +75,14 @@ public:
                    std::function<void(int)> set, std::optional<int> declaredDefault = std::nullopt);
   void Set(std::string name, std::vector<std::string> idents, std::function<std::uint64_t()> get,
            std::function<void(std::uint64_t)> set, std::optional<std::uint64_t> declaredDefault = std::nullopt);
+  void Color(std::string name, std::function<TColor()> get, std::function<void(TColor)> set,
+             std::optional<TColor> declaredDefault = std::nullopt);
   void String(std::string name, std::function<WideString()> get, std::function<void(const WideString&)> set);
   void Float(std::string name, std::function<double()> get, std::function<void(double)> set);
   void Strings(std::string name, std::function<std::vector<WideString>()> get,
                std::function<void(const std::vector<WideString>&)> set);
   void Object(std::string name, std::function<TEasyPersistent*()> get);
+  void Binary(std::string name, std::function<std::string()> get, std::function<void(const std::string&)> set);
 
 private:
   std::vector<TEasyProperty> FItems;

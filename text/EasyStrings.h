@@ -76,6 +76,10 @@ public:
 
   // Style numbers: one per character once the line is coloured.
   std::span<const std::uint16_t> GetLineStyles(int index) const;
+  // The same for the colouring pass to write into; empty out of range.
+  std::span<std::uint16_t> LineStylesForWriting(int index) {
+    return InRange(index) ? FItems[index]->Styles.View() : std::span<std::uint16_t>{};
+  }
   // Sizes the line's style buffer to its text; added cells have no style.
   void SizeLineStyles(int index);
   // Writes style into count numbers from the 1-based character pos; the buffer must hold them.

@@ -6,12 +6,7 @@
 
 #include <cstdint>
 
-// Style sets are bytes: 1 bold, 2 italic, 4 underline, 8 strike-out.
-using TFontStyles = std::uint8_t;
-constexpr TFontStyles fsBold = 1;
-constexpr TFontStyles fsItalic = 2;
-constexpr TFontStyles fsUnderline = 4;
-constexpr TFontStyles fsStrikeOut = 8;
+#include "platform/core/GraphicsTypes.h"
 
 enum class TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
 

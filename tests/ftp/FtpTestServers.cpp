@@ -62,6 +62,17 @@ const TestCertificate& ServerCertificate() {
   return certificate;
 }
 
+const TestCertificate& AlternativeNamesCertificate() {
+  static const TestCertificate certificate = [] {
+    TestCertificate made{CertificateDir() + "/names.pem", CertificateDir() + "/names.key"};
+    RunOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Some Server",
+                "-addext", "subjectAltName=DNS:*.Example.test,IP:127.0.0.1", "-keyout", made.KeyFile, "-out",
+                made.CertFile});
+    return made;
+  }();
+  return certificate;
+}
+
 const TestCertificate& ClientCa() {
   static const TestCertificate ca = [] {
     const QString dir = CertificateDir();

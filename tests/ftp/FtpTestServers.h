@@ -28,6 +28,9 @@ struct TestCertificate {
 
 // A self-signed certificate for "localhost", made once per test program with the openssl command.
 const TestCertificate& ServerCertificate();
+// A self-signed certificate whose common name names no host here, with the alternative names
+// "*.Example.test" and the address 127.0.0.1.
+const TestCertificate& AlternativeNamesCertificate();
 // A CA and a client certificate it signed, as PEM files (the client's PEM holds certificate and key).
 const TestCertificate& ClientCa();
 QString ClientCertificatePem();

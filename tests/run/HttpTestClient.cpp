@@ -26,7 +26,7 @@ void RunBesideEventLoop(const std::function<void()>& fn) {
 }
 
 int ConnectLoopback(quint16 port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);

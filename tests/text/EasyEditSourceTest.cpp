@@ -1,9 +1,10 @@
-// Edit source: change transactions, what the views are told, options, flags and the parser link.
+// Edit source: change transactions, what the views are told, options, flags and the parser it listens to.
 #include "text/EasyEditSource.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/text/EasyEditSourceTestSupport.h"
 #include "text/EasyError.h"
 
 #include <string>
@@ -344,63 +345,41 @@ TEST(EasyEditSource, EverySourceIsInTheGlobalListWhileItLives) {
   EXPECT_EQ(TCustomEasyEditSource::AllSources().size(), before);
 }
 
-namespace {
-
-class TFakeParser : public TEasyParserLink {
-public:
-  ~TFakeParser() {
-    const auto removedNotices = Removed; // each notice unregisters its source
-    for (const auto& [owner, removed] : removedNotices)
-      removed();
-  }
-  void AddSourceNotifier(const void* owner, std::function<void()> onChanged,
-                         std::function<void()> onRemoved) override {
-    Changed.emplace_back(owner, std::move(onChanged));
-    Removed.emplace_back(owner, std::move(onRemoved));
-  }
-  void RemoveSourceNotifier(const void* owner) override {
-    std::erase_if(Changed, [&](const auto& e) { return e.first == owner; });
-    std::erase_if(Removed, [&](const auto& e) { return e.first == owner; });
-  }
-  TEasyCharSet GetDelimiters() const override { return TEasyCharSet().Include(".;"); }
-  int GetTokenIndex(std::string_view name) const override { return name == "tstring" ? 4 : 7; }
-  int GetUrlStyle() const override { return 12; }
-
-  void SchemeChanged() {
-    for (auto& [owner, changed] : Changed)
-      changed();
-  }
-
-  std::vector<std::pair<const void*, std::function<void()>>> Changed;
-  std::vector<std::pair<const void*, std::function<void()>>> Removed;
-};
-
-} // namespace
-
-TEST(EasyEditSource, TheParserLinkGivesDelimitersTokensAndChangeNotices) {
+TEST(EasyEditSource, TheParserGivesDelimitersTokensAndChangeNotices) {
   TEasyEditSource source;
   Load(source, "a.b\n");
   source.SetParsedUpTo(1);
   {
-    TFakeParser parser;
+    auto parser = sourcetest::MakeCommentParser();
     TRecordingView view(source);
-    source.SetParser(&parser);
+    source.SetParser(parser.get());
     EXPECT_EQ(source.ParsedUpTo(), 0);
     EXPECT_TRUE(source.Delimiters().Contains('.'));
     EXPECT_TRUE(source.Delimiters().Contains(' '));
     EXPECT_FALSE(source.Delimiters().Contains('\x01'));
-    EXPECT_EQ(source.IgnoredTokens()[0].Index, 4);
-    EXPECT_EQ(source.IgnoredTokens()[1].Index, 7);
-    EXPECT_EQ(source.UrlStyle(), 12);
+    EXPECT_EQ(source.IgnoredTokens()[0].Index, 1);
+    EXPECT_EQ(source.IgnoredTokens()[1].Index, 2);
+    EXPECT_EQ(source.GetUrlStyle(), 0x7FF7); // the scheme has no "turl"
     ASSERT_EQ(view.StateCalls().size(), 1u);
     EXPECT_EQ(view.StateCalls()[0].States, csParserChanged);
 
-    parser.SchemeChanged();
+    parser->SetRules(parser->Rules()); // a scheme change re-colours the text
     EXPECT_EQ(view.StateCalls().size(), 2u);
+    EXPECT_EQ(view.StateCalls()[1].States, csParserChanged);
+    EXPECT_EQ(parser->ClientCount(), 1);
   }
   EXPECT_EQ(source.Parser(), nullptr); // the parser's destruction reached the source
   EXPECT_FALSE(source.Delimiters().Contains('.'));
-  EXPECT_EQ(source.UrlStyle(), -1);
+  EXPECT_EQ(source.IgnoredTokens()[0].Index, -1);
+  EXPECT_EQ(source.GetUrlStyle(), 8);
+
+  auto parser = sourcetest::MakeCommentParser();
+  {
+    TEasyEditSource shortLived;
+    shortLived.SetParser(parser.get());
+    EXPECT_EQ(parser->ClientCount(), 1);
+  }
+  EXPECT_EQ(parser->ClientCount(), 0); // a source that goes first leaves the parser
 }
 
 TEST(EasyEditSource, SavingAndLoadingFilesSetTheNameAndTheModifiedState) {

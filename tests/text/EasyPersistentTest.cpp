@@ -59,6 +59,7 @@ struct TSample : TEasyPersistent {
   std::vector<WideString> Lines;
   TSampleFont Font;
   TSampleItems Templates;
+  std::string Data;
 
   void GetProperties(TEasyPropertyList& list) override {
     list.Boolean("Flag", [this] { return Flag; }, [this](bool v) { Flag = v; });
@@ -72,6 +73,7 @@ struct TSample : TEasyPersistent {
     list.Strings("Lines", [this] { return Lines; }, [this](const std::vector<WideString>& v) { Lines = v; });
     list.Object("Font", [this] { return &Font; });
     list.Object("Templates", [this] { return &Templates; });
+    list.Binary("Data", [this] { return Data; }, [this](const std::string& v) { Data = v; });
   }
 
   void Fill() {
@@ -88,6 +90,7 @@ struct TSample : TEasyPersistent {
     auto& item = Templates.Items.emplace_back(std::make_unique<TSampleItem>());
     item->Name = u"fe";
     item->Code = {u"foreach ($| as $x) {", u"}"};
+    Data = std::string("\x89PNG\0\xff", 6);
   }
 
   void ExpectSameAs(const TSample& o) const {
@@ -102,6 +105,7 @@ struct TSample : TEasyPersistent {
     EXPECT_EQ(Font.Name, o.Font.Name);
     EXPECT_EQ(Font.Size, o.Font.Size);
     EXPECT_EQ(Templates.Values(), o.Templates.Values());
+    EXPECT_EQ(Data, o.Data);
   }
 };
 
@@ -136,10 +140,10 @@ TEST(EasyPersistent, EveryPropertyKindSurvivesTheTextForm) {
 
 TEST(EasyPersistent, DefaultsAreLeftOutAsTheStreamDoes) {
   TSample fresh;
-  // Declared defaults, empty strings and lists and zero floats are not written; undeclared ordinals are.
+  // Declared defaults, empty strings, lists and data and zero floats are not written; undeclared ordinals are.
   EXPECT_EQ(Names(PropertiesToStream(fresh)),
             (std::vector<std::string>{"Flag", "Count", "Shape", "Options", "Font.Name", "Font.Size", "Templates"}));
-  EXPECT_EQ(PropertiesToStream(fresh, true).size(), 11u);
+  EXPECT_EQ(PropertiesToStream(fresh, true).size(), 12u);
 }
 
 TEST(EasyPersistent, TheHolderCarriesTheObjectAsP) {

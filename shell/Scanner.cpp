@@ -1,0 +1,376 @@
+// The tokenizer: one pass over the text, each token a view into it.
+#include "shell/Scanner.h"
+
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+enum TCharClass : std::uint8_t {
+  ccIdentifier = 1,
+  ccDigit = 2,
+  ccHexDigit = 4,
+  ccBlank = 8,
+  ccSpecial = 16,
+};
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::bitset<256> LetterSet() {
+  std::bitset<256> letters;
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    letters.set(c);
+    letters.set(c - 'A' + 'a');
+  }
+  return letters;
+}
+
+std::bitset<256> CharSet(std::string_view chars) {
+  std::bitset<256> set;
+  for (const char c : chars)
+    set.set(static_cast<unsigned char>(c));
+  return set;
+}
+
+std::string SetToString(const std::bitset<256>& set) {
+  std::string chars;
+  for (int c = 0; c < 256; ++c)
+    if (set.test(c))
+      chars += static_cast<char>(c);
+  return chars;
+}
+
+struct TScanSettings {
+  std::uint8_t Classes[256] = {};
+  bool AllowFigures = true;
+  bool CaseSensitive = false;
+  std::string_view CommentLine, CommentLine2, CommentBegin, CommentEnd;
+};
+
+// Reads one token after the other. A CR LF pair is one line end; looking past the end sees a line end.
+class TTokenReader {
+public:
+  TTokenReader(std::string_view text, const TScanSettings& settings) : FText(text), FSettings(settings) {}
+
+  // Kind, text and place; keywords are left to the caller.
+  TToken Next() {
+    if (FInBlockComment) {
+      MarkStart();
+      return AtEnd() ? Token(tkEof, FPos, FPos) : BlockComment(true);
+    }
+    while (!AtEnd() && Is(Peek(), ccBlank))
+      Advance();
+    MarkStart();
+    if (AtEnd())
+      return Token(tkEof, FPos, FPos);
+    const char c = Peek();
+    if (Is(c, ccIdentifier))
+      return Identifier();
+    if (c == '"' || c == '\'')
+      return QuotedString(c);
+    if (c == '$')
+      return Dollar();
+    if (c == '0')
+      return Zero();
+    if (Is(c, ccDigit))
+      return Number();
+    if (const std::size_t length = LineCommentMarkerAt()) {
+      Skip(length);
+      return LineComment();
+    }
+    if (Matches(FSettings.CommentBegin)) {
+      Skip(FSettings.CommentBegin.size());
+      FInBlockComment = true;
+      return BlockComment(false);
+    }
+    Advance();
+    return Token(Is(c, ccSpecial) ? tkSpecial : tkOther, FStart, FPos);
+  }
+
+private:
+  std::string_view FText;
+  const TScanSettings& FSettings;
+  std::size_t FPos = 0;
+  int FLine = 1;
+  int FColumn = 1;
+  bool FInBlockComment = false; // survives line ends: each line of a block comment is a token
+  std::size_t FStart = 0;
+  int FStartLine = 1;
+  int FStartColumn = 1;
+
+  bool AtEnd() const { return FPos >= FText.size(); }
+  char Peek(std::size_t ahead = 0) const { return FPos + ahead < FText.size() ? FText[FPos + ahead] : '\n'; }
+  bool Is(char c, TCharClass cls) const { return FSettings.Classes[static_cast<unsigned char>(c)] & cls; }
+  static bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+  void Advance() {
+    if (AtEnd())
+      return;
+    const char c = FText[FPos++];
+    if (c == '\r' && !AtEnd() && FText[FPos] == '\n')
+      ++FPos;
+    if (IsLineEnd(c)) {
+      ++FLine;
+      FColumn = 1;
+    } else {
+      ++FColumn;
+    }
+  }
+
+  void Skip(std::size_t count) {
+    for (; count > 0; --count)
+      Advance();
+  }
+
+  void MarkStart() {
+    FStart = FPos;
+    FStartLine = FLine;
+    FStartColumn = FColumn;
+  }
+
+  TToken Token(TTokenKind kind, std::size_t textBegin, std::size_t textEnd) const {
+    return TToken{.Text = FText.substr(textBegin, textEnd - textBegin),
+                  .Position = FStart,
+                  .Line = FStartLine,
+                  .Column = FStartColumn,
+                  .Kind = kind};
+  }
+
+  bool Matches(std::string_view marker) const {
+    if (marker.empty() || marker.size() > FText.size() - FPos)
+      return false;
+    const std::string_view ahead = FText.substr(FPos, marker.size());
+    if (FSettings.CaseSensitive)
+      return ahead == marker;
+    for (std::size_t i = 0; i < marker.size(); ++i)
+      if (UpperAscii(ahead[i]) != UpperAscii(marker[i]))
+        return false;
+    return true;
+  }
+
+  // The length of the line-comment marker at the caret, 0 for none.
+  std::size_t LineCommentMarkerAt() const {
+    if (Matches(FSettings.CommentLine))
+      return FSettings.CommentLine.size();
+    if (Matches(FSettings.CommentLine2))
+      return FSettings.CommentLine2.size();
+    return 0;
+  }
+
+  TToken Identifier() {
+    const TCharClass allowed = static_cast<TCharClass>(ccIdentifier | (FSettings.AllowFigures ? ccDigit : 0));
+    while (!AtEnd() && Is(Peek(), allowed))
+      Advance();
+    return Token(tkIdentifier, FStart, FPos);
+  }
+
+  // Without its quotes; a line end or NUL before the closing quote leaves it unterminated.
+  TToken QuotedString(char quote) {
+    Advance();
+    const std::size_t begin = FPos;
+    for (;;) {
+      const char c = Peek();
+      if (c == '\0' || IsLineEnd(c))
+        return Token(tkOther, begin, FPos);
+      if (c == quote) {
+        const std::size_t end = FPos;
+        Advance();
+        return Token(tkString, begin, end);
+      }
+      Advance();
+    }
+  }
+
+  TToken HexDigits() {
+    const std::size_t begin = FPos;
+    while (!AtEnd() && Is(Peek(), ccHexDigit))
+      Advance();
+    return Token(tkHexNumber, begin, FPos);
+  }
+
+  // "$" and hexadecimal digits is a hexadecimal number unless "$" is special, as in PHP's variables.
+  TToken Dollar() {
+    Advance();
+    if (Is('$', ccSpecial))
+      return Token(tkSpecial, FStart, FPos);
+    if (!AtEnd() && Is(Peek(), ccHexDigit))
+      return HexDigits();
+    return Token(tkOther, FStart, FPos);
+  }
+
+  TToken Zero() {
+    Advance();
+    const char c = Peek();
+    if (Is(c, ccDigit))
+      return Number();
+    if (c == ',' || c == '.') {
+      Advance();
+      return Fraction();
+    }
+    if (c == 'x' || c == 'X') {
+      Advance();
+      return HexDigits();
+    }
+    return Token(tkInteger, FStart, FPos);
+  }
+
+  TToken Number() {
+    while (!AtEnd() && Is(Peek(), ccDigit))
+      Advance();
+    if ((Peek() == ',' || Peek() == '.') && Is(Peek(1), ccDigit)) {
+      Advance();
+      return Fraction();
+    }
+    return Token(tkInteger, FStart, FPos);
+  }
+
+  TToken Fraction() {
+    while (!AtEnd() && Is(Peek(), ccDigit))
+      Advance();
+    return Token(tkFloat, FStart, FPos);
+  }
+
+  TToken LineComment() {
+    const std::size_t begin = FPos;
+    while (!AtEnd() && !IsLineEnd(Peek()))
+      Advance();
+    const std::size_t end = FPos;
+    Advance();
+    return Trimmed(Token(tkComment, begin, end), false);
+  }
+
+  // One line of a block comment: up to the line end, which leaves the comment open, or its end marker. The
+  // first line starts at the marker, a later one at its first non-blank.
+  TToken BlockComment(bool laterLine) {
+    const std::size_t begin = FPos;
+    for (;;) {
+      if (AtEnd())
+        return Trimmed(Token(tkComment, begin, FPos), laterLine);
+      if (IsLineEnd(Peek())) {
+        const std::size_t end = FPos;
+        Advance();
+        return Trimmed(Token(tkComment, begin, end), laterLine);
+      }
+      if (Matches(FSettings.CommentEnd)) {
+        const std::size_t end = FPos;
+        Skip(FSettings.CommentEnd.size());
+        FInBlockComment = false;
+        return Trimmed(Token(tkComment, begin, end), laterLine);
+      }
+      Advance();
+    }
+  }
+
+  static bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+  static TToken Trimmed(TToken token, bool moveStart) {
+    std::string_view& text = token.Text;
+    std::size_t front = 0;
+    while (front < text.size() && IsTrimmed(text[front]))
+      ++front;
+    text.remove_prefix(front);
+    while (!text.empty() && IsTrimmed(text.back()))
+      text.remove_suffix(1);
+    if (moveStart) {
+      token.Position += front;
+      token.Column += static_cast<int>(front);
+    }
+    return token;
+  }
+};
+
+} // namespace
+
+TScanner::TScanner() : FIdentifierChars(LetterSet()) {}
+
+std::string TScanner::AdditionalChars() const { return SetToString(FIdentifierChars & ~LetterSet()); }
+
+void TScanner::SetAdditionalChars(std::string_view chars) { FIdentifierChars = LetterSet() | CharSet(chars); }
+
+std::string TScanner::SpecialChars() const { return SetToString(FSpecialChars); }
+
+void TScanner::SetSpecialChars(std::string_view chars) { FSpecialChars = CharSet(chars); }
+
+void TScanner::ClearTokens() {
+  FTokens.clear();
+  FText.clear();
+}
+
+const TToken* TScanner::GetToken(int index) const {
+  if (index < 0 || index >= TokenCount())
+    return nullptr;
+  return &FTokens[static_cast<std::size_t>(index)];
+}
+
+void TScanner::Scan(std::string text) {
+  ClearTokens();
+  FText = std::move(text);
+
+  TScanSettings settings;
+  for (int c = 0; c < 256; ++c) {
+    std::uint8_t& cls = settings.Classes[c];
+    if (FIdentifierChars.test(c))
+      cls |= ccIdentifier;
+    if (FSpecialChars.test(c))
+      cls |= ccSpecial;
+    if (c >= '0' && c <= '9')
+      cls |= ccDigit | ccHexDigit;
+    if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
+      cls |= ccHexDigit;
+    if (c == '\t' || c == '\n' || c == '\r' || c == ' ')
+      cls |= ccBlank;
+  }
+  settings.AllowFigures = FAllowFigures;
+  settings.CaseSensitive = FKeywordsCaseSensitive;
+  settings.CommentLine = FCommentLine;
+  settings.CommentLine2 = FCommentLine2;
+  settings.CommentBegin = FCommentBegin;
+  settings.CommentEnd = FCommentEnd;
+
+  // Keywords are looked up by their upper-case form unless case matters.
+  auto fold = [this](std::string_view text, std::string& into) -> std::string_view {
+    if (FKeywordsCaseSensitive)
+      return text;
+    into.assign(text);
+    for (char& c : into)
+      c = UpperAscii(c);
+    return into;
+  };
+  std::vector<std::string> foldedKeywords(FKeywords.size());
+  std::unordered_set<std::string_view> keywords;
+  for (std::size_t i = 0; i < FKeywords.size(); ++i)
+    keywords.insert(fold(FKeywords[i], foldedKeywords[i]));
+  std::string foldBuffer;
+
+  TTokenReader reader(FText, settings);
+  for (;;) {
+    TToken token = reader.Next();
+    if (token.Kind == tkIdentifier) {
+      if (!keywords.empty() && keywords.contains(fold(token.Text, foldBuffer)))
+        token.Kind = tkKeyword;
+      else if (!FAllowIdentifier)
+        token.Kind = tkOther;
+    }
+    bool addToList = true;
+    bool stop = false;
+    if (OnTokenRead)
+      OnTokenRead(*this, token, addToList, stop);
+    if (addToList)
+      FTokens.push_back(token);
+    if (token.Kind == tkEof || stop)
+      break;
+  }
+}
+
+void SetupPhpScanner(TScanner& scanner) {
+  scanner.SetAdditionalChars("?_");
+  scanner.SetAllowFigures(true);
+  scanner.SetAllowIdentifier(true);
+  scanner.SetCommentLine("//");
+  scanner.SetCommentLine2("#");
+  scanner.SetCommentBegin("/*");
+  scanner.SetCommentEnd("*/");
+  scanner.SetKeywords({"class", "function", "include", "include_once", "require", "require_once"});
+  scanner.SetKeywordsCaseSensitive(false);
+  scanner.SetSpecialChars("\"$'(),./:;<>?\\{}");
+}

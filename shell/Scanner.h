@@ -1,0 +1,102 @@
+// A small configurable tokenizer for the code explorer: identifiers, numbers, strings, comments and special
+// characters with their line and column, from an 8-bit text.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum TTokenKind : std::uint8_t {
+  tkComment,
+  tkEof,
+  tkOther,
+  tkHexNumber,
+  tkIdentifier,
+  tkInteger,
+  tkKeyword,
+  tkFloat,
+  tkSpecial,
+  tkString,
+};
+
+// Kind last keeps the token at 40 bytes; a large file has millions.
+struct TToken {
+  // Points into the scanner's copy of the text: valid until the next Scan or ClearTokens.
+  std::string_view Text;
+  std::size_t Position = 0; // byte offset of the token's first character
+  int Line = 1;             // from 1
+  int Column = 1;           // from 1, in bytes
+  int Tag = 0;
+  TTokenKind Kind = tkEof;
+};
+
+class TScanner;
+
+// Called for every token before it is stored: clearing addToList drops it, setting stop ends the scan after it.
+using TTokenEvent = std::function<void(TScanner& sender, const TToken& token, bool& addToList, bool& stop)>;
+
+class TScanner {
+public:
+  TScanner();
+
+  // Identifier characters besides the letters A-Z and a-z; reads back without letters, in code order.
+  std::string AdditionalChars() const;
+  void SetAdditionalChars(std::string_view chars);
+  // Characters that form tkSpecial tokens; reads back in code order.
+  std::string SpecialChars() const;
+  void SetSpecialChars(std::string_view chars);
+
+  bool AllowFigures() const { return FAllowFigures; }
+  void SetAllowFigures(bool value) { FAllowFigures = value; }
+  bool AllowIdentifier() const { return FAllowIdentifier; }
+  void SetAllowIdentifier(bool value) { FAllowIdentifier = value; }
+
+  // An empty marker never matches.
+  const std::string& CommentLine() const { return FCommentLine; }
+  void SetCommentLine(std::string value) { FCommentLine = std::move(value); }
+  const std::string& CommentLine2() const { return FCommentLine2; }
+  void SetCommentLine2(std::string value) { FCommentLine2 = std::move(value); }
+  const std::string& CommentBegin() const { return FCommentBegin; }
+  void SetCommentBegin(std::string value) { FCommentBegin = std::move(value); }
+  const std::string& CommentEnd() const { return FCommentEnd; }
+  void SetCommentEnd(std::string value) { FCommentEnd = std::move(value); }
+
+  const std::vector<std::string>& Keywords() const { return FKeywords; }
+  void SetKeywords(std::vector<std::string> keywords) { FKeywords = std::move(keywords); }
+  // Also decides how comment markers compare.
+  bool KeywordsCaseSensitive() const { return FKeywordsCaseSensitive; }
+  void SetKeywordsCaseSensitive(bool value) { FKeywordsCaseSensitive = value; }
+
+  TTokenEvent OnTokenRead;
+
+  // Tokenizes the whole text into the token list, ending with a tkEof token. The scanner keeps the text, so
+  // hand it over with std::move when the caller no longer needs it.
+  void Scan(std::string text);
+  void ClearTokens();
+  int TokenCount() const { return static_cast<int>(FTokens.size()); }
+  // nullptr outside 0..TokenCount()-1.
+  const TToken* GetToken(int index) const;
+  const std::vector<TToken>& Tokens() const { return FTokens; }
+
+private:
+  std::bitset<256> FIdentifierChars;
+  std::bitset<256> FSpecialChars;
+  bool FAllowFigures = true;
+  bool FAllowIdentifier = true;
+  std::string FCommentLine = "//";
+  std::string FCommentLine2 = "#";
+  std::string FCommentBegin = "{";
+  std::string FCommentEnd = "}";
+  std::vector<std::string> FKeywords;
+  bool FKeywordsCaseSensitive = false;
+
+  std::string FText;
+  std::vector<TToken> FTokens;
+};
+
+// The settings the code explorer scans PHP with.
+void SetupPhpScanner(TScanner& scanner);

@@ -1,0 +1,579 @@
+// The gateway behind the built-in server, with the real php-cgi, driven by curl and raw sockets.
+#include "run/CgiGateway.h"
+#include "run/KwPhpHttpSrv.h"
+#include "tests/run/HttpTestClient.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+static void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString FixtureDir = QStringLiteral(AZAROD_FIXTURES_DIR "/cgi");
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string Body(const std::string& reply) {
+  const auto end = reply.find("\r\n\r\n");
+  return end == std::string::npos ? std::string() : reply.substr(end + 4);
+}
+
+std::string Head(const std::string& reply) {
+  return reply.substr(0, reply.find("\r\n\r\n") + 4);
+}
+
+// Runs a program with an argument list on the calling thread; its standard output is returned.
+std::string RunProgramBlocking(const std::vector<std::string>& args) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+    return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  std::string out;
+  char buffer[65536];
+  ssize_t n = 0;
+  while (spawned == 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    out.append(buffer, std::size_t(n));
+  ::close(pipeFds[0]);
+  if (spawned == 0)
+    ::waitpid(pid, nullptr, 0);
+  return out;
+}
+
+// Runs the event loop until done() holds or timeoutMs pass.
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs)
+      return false;
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+bool ProcessGone(qint64 pid) {
+  return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+QJsonValue ValueAt(const QJsonObject& object, const QString& path) {
+  QJsonValue value = object;
+  for (const QString& key : path.split('/'))
+    value = value.toObject().value(key);
+  return value;
+}
+
+QString At(const QJsonObject& object, const QString& path) {
+  return ValueAt(object, path).toVariant().toString();
+}
+
+bool Has(const QJsonObject& object, const QString& path) {
+  return !ValueAt(object, path).isUndefined();
+}
+
+struct TCurlReply {
+  int Status = 0;
+  std::string ContentType;
+  std::string Body;
+};
+
+class CgiGatewayTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Root = QString::fromStdString(testsupport::MakeScratchDir("cgi"));
+    DocDir = Root + "/www";
+    WriteFile(DocDir + "/dump.php", ReadFile(FixtureDir + "/dump.php"));
+    WriteFile(DocDir + "/style.css", "p{}");
+    Server.DocDir = DocDir;
+    Server.DefaultDoc = "index.html";
+    Server.SetPort("0");
+    Gateway.OnScriptMessages = [this](const QString& file, const QStringList& lines) {
+      Messages.append(file + ": " + lines.join('|'));
+    };
+    Start();
+  }
+
+  void Start() {
+    Server.Start();
+    Gateway.SetPhpPath("/usr/bin/php-cgi");
+    Port = Server.ListeningPort();
+    Url = "http://127.0.0.1:" + std::to_string(Port);
+  }
+
+  std::string TokenCookie() const { return "azarod_run=" + Gateway.AccessToken().toStdString(); }
+
+  // curl with this run's cookie, unless the arguments give cookies of their own; "{URL}" is the server.
+  TCurlReply Curl(std::vector<std::string> args) {
+    std::vector<std::string> command = {"curl", "-s", "-S", "--max-time", "15", "-w", "\n%{http_code} %{content_type}"};
+    if (std::find(args.begin(), args.end(), "-b") == args.end())
+      command.insert(command.end(), {"-b", TokenCookie()});
+    for (std::string& arg : args) {
+      const auto at = arg.find("{URL}");
+      if (at != std::string::npos)
+        arg.replace(at, 5, Url);
+      command.push_back(arg);
+    }
+    std::string out;
+    RunBesideEventLoop([&] { out = RunProgramBlocking(command); });
+    TCurlReply reply;
+    const auto lastLine = out.rfind('\n');
+    if (lastLine == std::string::npos)
+      return reply;
+    reply.Body = out.substr(0, lastLine);
+    const std::string trailer = out.substr(lastLine + 1);
+    reply.Status = std::atoi(trailer.c_str());
+    reply.ContentType = trailer.substr(std::min(trailer.size(), trailer.find(' ') + 1));
+    return reply;
+  }
+
+  QJsonObject Dump(const std::vector<std::string>& args) {
+    const TCurlReply reply = Curl(args);
+    EXPECT_EQ(reply.Status, 200) << reply.Body;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(reply.Body)).object();
+  }
+
+  // A raw request; "{HOST}" becomes the Host line and "{COOKIE}" the run's cookie line.
+  TRawReply Raw(std::string request) {
+    for (const auto& [mark, text] : {std::pair<std::string, std::string>{"{HOST}", "Host: 127.0.0.1:" + std::to_string(Port) + "\r\n"},
+                                     {"{COOKIE}", "Cookie: " + TokenCookie() + "\r\n"}}) {
+      const auto at = request.find(mark);
+      if (at != std::string::npos)
+        request.replace(at, mark.size(), text);
+    }
+    return RawExchange(Port, request);
+  }
+
+  // A script that notes its process id in "pid" and then sleeps.
+  void WriteSleeper(const QString& name) {
+    WriteFile(DocDir + "/" + name, "<?php file_put_contents(__DIR__ . '/pid', getmypid()); sleep(30); echo 'late';");
+  }
+  qint64 ScriptPid() const { return ReadFile(DocDir + "/pid").toLongLong(); }
+
+  QString Root;
+  QString DocDir;
+  TKwPhpHttpServer Server;
+  TCgiGateway Gateway{Server};
+  QStringList Messages;
+  quint16 Port = 0;
+  std::string Url;
+};
+
+TEST_F(CgiGatewayTest, RequestsReachTheScriptAsTheCgiStandardSays) {
+  const QString uploadPath = Root + "/upload.bin";
+  const QByteArray upload = QByteArray("GIF89a\0\x01\x02", 9) + QByteArray(70000, 'u') + QByteArray("\0end", 4);
+  WriteFile(uploadPath, upload);
+  const std::string uploadMd5 = QCryptographicHash::hash(upload, QCryptographicHash::Md5).toHex().toStdString();
+  qputenv("AZAROD_LEAK_CHECK", "1");
+
+  const struct {
+    const char* Picture;
+    std::vector<std::string> Args;
+    std::function<void(const QJsonObject&)> Check;
+  } cases[] = {
+      {"GET with a query", {"{URL}/dump.php?x=1&y=a%20b"}, [&](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "server/QUERY_STRING"), "x=1&y=a%20b");
+         EXPECT_EQ(At(d, "server/REQUEST_URI"), "/dump.php?x=1&y=a%20b");
+         EXPECT_EQ(At(d, "server/SCRIPT_NAME"), "/dump.php");
+         EXPECT_EQ(At(d, "server/SCRIPT_FILENAME"), DocDir + "/dump.php");
+         EXPECT_EQ(At(d, "server/DOCUMENT_ROOT"), DocDir);
+         EXPECT_EQ(At(d, "server/REQUEST_METHOD"), "GET");
+         EXPECT_EQ(At(d, "server/SERVER_NAME"), "127.0.0.1");
+         EXPECT_EQ(At(d, "server/SERVER_PORT"), QString::number(Port));
+         EXPECT_EQ(At(d, "server/HTTP_HOST"), QString("127.0.0.1:%1").arg(Port));
+         EXPECT_EQ(At(d, "server/SERVER_PROTOCOL"), "HTTP/1.1");
+         EXPECT_EQ(At(d, "server/REMOTE_ADDR"), "127.0.0.1");
+         EXPECT_EQ(At(d, "server/GATEWAY_INTERFACE"), "CGI/1.1");
+         EXPECT_EQ(At(d, "get/x"), "1");
+         EXPECT_EQ(At(d, "get/y"), "a b");
+         EXPECT_EQ(At(d, "env/PATH"), "/usr/local/bin:/usr/bin:/bin");
+         EXPECT_EQ(At(d, "cwd"), DocDir);
+         for (const char* absent : {"env/x", "env/AZAROD_LEAK_CHECK", "env/HOME", "env/XDG_CONFIG_HOME", "server/HTTP_COOKIE"})
+           EXPECT_FALSE(Has(d, absent)) << absent;
+       }},
+      {"POST form", {"-d", "a=1&b=two", "{URL}/dump.php"}, [](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "post/a"), "1");
+         EXPECT_EQ(At(d, "post/b"), "two");
+         EXPECT_EQ(At(d, "server/CONTENT_TYPE"), "application/x-www-form-urlencoded");
+         EXPECT_EQ(At(d, "server/CONTENT_LENGTH"), "9");
+         EXPECT_FALSE(Has(d, "get/a"));
+         EXPECT_FALSE(Has(d, "server/QUERY_STRING"));
+       }},
+      {"POST to x.php?id=3", {"-d", "a=1", "{URL}/dump.php?id=3"}, [](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "get/id"), "3");
+         EXPECT_EQ(At(d, "post/a"), "1");
+         EXPECT_EQ(At(d, "server/REQUEST_URI"), "/dump.php?id=3");
+       }},
+      {"multipart upload", {"-F", "up=@" + uploadPath.toStdString() + ";filename=pic.gif", "-F", "note=hi", "{URL}/dump.php"},
+       [&](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "files/up/name"), "pic.gif");
+         EXPECT_EQ(At(d, "files/up/size").toInt(), upload.size());
+         EXPECT_EQ(At(d, "files/up/md5").toStdString(), uploadMd5);
+         EXPECT_EQ(At(d, "post/note"), "hi");
+         EXPECT_THAT(At(d, "server/CONTENT_TYPE").toStdString(), StartsWith("multipart/form-data; boundary="));
+       }},
+      {"binary body with NUL bytes", {"--data-binary", "@" + uploadPath.toStdString(), "-H", "Content-Type: application/octet-stream", "{URL}/dump.php"},
+       [&](const QJsonObject& d) {
+         EXPECT_EQ(QByteArray::fromBase64(At(d, "input").toLatin1()), upload);
+         EXPECT_EQ(At(d, "server/CONTENT_LENGTH"), QString::number(upload.size()));
+       }},
+      {"POST with an empty body", {"-X", "POST", "{URL}/dump.php"}, [](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "server/REQUEST_METHOD"), "POST");
+         EXPECT_EQ(At(d, "server/CONTENT_LENGTH"), "0");
+         EXPECT_EQ(At(d, "input"), "");
+       }},
+      {"cookies without the run's", {"-b", "a=b; " + TokenCookie() + "; c=d", "{URL}/dump.php"}, [](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "server/HTTP_COOKIE"), "a=b; c=d");
+         EXPECT_EQ(At(d, "cookie/a"), "b");
+         EXPECT_FALSE(Has(d, "cookie/azarod_run"));
+       }},
+      {"query fields never become variables", {"{URL}/dump.php?PHPRC=/tmp/x&LD_PRELOAD=/tmp/y.so&SERVER_NAME=z"},
+       [](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "get/PHPRC"), "/tmp/x");
+         EXPECT_FALSE(Has(d, "env/PHPRC"));
+         EXPECT_FALSE(Has(d, "env/LD_PRELOAD"));
+         EXPECT_EQ(At(d, "server/SERVER_NAME"), "127.0.0.1");
+       }},
+      {"headers as HTTP_ variables, Proxy left out",
+       {"-A", "agent/1", "-e", "http://127.0.0.1/from", "-H", "X-Custom-Thing: v", "-H", "Proxy: http://evil:1", "{URL}/dump.php"},
+       [](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "server/HTTP_USER_AGENT"), "agent/1");
+         EXPECT_EQ(At(d, "server/HTTP_REFERER"), "http://127.0.0.1/from");
+         EXPECT_EQ(At(d, "server/HTTP_X_CUSTOM_THING"), "v");
+         EXPECT_FALSE(Has(d, "server/HTTP_PROXY"));
+       }},
+      {"escaped extension is still a script", {"{URL}/dump%2Ephp"}, [](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "server/SCRIPT_NAME"), "/dump.php");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    c.Check(Dump(c.Args));
+  }
+  qunsetenv("AZAROD_LEAK_CHECK");
+  EXPECT_EQ(Server.ClientCount(), 0);
+}
+
+TEST_F(CgiGatewayTest, CookieHeaderInAnyCaseReachesTheScript) {
+  const TRawReply reply = Raw("GET /dump.php HTTP/1.0\r\n{HOST}cookie: a=b; " + TokenCookie() + "\r\n\r\n");
+  const QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(Body(reply.Bytes))).object();
+  EXPECT_THAT(reply.Bytes, StartsWith("HTTP/1.0 200 OK\r\n"));
+  EXPECT_EQ(At(dump, "server/HTTP_COOKIE"), "a=b");
+}
+
+TEST_F(CgiGatewayTest, ExtraEnvironmentCannotOverrideTheCgiVariables) {
+  Gateway.SetExtraEnvironment("SERVER_NAME=foo\nMY_SETTING=on\nEMPTY=");
+  const QJsonObject dump = Dump({"{URL}/dump.php"});
+  EXPECT_EQ(At(dump, "server/SERVER_NAME"), "127.0.0.1");
+  EXPECT_EQ(At(dump, "env/MY_SETTING"), "on");
+  EXPECT_FALSE(Has(dump, "env/EMPTY"));
+}
+
+TEST_F(CgiGatewayTest, ModifiedDocumentRunsFromItsCopyUnderItsOwnName) {
+  WriteFile(DocDir + "/page.php", "<?php echo 'saved version';");
+  Gateway.SetRunningFileName(DocDir + "/page.php");
+  const struct {
+    const char* Picture;
+    QString Copy;
+  } cases[] = {
+      {"copy beside the document", DocDir + "/phpAB12CD.tmp"},
+      {"copy in the private temporary folder", Root + "/private/phpEF34GH.tmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    WriteFile(c.Copy, ReadFile(FixtureDir + "/dump.php"));
+    Gateway.SetTempRunFileName(c.Copy);
+    const QJsonObject dump = Dump({"{URL}/page.php?v=2"});
+    EXPECT_EQ(At(dump, "server/SCRIPT_FILENAME"), c.Copy);
+    EXPECT_EQ(At(dump, "server/SCRIPT_NAME"), "/page.php");
+    EXPECT_EQ(At(dump, "server/REQUEST_URI"), "/page.php?v=2");
+  }
+  Gateway.SetTempRunFileName("");
+  EXPECT_EQ(Curl({"{URL}/page.php"}).Body, "saved version");
+}
+
+TEST_F(CgiGatewayTest, OnlyTheRunningDocumentItselfRunsOutsideTheScriptExtensions) {
+  WriteFile(DocDir + "/page.html", "<?php echo 6 * 7;");
+  WriteFile(DocDir + "/other.html", "<?php echo 6 * 7;");
+  WriteFile(DocDir + "/index.php", "<?php echo 'index ran';");
+  const struct {
+    const char* Picture;
+    const char* Running;
+    std::string Path;
+    int Status;
+    std::string Body;
+  } cases[] = {
+      {"running .html runs", "page.html", "/page.html", 200, "42"},
+      {"other .html is sent as it is", "page.html", "/other.html", 200, "<?php echo 6 * 7;"},
+      {"/ is not the running file", "index.php", "/", 404, ""},
+      {"suffix of the name", "index.php", "/dex.php", 404, ""},
+      {"shorter suffix", "index.php", "/hp", 404, ""},
+      {"the running file", "index.php", "/index.php", 200, "index ran"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    Gateway.SetRunningFileName(DocDir + "/" + c.Running);
+    const TCurlReply reply = Curl({"{URL}" + c.Path});
+    EXPECT_EQ(reply.Status, c.Status);
+    if (c.Status == 200) {
+      EXPECT_EQ(reply.Body, c.Body);
+    }
+  }
+}
+
+TEST_F(CgiGatewayTest, ScriptStatusAndRedirectsReachTheBrowser) {
+  WriteFile(DocDir + "/a.php", "<?php header('Location: /b.php');");
+  WriteFile(DocDir + "/b.php", "<?php echo 'arrived';");
+  WriteFile(DocDir + "/missing.php", "<?php http_response_code(404); echo 'no such thing';");
+
+  const TRawReply redirect = Raw("GET /a.php HTTP/1.1\r\n{HOST}{COOKIE}\r\n");
+  EXPECT_THAT(redirect.Bytes, StartsWith("HTTP/1.1 302 Found\r\n"));
+  EXPECT_THAT(Head(redirect.Bytes), HasSubstr("\r\nLocation: /b.php\r\n"));
+  EXPECT_THAT(Head(redirect.Bytes), HasSubstr("\r\nConnection: close\r\n"));
+  EXPECT_THAT(Head(redirect.Bytes), Not(HasSubstr("Status:")));
+
+  const TCurlReply followed = Curl({"-L", "{URL}/a.php"});
+  EXPECT_EQ(followed.Status, 200);
+  EXPECT_EQ(followed.Body, "arrived");
+
+  const TCurlReply notFound = Curl({"{URL}/missing.php"});
+  EXPECT_EQ(notFound.Status, 404);
+  EXPECT_EQ(notFound.Body, "no such thing");
+}
+
+TEST_F(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
+  Gateway.SetCgiTimeOutMs(700);
+  WriteSleeper("slow.php");
+  const TCurlReply reply = Curl({"{URL}/slow.php"});
+  EXPECT_EQ(reply.Status, 200);
+  EXPECT_THAT(reply.Body, HasSubstr("<h1>Request Timed Out</h1>"));
+  EXPECT_TRUE(ProcessGone(ScriptPid())) << ScriptPid();
+  EXPECT_EQ(Gateway.RunningScripts(), 0);
+}
+
+TEST_F(CgiGatewayTest, RunawayOutputEndsTheScript) {
+  Gateway.SetMaxScriptOutput(1024 * 1024);
+  WriteFile(DocDir + "/flood.php", "<?php file_put_contents(__DIR__ . '/pid', getmypid());"
+                                   " while (true) { echo str_repeat('x', 65536); flush(); }");
+  WriteFile(DocDir + "/big.php", "<?php echo str_repeat('y', 1000000);");
+  const TCurlReply flood = Curl({"{URL}/flood.php"});
+  EXPECT_EQ(flood.Status, 502);
+  EXPECT_THAT(flood.Body, HasSubstr("<h1>Output Too Large</h1>"));
+  EXPECT_TRUE(ProcessGone(ScriptPid()));
+  const TCurlReply big = Curl({"{URL}/big.php"});
+  EXPECT_EQ(big.Status, 200);
+  EXPECT_EQ(big.Body, std::string(1000000, 'y'));
+}
+
+TEST_F(CgiGatewayTest, InterpreterProblemsGiveTheirPages) {
+  const QString notExecutable = Root + "/bin/php-cgi";
+  WriteFile(notExecutable, "#!/bin/sh\n");
+  QFile::setPermissions(notExecutable, QFile::ReadOwner | QFile::WriteOwner);
+  const struct {
+    const char* Picture;
+    QString PhpPath;
+    const char* Heading;
+  } cases[] = {
+      {"missing", Root + "/nothing/php-cgi", "<h1>PHP Interpreter Not Found</h1>"},
+      {"empty", "", "<h1>PHP Interpreter Not Found</h1>"},
+      {"not a CGI interpreter", "/usr/bin/php", "<h1>PHP Interpreter Not Properly Installed</h1>"},
+      {"cannot be started", notExecutable, "<h1>PHP Interpreter Not Found</h1>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    Gateway.SetPhpPath(c.PhpPath);
+    const TCurlReply reply = Curl({"{URL}/dump.php"});
+    EXPECT_EQ(reply.Status, 200);
+    EXPECT_THAT(reply.Body, HasSubstr(c.Heading));
+  }
+}
+
+TEST_F(CgiGatewayTest, PostsOnlyToScripts) {
+  const TRawReply toFile = Raw("POST /style.css HTTP/1.1\r\n{HOST}{COOKIE}Content-Length: 3\r\n\r\na=1");
+  EXPECT_THAT(toFile.Bytes, StartsWith("HTTP/1.1 405 Method Not Allowed\r\n"));
+  EXPECT_THAT(toFile.Bytes, HasSubstr("<p>Cannot POST to a document that is not a PHP script.</p>"));
+  EXPECT_TRUE(toFile.Closed);
+  for (const char* target : {"/missing.php", "/missing.css"}) {
+    SCOPED_TRACE(target);
+    const TRawReply reply = Raw(std::string("POST ") + target + " HTTP/1.1\r\n{HOST}{COOKIE}Content-Length: 3\r\n\r\na=1");
+    EXPECT_THAT(reply.Bytes, StartsWith("HTTP/1.1 404 Not Found\r\n"));
+  }
+  EXPECT_EQ(Curl({"{URL}/missing.php"}).Status, 404);
+}
+
+TEST_F(CgiGatewayTest, OnlyRequestsWithThisRunsCookieAreServed) {
+  WriteFile(DocDir + "/mark.php", "<?php file_put_contents(__DIR__ . '/ran', 'yes');");
+  const std::string firstToken = TokenCookie();
+  Server.Stop();
+  EXPECT_TRUE(Gateway.AccessToken().isEmpty());
+  Start();
+  ASSERT_NE(TokenCookie(), firstToken);
+  const struct {
+    const char* Picture;
+    std::vector<std::string> Args;
+  } refused[] = {
+      {"no cookie", {"-b", "", "{URL}/mark.php"}},
+      {"other cookies", {"-b", "a=b", "{URL}/mark.php"}},
+      {"wrong token", {"-b", "azarod_run=0123", "{URL}/mark.php"}},
+      {"token of the last start", {"-b", firstToken, "{URL}/mark.php"}},
+      {"POST without it", {"-b", "", "-d", "a=1", "{URL}/mark.php"}},
+      {"plain file without it", {"-b", "", "{URL}/style.css"}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Picture);
+    const TCurlReply reply = Curl(c.Args);
+    EXPECT_EQ(reply.Status, 403);
+    EXPECT_THAT(reply.Body, HasSubstr("<H1>Forbidden</H1>"));
+  }
+  EXPECT_FALSE(QFile::exists(DocDir + "/ran"));
+  EXPECT_EQ(Curl({"{URL}/mark.php"}).Status, 200);
+  EXPECT_TRUE(QFile::exists(DocDir + "/ran"));
+}
+
+TEST_F(CgiGatewayTest, StandardErrorIsOfferedApartFromThePage) {
+  WriteFile(DocDir + "/warn.php", "<?php error_log('first problem'); error_log('second problem'); echo 'page';");
+  const TCurlReply reply = Curl({"{URL}/warn.php"});
+  EXPECT_EQ(reply.Body, "page");
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_THAT(Messages[0].toStdString(), StartsWith((DocDir + "/warn.php: ").toStdString()));
+  EXPECT_THAT(Messages[0].toStdString(), HasSubstr("first problem|"));
+  EXPECT_THAT(Messages[0].toStdString(), HasSubstr("second problem"));
+}
+
+TEST_F(CgiGatewayTest, ConcurrentPostsKeepTheirOwnBodies) {
+  WriteFile(DocDir + "/echo.php", "<?php usleep(200000); echo file_get_contents('php://input');");
+  auto post = [&](const std::string& body) {
+    return RawExchangeBlocking(Port, "POST /echo.php HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port) +
+                                         "\r\nCookie: " + TokenCookie() + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                         std::to_string(body.size()) + "\r\n\r\n" + body);
+  };
+  TRawReply first;
+  TRawReply second;
+  RunBesideEventLoop([&] {
+    auto a = std::async(std::launch::async, post, std::string("first body"));
+    auto b = std::async(std::launch::async, post, std::string("second, longer body"));
+    first = a.get();
+    second = b.get();
+  });
+  EXPECT_EQ(Body(first.Bytes), "first body");
+  EXPECT_EQ(Body(second.Bytes), "second, longer body");
+}
+
+TEST_F(CgiGatewayTest, StoppingTheServerOrLeavingEndsTheScript) {
+  WriteSleeper("slow.php");
+  for (const bool stopServer : {false, true}) {
+    SCOPED_TRACE(stopServer ? "server stopped" : "client left");
+    QFile::remove(DocDir + "/pid");
+    const std::string request = "GET /slow.php HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port) + "\r\nCookie: " +
+                                TokenCookie() + "\r\n\r\n";
+    const int fd = ConnectLoopback(Port);
+    ASSERT_GE(fd, 0);
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ScriptPid() > 0; }, 10000));
+    const qint64 pid = ScriptPid();
+    if (stopServer)
+      Server.Stop();
+    else
+      ::close(fd);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ProcessGone(pid); }, 5000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Gateway.RunningScripts() == 0; }, 5000));
+    if (stopServer) {
+      std::string rest;
+      RunBesideEventLoop([&] {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+          rest.append(buffer, std::size_t(n));
+      });
+      EXPECT_EQ(rest, "");
+      ::close(fd);
+      Start();
+    }
+  }
+}
+
+TEST_F(CgiGatewayTest, SmallApplicationRunsThroughTheGateway) {
+  for (const char* name : {"common.php", "index.php", "login.php", "sign.php", "style.css"})
+    WriteFile(DocDir + "/" + name, ReadFile(FixtureDir + "/app/" + name));
+  const std::string jar = (Root + "/cookies.txt").toStdString();
+  WriteFile(QString::fromStdString(jar),
+            "127.0.0.1\tFALSE\t/\tFALSE\t0\tazarod_run\t" + Gateway.AccessToken() + "\n");
+  auto browse = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"-b", jar, "-c", jar, "-L"});
+    return Curl(args);
+  };
+
+  const TCurlReply home = browse({"{URL}/index.php"});
+  EXPECT_EQ(home.Status, 200);
+  EXPECT_THAT(home.Body, HasSubstr("<h1>Hello, guest</h1>"));
+  EXPECT_THAT(home.Body, HasSubstr("<link rel=\"stylesheet\" href=\"/style.css\">"));
+
+  const TCurlReply style = browse({"{URL}/style.css"});
+  EXPECT_EQ(style.Status, 200);
+  EXPECT_EQ(style.ContentType, "text/css");
+  EXPECT_THAT(style.Body, HasSubstr(".entry"));
+
+  const TCurlReply refused = browse({"-d", "name=", "{URL}/login.php"});
+  EXPECT_EQ(refused.Status, 400);
+  EXPECT_THAT(refused.Body, HasSubstr("A name is required."));
+
+  const TCurlReply signedIn = browse({"-d", "name=Ann+Lee", "{URL}/login.php"});
+  EXPECT_EQ(signedIn.Status, 200);
+  EXPECT_THAT(signedIn.Body, HasSubstr("<h1>Hello, Ann Lee</h1>"));
+
+  const TCurlReply entry = browse({"--data-urlencode", "text=Nice <site> & co", "{URL}/sign.php"});
+  EXPECT_EQ(entry.Status, 200);
+  EXPECT_THAT(entry.Body, HasSubstr("<p class=\"entry\">Ann Lee: Nice &lt;site&gt; &amp; co</p>"));
+  EXPECT_THAT(entry.Body, HasSubstr("<p>Visits: 6</p>"));
+}
+
+} // namespace
