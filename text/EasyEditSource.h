@@ -392,6 +392,8 @@ private:
   // Records an edit made back columns left of the caret (right when negative): the caret steps there and
   // back around it, or the record carries that position.
   void AddUndoBackFromCaret(TEasyUndoKind kind, int number, int back);
+  // ShiftMarks as if the caret stood at column.
+  void ShiftMarksAt(int column, int colDelta, int lineDelta);
   // The nearest visible line from line in direction step, or -1.
   int NearestVisibleLine(int line, int step) const;
   void RunUndo();

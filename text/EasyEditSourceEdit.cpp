@@ -80,11 +80,10 @@ void TCustomEasyEditSource::InsertAtCaret(const WideString& s, std::span<const s
   FLines->Put(y, std::move(text));
   AfterEdit(ckInsert);
   AddUndoBackFromCaret(ukInsert, length, back);
-  const int shift = static_cast<int>(s.size()) + tabOffset;
-  MarkChangedRange(column, static_cast<int>(std::min<std::int64_t>(std::int64_t{FCaret.X} + shift, EasyToEndOfText)),
+  MarkChangedRange(column, static_cast<int>(std::min<std::int64_t>(std::int64_t{column} + length, EasyToEndOfText)),
                    true, y, y);
   ReparseEditedLine(y);
-  ShiftMarks(shift, 0);
+  ShiftMarksAt(column, length, 0);
 }
 
 void TCustomEasyEditSource::DeleteChars(int count) {
@@ -238,7 +237,7 @@ void TCustomEasyEditSource::SplitCaretLine() {
   AddUndoBackFromCaret(ukSplit, 0, back);
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, y);
   ReparseEditedLine(y);
-  ShiftMarks(-pos, 1);
+  ShiftMarksAt(FCaret.X - back, -pos, 1);
 }
 
 // Lines added below the text for a caret beyond its end are recorded as splits, so that undo removes them.
@@ -254,6 +253,19 @@ void TCustomEasyEditSource::AppendLinesUpToCaret() {
     ApplyCaretMove(-FCaret.X, 1);
   }
   ApplyCaretMove(caret.X - FCaret.X, caret.Y - FCaret.Y);
+}
+
+// Undo and redo repeat an edit where the text changed, not where the caret stood, so marks move by that
+// place both ways.
+void TCustomEasyEditSource::ShiftMarksAt(int column, int colDelta, int lineDelta) {
+  const int caretColumn = FCaret.X;
+  FCaret.X = column;
+  struct TRestore {
+    int& Column;
+    int Value;
+    ~TRestore() { Column = Value; }
+  } restore{FCaret.X, caretColumn};
+  ShiftMarks(colDelta, lineDelta);
 }
 
 void TCustomEasyEditSource::AddUndoBackFromCaret(TEasyUndoKind kind, int number, int back) {

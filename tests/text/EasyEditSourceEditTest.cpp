@@ -157,13 +157,13 @@ struct TRunOptions {
 };
 
 // One random step: an editor command built from the primitives and caret helpers, or an undo or redo.
-void RandomStep(TCustomEasyEditSource& source, std::mt19937& random) {
+void RandomStep(TCustomEasyEditSource& source, std::mt19937& random, bool joins) {
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const int lines = std::max(source.Lines().GetCount(), 1);
   switch (pick(17)) {
   case 0:
   case 1: { // typing
-    static const char16_t kChars[] = u"ab \tz";
+    static const char16_t kChars[] = u"ab z\t";
     const char16_t c = kChars[pick(source.KeepsTabs() ? 5 : 4)];
     source.BeginChange(ckInsert);
     source.InsertText(WideString(1, c));
@@ -191,6 +191,10 @@ void RandomStep(TCustomEasyEditSource& source, std::mt19937& random) {
     break;
   }
   case 6:
+    if (!joins) {
+      source.CaretRight();
+      break;
+    }
     source.BeginChange(ckJoin);
     source.JoinLines();
     source.EndChange();
@@ -233,33 +237,54 @@ void RandomStep(TCustomEasyEditSource& source, std::mt19937& random) {
 
 } // namespace
 
-// Whatever runs, undoing everything gives the loaded text back and redoing everything the newest text;
-// a text that differs from the loaded one is never called unmodified.
-TEST(EasyEditSourceEdit, RandomPrimitiveRunsUndoAndRedoWhole) {
-  const TEasySourceOptions base = EasyDefaultSourceOptions | srUndoAfterSave;
-  const TRunOptions runs[] = {
-      {base, "alpha beta\n  gamma\n\ndelta"},
-      {base & ~srBeyondEol, "alpha beta\n  gamma\n\ndelta"},
-      {base & ~srGroupUndo, "alpha beta\n  gamma\n\ndelta"},
-      {base | srUndoOnlyChanges, "alpha beta\n  gamma\n\ndelta"},
-      {(base | srUndoOnlyChanges) & ~srBeyondEol, "alpha beta\n  gamma\n\ndelta"},
-      {base | srUseTab, "\talpha\tbeta\n  gamma\t.\n\ndelta"},
-      {base | srUseTab | srOptimalFill | srCursorThroughTabs, "\talpha\tbeta\n  gamma\t.\n\ndelta"},
-      {(base | srUseTab | srUndoOnlyChanges | srPrevIndent) & ~srBeyondEol, "\talpha\tbeta\n  gamma\t.\n\ndelta"},
-      {base | srUseTab | srAlwaysOnTabs | srBeyondEof, "\talpha\tbeta\n  gamma\t.\n\ndelta"},
-      {base | srMoveUpAtLineBegin | srMoveDownAtLineEnd | srBeyondEof, "alpha beta\n  gamma\n\ndelta"},
-      {base | srLeaveTrailSpaces, "alpha beta  \n  gamma\n\ndelta"},
-  };
-  for (const TRunOptions& run : runs)
+namespace {
+
+constexpr int kMarks = 4;
+
+std::vector<int> BookmarkLines(const TCustomEasyEditSource& source) {
+  std::vector<int> lines;
+  for (int number = 0; number < kMarks; ++number) {
+    TPoint pos{-1, -1};
+    source.GetBookmark(number, pos);
+    lines.push_back(pos.Y);
+  }
+  return lines;
+}
+
+const TEasySourceOptions kBase = EasyDefaultSourceOptions | srUndoAfterSave;
+const TRunOptions kRuns[] = {
+    {kBase, "alpha beta\n  gamma\n\ndelta"},
+    {kBase & ~srBeyondEol, "alpha beta\n  gamma\n\ndelta"},
+    {kBase & ~srGroupUndo, "alpha beta\n  gamma\n\ndelta"},
+    {kBase | srUndoOnlyChanges, "alpha beta\n  gamma\n\ndelta"},
+    {(kBase | srUndoOnlyChanges) & ~srBeyondEol, "alpha beta\n  gamma\n\ndelta"},
+    {kBase | srUseTab, "\talpha\tbeta\n  gamma\t.\n\ndelta"},
+    {kBase | srUseTab | srOptimalFill | srCursorThroughTabs, "\talpha\tbeta\n  gamma\t.\n\ndelta"},
+    {(kBase | srUseTab | srUndoOnlyChanges | srPrevIndent) & ~srBeyondEol, "\talpha\tbeta\n  gamma\t.\n\ndelta"},
+    {kBase | srUseTab | srAlwaysOnTabs | srBeyondEof, "\talpha\tbeta\n  gamma\t.\n\ndelta"},
+    {kBase | srMoveUpAtLineBegin | srMoveDownAtLineEnd | srBeyondEof, "alpha beta\n  gamma\n\ndelta"},
+    {kBase | srLeaveTrailSpaces, "alpha beta  \n  gamma\n\ndelta"},
+};
+
+// Undoing everything gives the loaded text back, and redoing everything the newest text; a text that
+// differs from the loaded one is never called unmodified. Without joins undoing everything also brings the
+// bookmarks back to their lines: undoing a join cannot tell a mark that stood at the join column from one the
+// join brought up. Redo gives no such promise, since a mark at a deletion point moves with the text put back
+// there and a later split may then take it along.
+void RunRandomSequences(bool joins) {
+  for (const TRunOptions& run : kRuns)
     for (unsigned seed = 1; seed <= 12; ++seed) {
       SCOPED_TRACE(testing::Message() << "options " << std::hex << run.Options << std::dec << " seed " << seed);
       std::mt19937 random(seed);
       TEasyEditSource source;
       source.SetOptions(run.Options);
       Load(source, run.Text);
+      for (int number = 0; number < kMarks; ++number)
+        source.SetBookmark(number, {std::min(number * 2, source.LineDisplayLength(number)), number});
       const WideString start = Text(source);
+      const std::vector<int> startMarks = BookmarkLines(source);
       for (int step = 0; step < 400; ++step) {
-        RandomStep(source, random);
+        RandomStep(source, random, joins);
         ASSERT_TRUE(source.Check()) << "step " << step;
         if (Text(source) != start) {
           ASSERT_TRUE(source.Modified()) << "step " << step;
@@ -269,7 +294,18 @@ TEST(EasyEditSourceEdit, RandomPrimitiveRunsUndoAndRedoWhole) {
       const WideString end = Text(source);
       PressAll(source, false);
       ASSERT_EQ(Text(source), start);
+      if (!joins) {
+        ASSERT_EQ(BookmarkLines(source), startMarks);
+      }
       PressAll(source, true);
       ASSERT_EQ(Text(source), end);
+      for (const int line : BookmarkLines(source))
+        ASSERT_LT(line, std::max(source.Lines().GetCount(), 1));
     }
 }
+
+} // namespace
+
+TEST(EasyEditSourceEdit, RandomPrimitiveRunsUndoAndRedoWhole) { RunRandomSequences(true); }
+
+TEST(EasyEditSourceEdit, RandomRunsWithoutJoinsBringBookmarksBackToTheirLines) { RunRandomSequences(false); }
