@@ -45,7 +45,6 @@ TCustomEasyHistoryEditor::TCustomEasyHistoryEditor(QWidget* parent) : QComboBox(
   // The list is ours to order; the box must not add entries of its own on Return.
   setInsertPolicy(QComboBox::NoInsert);
   setDuplicatesEnabled(false);
-  lineEdit()->installEventFilter(this);
 }
 
 TCustomEasyHistoryEditor::~TCustomEasyHistoryEditor() {
@@ -113,24 +112,11 @@ void TCustomEasyHistoryEditor::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
 }
 
-void TCustomEasyHistoryEditor::ReturnPressed() {
-  if (!view()->isVisible())
-    AddToHistory();
-}
-
+// Whether the key came to the box or to its edit field, it passes here before going on to the dialog.
 void TCustomEasyHistoryEditor::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-    ReturnPressed();
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !view()->isVisible())
+    AddToHistory();
   QComboBox::keyPressEvent(event);
-}
-
-bool TCustomEasyHistoryEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-      ReturnPressed();
-  }
-  return QComboBox::eventFilter(watched, event);
 }
 
 // Owner-drawn box

@@ -42,13 +42,11 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // Return and Enter add the text and go on to the dialog's default button; an open list only closes.
   void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void SetHistory(const QStringList& items);
-  // Return and Enter add the text and go on to the dialog's default button; an open list only closes.
-  void ReturnPressed();
 
   QString FRegistryKey;
   QString FFileName;
