@@ -310,6 +310,10 @@ void TFtpDialog::CurrentAliasChange() { FTables.CurrentConnection = CurrentSlot(
 
 void TFtpDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  ShowBalloonWhenEmpty();
+}
+
+void TFtpDialog::ShowBalloonWhenEmpty() {
   if (FCurrentAlias->count() == 0 && DistributionCode() != DistributionJpn) FBalloon->show();
   PlaceBalloon();
 }
@@ -413,7 +417,10 @@ void TFtpDialog::TimerBlockedTimer() {
 void TFtpDialog::TBEditClick() {
   FBalloon->hide();
   if (FFtp->Busy() || FFtp->State() == ftpStateConnected) return;
-  if (OnManageConnections) OnManageConnections(*this);
+  if (!OnManageConnections) return;
+  OnManageConnections(*this);
+  if (isVisible()) ShowBalloonWhenEmpty();
+  TimerBlockedTimer();
 }
 
 void TFtpDialog::TBConnectClick() {
@@ -456,6 +463,7 @@ void TFtpDialog::ConnectToServer() {
     LogReply(QStringLiteral("Failed connection attempt."));
     return;
   }
+  ShowConnectedCaption();
   if (!FSettings.InitialDir.trimmed().isEmpty()) {
     try {
       FFtp->SetDirectory(FSettings.InitialDir.trimmed());
@@ -803,10 +811,9 @@ void TFtpDialog::Ftp1Progress(int ftpCmd, int status, const QString& reply, qint
 }
 
 void TFtpDialog::Ftp1State() {
-  const QString connectedTo = Lang("const_ConnectedTo", "Connected to: ");
   if (FFtp->State() == ftpStateConnected) {
-    setWindowTitle(FBaseCaption + QStringLiteral(" (") + connectedTo + FFtp->ServerAddress() + QLatin1Char(')'));
-    LogReply(connectedTo + FFtp->ServerAddress());
+    ShowConnectedCaption();
+    LogReply(Lang("const_ConnectedTo", "Connected to: ") + ServerAddress());
   } else if (FFtp->State() == ftpStateClosed) {
     setWindowTitle(FBaseCaption);
     FListing->clear();
@@ -814,6 +821,16 @@ void TFtpDialog::Ftp1State() {
     LogReply(Lang("const_Disconnect", "Connection closed."));
   }
   TimerBlockedTimer();
+}
+
+// The control learns the address when the login call returns, after the state has changed.
+QString TFtpDialog::ServerAddress() const {
+  return FFtp->ServerAddress().isEmpty() ? FSettings.Host.trimmed() : FFtp->ServerAddress();
+}
+
+void TFtpDialog::ShowConnectedCaption() {
+  setWindowTitle(FBaseCaption + QStringLiteral(" (") + Lang("const_ConnectedTo", "Connected to: ") + ServerAddress() +
+                 QLatin1Char(')'));
 }
 
 void TFtpDialog::BtnCancelClick() {

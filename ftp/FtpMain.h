@@ -56,7 +56,8 @@ public:
   TFtpAccountTables& Tables() { return FTables; }
   TFtpAccountStore& Store() { return *FStore; }
   void FillConnectionBox();
-  // Shows the connections dialog; set by whoever provides it.
+  // Shows the connections dialog, which refills the box through FillConnectionBox when it changed the
+  // tables; set by whoever provides it.
   std::function<void(TFtpDialog&)> OnManageConnections;
 
   // Commands, as the toolbar, buttons and list call them.
@@ -134,8 +135,11 @@ private:
   void lvwListingClick();
   void Ftp1Progress(int ftpCmd, int status, const QString& reply, qint64 count, qint64 size);
   void Ftp1State();
+  QString ServerAddress() const;
+  void ShowConnectedCaption();
   void FormClose();
   void PlaceBalloon();
+  void ShowBalloonWhenEmpty();
   void ShowLogPane(bool open);
   void RestoreCursor();
 
