@@ -852,14 +852,15 @@ void TFtpDialog::FormClose() {
   FFtp->Abort();
   FTimer->stop();
   RestoreCursor();
-  QString prefix;
-  SaveFormPlacement(HKEY_CURRENT_USER, FtpRegKey, this, prefix, 0);
-  if (!FLoaded) return;
+  // Closing must not fail halfway: a settings file that cannot be written is reported, the window closes.
   try {
+    QString prefix;
+    SaveFormPlacement(HKEY_CURRENT_USER, FtpRegKey, this, prefix, 0);
+    if (!FLoaded) return;
     FStore->SaveConnections(FTables);
-  } catch (const EFtpAccountStoreError& error) {
+    RegWriteBool(HKEY_CURRENT_USER, FtpRegKey, "Log", FLogOpen);
+    RegWriteInteger(HKEY_CURRENT_USER, FtpRegKey, "CurrentAliasIndex", FCurrentAlias->currentIndex());
+  } catch (const std::exception& error) {
     ShowMessageBox(this, QString::fromUtf8(error.what()), Title(), MB_OK | MB_ICONERROR);
   }
-  RegWriteBool(HKEY_CURRENT_USER, FtpRegKey, "Log", FLogOpen);
-  RegWriteInteger(HKEY_CURRENT_USER, FtpRegKey, "CurrentAliasIndex", FCurrentAlias->currentIndex());
 }
