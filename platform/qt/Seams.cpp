@@ -11,6 +11,8 @@ namespace {
 int RealMessageBox(const TMessageBoxRequest& request) {
   QMessageBox box(request.Parent);
   box.setWindowTitle(request.Caption);
+  // Messages carry file names and server replies: never let them render as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(request.Text);
   switch (request.Flags & 0xF0) {
   case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
