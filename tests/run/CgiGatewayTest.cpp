@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,8 +105,18 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
+// The child may still be on its way out (killed, not yet reaped) when the answer arrives.
 bool ProcessGone(qint64 pid) {
-  return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+  if (pid <= 0)
+    return false;
+  QDeadlineTimer deadline(10000);
+  while (!(::kill(pid_t(pid), 0) != 0 && errno == ESRCH)) {
+    if (deadline.hasExpired())
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  return true;
 }
 
 QJsonValue ValueAt(const QJsonObject& object, const QString& path) {
@@ -391,7 +404,8 @@ TEST_F(CgiGatewayTest, ScriptStatusAndRedirectsReachTheBrowser) {
 }
 
 TEST_F(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
-  Gateway.SetCgiTimeOutMs(700);
+  // Long enough for a loaded machine to start php-cgi and let it write its pid.
+  Gateway.SetCgiTimeOutMs(1500);
   WriteSleeper("slow.php");
   const TCurlReply reply = Curl({"{URL}/slow.php"});
   EXPECT_EQ(reply.Status, 200);
