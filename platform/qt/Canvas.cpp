@@ -31,6 +31,10 @@ void Canvas::SetBackgroundMode(TBackgroundMode mode) {
   m_state.BackgroundMode = mode;
 }
 
+void Canvas::SetTextEscapement(int tenthsOfDegree) {
+  m_state.TextEscapement = tenthsOfDegree;
+}
+
 void Canvas::Save() {
   m_saved.push_back(m_state);
 }

@@ -40,6 +40,8 @@ public:
     QColor TextColor = Qt::black;
     QColor BackgroundColor = Qt::white;
     TBackgroundMode BackgroundMode = TBackgroundMode::Opaque;
+    // Tenths of a degree, counter-clockwise: TextOut turns its text about its top-left corner.
+    int TextEscapement = 0;
   };
 
   virtual ~Canvas() = default;
@@ -50,6 +52,7 @@ public:
   virtual void SetTextColor(const QColor& color);
   virtual void SetBackgroundColor(const QColor& color);
   virtual void SetBackgroundMode(TBackgroundMode mode);
+  virtual void SetTextEscapement(int tenthsOfDegree);
   const State& CurrentState() const { return m_state; }
 
   // Save and Restore bracket the state and the clip region, and nest.
@@ -72,7 +75,8 @@ public:
   // Cubic Bezier curves: a start point, then three points per curve.
   virtual void PolyBezier(const QPolygon& points) = 0;
 
-  // Text in the current font and text colour; in opaque mode its box is first filled with the background.
+  // Text in the current font and text colour, turned by the escapement; in opaque mode its box is first filled
+  // with the background.
   virtual void TextOut(QPoint topLeft, const QString& text) = 0;
   // Each UTF-16 unit in its own cell: unit i starts at Origin.x + the sum of Advances before it. Drawing is
   // clipped to Clip, which is filled with the background first when Opaque.

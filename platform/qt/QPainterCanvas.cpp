@@ -146,14 +146,18 @@ void QPainterCanvas::PolyBezier(const QPolygon& points) {
   m_painter.restore();
 }
 
+// A turned text is drawn in a frame rotated about its top-left corner, so its box and baseline turn with it.
 void QPainterCanvas::TextOut(QPoint topLeft, const QString& text) {
   const TEasyFontMetrics& metrics = FontMetrics();
-  if (CurrentState().BackgroundMode == TBackgroundMode::Opaque)
-    m_painter.fillRect(QRect(topLeft, QSize(TextWidth(text), metrics.Height)), CurrentState().BackgroundColor);
   m_painter.save();
+  m_painter.translate(topLeft);
+  if (CurrentState().TextEscapement != 0)
+    m_painter.rotate(-CurrentState().TextEscapement / 10.0);
+  if (CurrentState().BackgroundMode == TBackgroundMode::Opaque)
+    m_painter.fillRect(QRect(0, 0, TextWidth(text), metrics.Height), CurrentState().BackgroundColor);
   m_painter.setBackgroundMode(Qt::TransparentMode);
   m_painter.setPen(CurrentState().TextColor);
-  m_painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.Ascent), text);
+  m_painter.drawText(QPoint(0, metrics.Ascent), text);
   m_painter.restore();
 }
 

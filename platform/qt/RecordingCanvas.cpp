@@ -83,6 +83,11 @@ void RecordingCanvas::SetBackgroundMode(TBackgroundMode mode) {
   Log(mode == TBackgroundMode::Opaque ? "SetBackgroundMode(opaque)" : "SetBackgroundMode(transparent)");
 }
 
+void RecordingCanvas::SetTextEscapement(int tenthsOfDegree) {
+  Canvas::SetTextEscapement(tenthsOfDegree);
+  Log("SetTextEscapement(" + std::to_string(tenthsOfDegree) + ")");
+}
+
 void RecordingCanvas::Save() {
   Canvas::Save();
   Log("Save()");

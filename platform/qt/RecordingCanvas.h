@@ -14,6 +14,7 @@ public:
   void SetTextColor(const QColor& color) override;
   void SetBackgroundColor(const QColor& color) override;
   void SetBackgroundMode(TBackgroundMode mode) override;
+  void SetTextEscapement(int tenthsOfDegree) override;
 
   void Save() override;
   void Restore() override;

@@ -173,3 +173,18 @@ TEST(Canvas, MaskedImageLeavesItsTransparentColourOut) {
   EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(Qt::black));
   EXPECT_EQ(QColor(image.pixel(2, 1)), QColor(Qt::red));
 }
+
+TEST(Canvas, TurnedTextRunsUpwardsFromItsOrigin) {
+  QImage image = BlankImage(60, 80);
+  QPainter painter(&image);
+  QPainterCanvas canvas(painter);
+  canvas.SetFont(Mono);
+  canvas.SetBackgroundMode(TBackgroundMode::Transparent);
+  canvas.SetTextEscapement(900);
+  canvas.TextOut(QPoint(10, 60), QStringLiteral("WWW"));
+  const int width = canvas.TextWidth(QStringLiteral("WWW"));
+  const int height = canvas.FontMetrics().Height;
+  EXPECT_GT(InkInside(image, QRect(10, 60 - width, height, width)), 0);
+  EXPECT_EQ(InkInside(image, QRect(0, 0, 10, 80)), 0) << "left of the origin";
+  EXPECT_EQ(InkInside(image, QRect(0, 61, 60, 19)), 0) << "below the origin";
+}
