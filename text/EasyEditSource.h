@@ -163,11 +163,44 @@ public:
   virtual void SplitLine();
   // Empties the text, its marks and its undo history.
   virtual void Clear();
+  // Moves within the caret options: lines and columns limited, tabs and collapsed marks snapped to; leaving a
+  // line trims its trailing blanks.
   void MoveCaret(int dx, int dy);
   void SetCaretPos(int x, int y);
   void SetCaretPoint(TPoint p) { SetCaretPos(p.X, p.Y); }
   void SetCaretLine(int y) { SetCaretPos(FCaret.X, y); }
   void SetCaretColumn(int x) { SetCaretPos(x, FCaret.Y); }
+
+  // Helpers of the editor's commands.
+
+  // One column left or right, over kept tabs and collapsed-block marks, and across line ends with
+  // srMoveUpAtLineBegin / srMoveDownAtLineEnd; fromTab always steps over a tab.
+  void CaretLeft();
+  void CaretRight(bool fromTab = false);
+  // Deletes before the caret; at the first non-blank character with srBackUnindents, back to the
+  // indentation of a line above.
+  void Backspace();
+  // The column Backspace unindents to from the caret.
+  int GetUnindentColumn() const;
+  // After a new line, with srAutoIndent: inserts the indentation of column (when insert) and puts the
+  // caret there.
+  void InsertIndent(bool insert, int column);
+  // Removes the blanks at the end of the caret line, unless srLeaveTrailSpaces; withUndo records it.
+  void TrimTrailingBlanks(bool withUndo);
+  // The columns the mark drawn after a collapsed block head takes; 0 for other lines.
+  int CollapsedMarkLength(int line) const;
+
+  // Words: runs of characters outside the delimiter set; character #1 ends a word too. Positions are
+  // (column, line) like the caret's.
+
+  // True when the 0-based index lies outside text or on a delimiter.
+  bool IsDelimiter(std::u16string_view text, int index) const;
+  // The word at or before pos; mode 1 adds one following space, mode 2 the following delimiters. End is
+  // just after the word. False, with both at pos, when there is no word there.
+  bool GetWordBounds(TPoint pos, TPoint& start, TPoint& end, int mode = 0) const;
+  // The word's text; with insideOnly empty unless pos stands on a character of a word.
+  WideString GetWordAt(TPoint pos, bool insideOnly = false) const;
+  WideString GetWordAtCaret() const { return GetWordAt(FCaret, false); }
 
   // Undo and redo
 
@@ -238,6 +271,8 @@ public:
   int ParsedUpTo() const { return FParsedUpTo; }
   void SetParsedUpTo(int line) { FParsedUpTo = line; }
   const TEasyCharSet& Delimiters() const { return FDelimiters; }
+  // Word commands widen the set for their duration and put it back.
+  void SetDelimiters(const TEasyCharSet& value) { FDelimiters = value; }
   // Hyperlinks' style: the parser's "turl" token, else $7FF7 with a parser, else 8.
   int GetUrlStyle() const;
   struct TIgnoredToken {
@@ -345,6 +380,22 @@ private:
   bool CanEditLine(int line) const;
   // Places the caret without recording (undo restoring a position).
   void PlaceCaret(int x, int y);
+  // Step 5 of a caret move: onto a collapsed-block mark's ends, or a kept tab's ends.
+  void SnapCaretTarget(int& dx, int dy) const;
+  // Sets the caret and records the move, without limits, snapping or trimming.
+  void ApplyCaretMove(int dx, int dy);
+  // Inserts s at the caret with what a caret inside a tab or beyond the line end needs; s may be empty.
+  void InsertAtCaret(const WideString& s, std::span<const std::uint16_t> extra);
+  // Breaks the caret line; no checks, no trimming.
+  void SplitCaretLine();
+  void AppendLinesUpToCaret();
+  // Records an edit made back columns left of the caret (right when negative): the caret steps there and
+  // back around it, or the record carries that position.
+  void AddUndoBackFromCaret(TEasyUndoKind kind, int number, int back);
+  // ShiftMarks as if the caret stood at column.
+  void ShiftMarksAt(int column, int colDelta, int lineDelta);
+  // The nearest visible line from line in direction step, or -1.
+  int NearestVisibleLine(int line, int step) const;
   void RunUndo();
   void UndoBareMarkers();
   std::uint32_t TopState() const;

@@ -1,9 +1,12 @@
 // Edit source: the text primitives and caret moves, each one change transaction that records its undo.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "text/EasyEditSource.h"
 #include "text/EasyEditSourceScopes.h"
+#include "text/EasyUtils.h"
 
 namespace {
 
@@ -40,56 +43,93 @@ bool TCustomEasyEditSource::CanEditLine(int line) const {
 }
 
 void TCustomEasyEditSource::InsertTextEx(const WideString& s, std::span<const std::uint16_t> extra) {
+  if (!s.empty())
+    InsertAtCaret(s, extra);
+}
+
+// A caret inside a kept tab inserts at the tab with spaces up to the caret; a caret beyond the line end
+// inserts at the end with spaces up to the caret. Either way the spaces belong to the insertion, so that
+// undo takes them back too, and caret records around it let undo delete from the insertion point.
+void TCustomEasyEditSource::InsertAtCaret(const WideString& s, std::span<const std::uint16_t> extra) {
   const int y = FCaret.Y;
-  if (s.empty() || !CanEditLine(y) || !CanEdit(s, extra))
+  if (!CanEditLine(y) || !CanEdit(s, extra))
     return;
   TEditScope edit(*this);
   TChangeScope change(*this, ckInsert);
-  if (y >= FLines->GetCount()) {
-    MarkChangedRange(0, 0, true, EasyToEndOfText, FLines->GetCount());
-    while (FLines->GetCount() <= y)
-      FLines->Add({});
-  }
-  const int pos = GetCaretTextPos();
-  const int length = static_cast<int>(s.size());
+  if (y >= FLines->GetCount())
+    AppendLinesUpToCaret();
   WideString text = FLines->GetRaw(y);
-  if (static_cast<int>(text.size()) < pos)
-    text.resize(static_cast<std::size_t>(pos), u' ');
-  text.insert(static_cast<std::size_t>(pos), s);
-  BeforeEdit(FCaret.X, length, ckInsert);
+  const int size = static_cast<int>(text.size());
+  int index = FCaret.X;
+  int tabOffset = 0;
+  if (KeepsTabs()) {
+    int width = 0;
+    index = FTabStops.ColumnToCharPos(text, FCaret.X, tabOffset, width);
+  }
+  const int padding = std::max(index - size, 0);
+  index = std::min(index, size);
+  const int back = tabOffset + padding; // columns from the insertion point to the caret
+  WideString inserted(static_cast<std::size_t>(back), u' ');
+  inserted += s;
+  if (inserted.empty())
+    return;
+  const int length = static_cast<int>(inserted.size());
+  const int column = FCaret.X - back;
+  text.insert(static_cast<std::size_t>(index), inserted);
+  BeforeEdit(column, length, ckInsert);
   FLines->Put(y, std::move(text));
   AfterEdit(ckInsert);
-  if (HasOption(srAllowUndo))
-    AddUndoWithCaret(ukInsert, length);
-  MarkChangedRange(FCaret.X, FCaret.X + length, true, y, y);
+  AddUndoBackFromCaret(ukInsert, length, back);
+  MarkChangedRange(column, static_cast<int>(std::min<std::int64_t>(std::int64_t{column} + length, EasyToEndOfText)),
+                   true, y, y);
   ReparseEditedLine(y);
-  ShiftMarks(length, 0);
+  ShiftMarksAt(column, length, 0);
 }
 
 void TCustomEasyEditSource::DeleteChars(int count) {
   const int y = FCaret.Y;
   if (count <= 0 || y >= FLines->GetCount() || !CanEditLine(y) || !CanEdit({}, {}))
     return;
+  std::optional<TChangeScope> change;
+  int tabOffset = 0;
+  int tabWidth = 0;
+  if (KeepsTabs() && !Undoing()) {
+    FTabStops.ColumnToCharPos(FLines->GetRaw(y), FCaret.X, tabOffset, tabWidth);
+    if (tabOffset > 0) {
+      // The part of the tab before the caret becomes spaces, so the caret stands on the tab itself; one
+      // transaction, so that undo takes both back together.
+      change.emplace(*this, ckDelete);
+      MoveCaret(-tabOffset, 0);
+      InsertText(WideString(static_cast<std::size_t>(tabOffset), u' '));
+      MoveCaret(tabOffset, 0);
+      FTabStops.ColumnToCharPos(FLines->GetRaw(y), FCaret.X, tabOffset, tabWidth);
+      if (tabOffset > 0)
+        return;
+    }
+  }
   const WideString& text = FLines->GetRaw(y);
   const int size = static_cast<int>(text.size());
   const int pos = GetCaretTextPos();
   if (pos >= size)
     return;
   int chars = size - pos;
-  if (count != EasyToEndOfText) {
-    if (KeepsTabs() && !Undoing()) {
-      int offset = 0;
-      int width = 0;
-      chars = FTabStops.ColumnToCharPos(text, FCaret.X + count, offset, width) - pos;
-    } else {
-      chars = count;
-    }
-    chars = std::clamp(chars, 0, size - pos);
+  if (KeepsTabs() && !Undoing()) {
+    // Every character that starts before the last column deleted goes, a tab included.
+    const int endColumn = static_cast<int>(std::min<std::int64_t>(std::int64_t{FCaret.X} + count, EasyToEndOfText));
+    int endIndex = FTabStops.ColumnToCharPos(text, endColumn, tabOffset, tabWidth);
+    if (tabOffset > 0)
+      ++endIndex;
+    chars = std::clamp(endIndex - pos, 0, chars);
+  } else {
+    chars = std::min(count, chars);
   }
   if (chars == 0)
     return;
+  if (!change)
+    change.emplace(*this, ckDelete);
+  const int columns =
+      KeepsTabs() ? FTabStops.CharPosToColumn(text, pos + chars) - FTabStops.CharPosToColumn(text, pos) : chars;
   TEditScope edit(*this);
-  TChangeScope change(*this, ckDelete);
   BeforeEdit(FCaret.X, chars, ckDelete);
   if (HasOption(srAllowUndo)) {
     auto* store = new TStoreStringRec;
@@ -105,27 +145,41 @@ void TCustomEasyEditSource::DeleteChars(int count) {
   changed.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(chars));
   FLines->Put(y, std::move(changed));
   AfterEdit(ckDelete);
-  MarkChangedRange(FCaret.X, FCaret.X + count, true, y, y);
+  MarkChangedRange(FCaret.X, static_cast<int>(std::min<std::int64_t>(std::int64_t{FCaret.X} + columns, EasyToEndOfText)),
+                   true, y, y);
   ReparseEditedLine(y);
-  ShiftMarks(-count, 0);
+  ShiftMarks(-columns, 0);
 }
 
 void TCustomEasyEditSource::JoinLines() {
   const int y = FCaret.Y;
   if (y + 1 >= FLines->GetCount() || !CanEditLine(y) || !CanEditLine(y + 1) || !CanEdit({}, {}))
     return;
-  const int lineLength = LineDisplayLength(y);
-  if (FCaret.X < lineLength)
+  // While undoing, blanks after the caret would keep the line from joining where it was split.
+  const WideString& text = FLines->GetRaw(y);
+  const std::size_t kept =
+      Undoing() ? std::max(TrimRightW(text).size(), static_cast<std::size_t>(std::max(GetCaretTextPos(), 0)))
+                : text.size();
+  if (kept >= text.size() && FCaret.X < LineDisplayLength(y))
     return;
   TEditScope edit(*this);
   TChangeScope change(*this, ckJoin);
-  WideString text = FLines->GetRaw(y);
-  const int pos = GetCaretTextPos();
-  if (static_cast<int>(text.size()) < pos)
-    text.resize(static_cast<std::size_t>(pos), u' ');
-  text += FLines->GetRaw(y + 1);
+  if (kept < text.size()) {
+    FLines->Put(y, text.substr(0, kept));
+    MarkChangedRange(0, EasyToEndOfText, true, y, y);
+    ReparseEditedLine(y);
+  }
+  if (FCaret.X < LineDisplayLength(y))
+    return;
+  if (GetCaretTextPos() > static_cast<int>(FLines->GetRaw(y).size()))
+    InsertAtCaret({}, {});
+  const int lineLength = LineDisplayLength(y);
+  if (lineLength < FCaret.X)
+    return; // the padding was refused
+  WideString joined = FLines->GetRaw(y);
+  joined += FLines->GetRaw(y + 1);
   BeforeEdit(FCaret.X, 0, ckJoin);
-  FLines->Put(y, std::move(text));
+  FLines->Put(y, std::move(joined));
   FLines->Delete(y + 1);
   AfterEdit(ckJoin);
   if (HasOption(srAllowUndo))
@@ -141,15 +195,34 @@ void TCustomEasyEditSource::SplitLine() {
     return;
   if (FLines->GetCount() > 0 && y >= FLines->GetCount())
     return;
+  if (FLines->GetCount() == 0 && y > 0)
+    return;
   TEditScope edit(*this);
   TChangeScope change(*this, ckSplit);
-  if (FLines->GetCount() == 0) {
-    if (y > 0)
-      return;
+  if (FLines->GetCount() == 0)
     FLines->Add({});
-  }
+  SplitCaretLine();
+  if (!Undoing())
+    TrimTrailingBlanks(false);
+}
+
+// A split beyond the line end or inside a tab is recorded where the text breaks, so that undo joins the
+// line as it was.
+void TCustomEasyEditSource::SplitCaretLine() {
+  const int y = FCaret.Y;
   const WideString& text = FLines->GetRaw(y);
-  const int pos = std::min(GetCaretTextPos(), static_cast<int>(text.size()));
+  const int size = static_cast<int>(text.size());
+  int pos = FCaret.X;
+  if (KeepsTabs()) {
+    int offset = 0;
+    int width = 0;
+    pos = FTabStops.ColumnToCharPos(text, FCaret.X, offset, width);
+    if (offset > 0)
+      ++pos; // the tab stays on the first line
+  }
+  pos = std::min(pos, size);
+  // Columns from where the text breaks to the caret: the padding beyond the end, or minus the rest of a tab.
+  const int back = FCaret.X - (KeepsTabs() ? FTabStops.CharPosToColumn(text, pos) : pos);
   WideString tail = text.substr(static_cast<std::size_t>(pos));
   WideString head = text.substr(0, static_cast<std::size_t>(pos));
   BeforeEdit(FCaret.X, 0, ckSplit);
@@ -161,11 +234,56 @@ void TCustomEasyEditSource::SplitLine() {
   if (head.size() != FLines->GetRaw(y).size())
     FLines->Put(y, std::move(head));
   AfterEdit(ckSplit);
-  if (HasOption(srAllowUndo))
-    AddUndoWithCaret(ukSplit, 0);
+  AddUndoBackFromCaret(ukSplit, 0, back);
   MarkChangedRange(0, EasyToEndOfText, true, EasyToEndOfText, y);
   ReparseEditedLine(y);
-  ShiftMarks(-pos, 1);
+  ShiftMarksAt(FCaret.X - back, -pos, 1);
+}
+
+// Lines added below the text for a caret beyond its end are recorded as splits, so that undo removes them.
+void TCustomEasyEditSource::AppendLinesUpToCaret() {
+  const TPoint caret = FCaret;
+  MarkChangedRange(0, 0, true, EasyToEndOfText, FLines->GetCount());
+  if (FLines->GetCount() == 0)
+    FLines->Add({});
+  const int last = FLines->GetCount() - 1;
+  ApplyCaretMove(LineDisplayLength(last) - FCaret.X, last - FCaret.Y);
+  while (FLines->GetCount() <= caret.Y) {
+    SplitCaretLine();
+    ApplyCaretMove(-FCaret.X, 1);
+  }
+  ApplyCaretMove(caret.X - FCaret.X, caret.Y - FCaret.Y);
+}
+
+// Undo and redo repeat an edit where the text changed, not where the caret stood, so marks move by that
+// place both ways.
+void TCustomEasyEditSource::ShiftMarksAt(int column, int colDelta, int lineDelta) {
+  const int caretColumn = FCaret.X;
+  FCaret.X = column;
+  struct TRestore {
+    int& Column;
+    int Value;
+    ~TRestore() { Column = Value; }
+  } restore{FCaret.X, caretColumn};
+  ShiftMarks(colDelta, lineDelta);
+}
+
+void TCustomEasyEditSource::AddUndoBackFromCaret(TEasyUndoKind kind, int number, int back) {
+  if (!HasOption(srAllowUndo))
+    return;
+  if (back == 0) {
+    AddUndoWithCaret(kind, number);
+  } else if (GetUndoList().CarryPositions()) {
+    auto* store = new TStoreStringRec;
+    store->X = FCaret.X - back;
+    store->Y = FCaret.Y;
+    store->Data = number;
+    AddUndo(kind, number, store);
+  } else {
+    AddUndo(ukCaret, 0, new TPoint{-back, 0});
+    AddUndo(kind, number);
+    AddUndo(ukCaret, 0, new TPoint{back, 0});
+  }
 }
 
 void TCustomEasyEditSource::InsertLine(int index, const WideString& s) {
@@ -198,15 +316,15 @@ void TCustomEasyEditSource::Clear() {
 void TCustomEasyEditSource::MoveCaret(int dx, int dy) {
   if (!InChange())
     FCaretAtChangeStart = FCaret;
-  dx = std::max(dx, -FCaret.X);
-  dy = std::max(dy, -FCaret.Y);
-  if (!HasOption(srBeyondEof) || FPaged) {
-    const int last = std::max(FLines->GetCount() - 1, 0);
-    if (FCaret.Y + dy > last)
-      dy = last - FCaret.Y;
-  }
-  const int length = LineDisplayLength(FCaret.Y + dy);
-  if (FCaret.X + dx > length) {
+  constexpr std::int64_t maxColumn = EasyToEndOfText;
+  std::int64_t x = std::clamp<std::int64_t>(std::int64_t{FCaret.X} + dx, 0, maxColumn);
+  std::int64_t y = std::clamp<std::int64_t>(std::int64_t{FCaret.Y} + dy, 0, maxColumn);
+  if (!HasOption(srBeyondEof) || FPaged)
+    y = std::min<std::int64_t>(y, std::max(FLines->GetCount() - 1, 0));
+  dx = static_cast<int>(x - FCaret.X);
+  dy = static_cast<int>(y - FCaret.Y);
+  const int length = LineDisplayLength(static_cast<int>(y));
+  if (x > length) {
     if (!HasOption(srBeyondEol)) {
       if (!Undoing())
         dx = std::max(length, 0) - FCaret.X;
@@ -217,6 +335,20 @@ void TCustomEasyEditSource::MoveCaret(int dx, int dy) {
       dy = std::max(query.Position.Y, -FCaret.Y);
     }
   }
+  // Undo puts the caret back exactly where its records say.
+  if (!Undoing())
+    SnapCaretTarget(dx, dy);
+  if (dx == 0 && dy == 0)
+    return;
+  TChangeScope change(*this, ckCaret);
+  if (dy != 0 && !Undoing())
+    TrimTrailingBlanks(!HasOption(srBeyondEol));
+  ApplyCaretMove(dx, dy);
+  if (FAbsoluteCaretMove && !FLines->IsLineVisible(FCaret.Y))
+    FLines->ExpandAbove(FCaret.Y);
+}
+
+void TCustomEasyEditSource::ApplyCaretMove(int dx, int dy) {
   if (dx == 0 && dy == 0)
     return;
   TChangeScope change(*this, ckCaret);
@@ -228,8 +360,6 @@ void TCustomEasyEditSource::MoveCaret(int dx, int dy) {
     else
       AddUndo(ukCaret, 0, new TPoint{dx, dy});
   }
-  if (FAbsoluteCaretMove && !FLines->IsLineVisible(FCaret.Y))
-    FLines->ExpandAbove(FCaret.Y);
 }
 
 void TCustomEasyEditSource::SetCaretPos(int x, int y) {

@@ -47,6 +47,12 @@ inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clMoneyGreen = 0xC0DCC0;
+inline constexpr TColor clSkyBlue = 0xF0CAA6;
+inline constexpr TColor clCream = 0xF0FBFF;
+inline constexpr TColor clMedGray = 0xA4A0A0;
+// "Whatever the control would use"; not a screen colour.
+inline constexpr TColor clDefault = 0x20000000;
 
 // System colour indexes, numbered as the stored values number them.
 enum TSystemColorIndex : std::uint8_t {
@@ -108,6 +114,11 @@ inline constexpr TColor cl3DDkShadow = SystemColor(COLOR_3DDKSHADOW);
 inline constexpr TColor cl3DLight = SystemColor(COLOR_3DLIGHT);
 inline constexpr TColor clInfoText = SystemColor(COLOR_INFOTEXT);
 inline constexpr TColor clInfoBk = SystemColor(COLOR_INFOBK);
+inline constexpr TColor clHotLight = SystemColor(COLOR_HOTLIGHT);
+inline constexpr TColor clGradientActiveCaption = SystemColor(COLOR_GRADIENTACTIVECAPTION);
+inline constexpr TColor clGradientInactiveCaption = SystemColor(COLOR_GRADIENTINACTIVECAPTION);
+inline constexpr TColor clMenuHighlight = SystemColor(COLOR_MENUHILIGHT);
+inline constexpr TColor clMenuBar = SystemColor(COLOR_MENUBAR);
 
 // The stored text of a colour: its name ("clBlack", "clWindow", "clNone" for -1) when it has one, else
 // "$" and eight upper-case hex digits.

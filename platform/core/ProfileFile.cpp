@@ -153,6 +153,20 @@ std::vector<std::string> TProfileFile::ReadSection(const std::string& section) c
 }
 
 void TProfileFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  SetString(section, ident, value);
+  Save();
+}
+
+void TProfileFile::WriteStrings(const std::string& section,
+                                const std::vector<std::pair<std::string, std::string>>& values) {
+  if (values.empty())
+    return;
+  for (const auto& [ident, value] : values)
+    SetString(section, ident, value);
+  Save();
+}
+
+void TProfileFile::SetString(const std::string& section, const std::string& ident, const std::string& value) {
   const std::string line = Trim(ident) + "=" + value;
   size_t header = FindSection(section);
   if (header == npos) {
@@ -169,7 +183,6 @@ void TProfileFile::WriteString(const std::string& section, const std::string& id
       --insertAt;
     Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
   }
-  Save();
 }
 
 void TProfileFile::WriteInteger(const std::string& section, const std::string& ident, int value) {

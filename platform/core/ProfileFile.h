@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Section and key names compare case-insensitively; the first matching section and the first matching key
@@ -25,6 +26,8 @@ public:
 
   // Raise EPlatformError when the file cannot be written.
   void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+  // Several keys of one section in one write of the file, in order.
+  void WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
   void WriteInteger(const std::string& section, const std::string& ident, int value);
   void WriteBool(const std::string& section, const std::string& ident, bool value);
   void DeleteKey(const std::string& section, const std::string& ident);
@@ -36,6 +39,7 @@ private:
   // Index of the key's line within the section starting at header, or npos.
   size_t FindKey(size_t header, const std::string& ident) const;
   size_t SectionEnd(size_t header) const;
+  void SetString(const std::string& section, const std::string& ident, const std::string& value);
   void Save() const;
 
   std::string Path;

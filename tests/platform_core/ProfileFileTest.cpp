@@ -47,6 +47,14 @@ TEST(ProfileFile, WritesInPlaceKeepingEverythingElse) {
   EXPECT_TRUE(TProfileFile(file).ValueExists("new", "FLAG"));
 }
 
+TEST(ProfileFile, WritesSeveralKeysAtOnce) {
+  const std::string file = testsupport::MakeScratchDir("ini-batch") + "/Projects.ini";
+  ASSERT_TRUE(WriteStringToFile(file, "[A]\nx=1\n\n[B]\ny=2\n"));
+  TProfileFile(file).WriteStrings("a", {{"X", "10"}, {"z", "3"}, {"z", "4"}});
+  TProfileFile(file).WriteStrings("C", {{"k", "v"}});
+  EXPECT_EQ(ReadFileToString(file), "[A]\r\nX=10\r\nz=4\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nk=v\r\n");
+}
+
 TEST(Distribution, ReadsTheEditionFromDistribIni) {
   const std::string dir = testsupport::MakeScratchDir("distrib");
   struct Case { const char* id; int code; };

@@ -1,6 +1,7 @@
 // Undo and redo of an edit source: grouping, blocks, caret records, and Modified against the saved text,
 // checked step by step against a plain model of the text and its history.
 #include "text/EasyEditSource.h"
+#include "text/EasyUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -380,10 +381,10 @@ void RunModelSequence(TEasySourceOptions options, unsigned seed, int steps) {
         else
           line().erase(0, 1);
         break;
-      case 4: { // Enter
+      case 4: { // Enter: the first part loses its trailing blanks
         Enter(source);
         WideString tail = line().substr(static_cast<std::size_t>(x));
-        line().resize(static_cast<std::size_t>(x));
+        line() = TrimRightW(line().substr(0, static_cast<std::size_t>(x)));
         lines.insert(lines.begin() + y + 1, tail);
         break;
       }
@@ -400,12 +401,18 @@ void RunModelSequence(TEasySourceOptions options, unsigned seed, int steps) {
       case 6: { // a new line with text above a random line
         const int at = pick(static_cast<int>(lines.size()) + 1);
         source.InsertLine(at, W("new"));
+        if (std::max(at - 1, 0) != y) // the caret left its line
+          line() = TrimRightW(line());
+        if (at > 0) // split at its end
+          lines[static_cast<std::size_t>(at) - 1] = TrimRightW(lines[static_cast<std::size_t>(at) - 1]);
         lines.insert(lines.begin() + at, W("new"));
         break;
       }
       default: { // a click somewhere in the text
         const int ty = pick(static_cast<int>(lines.size()));
         source.SetCaretPos(pick(static_cast<int>(lines[static_cast<std::size_t>(ty)].size()) + 1), ty);
+        if (ty != y)
+          line() = TrimRightW(line());
         break;
       }
       }

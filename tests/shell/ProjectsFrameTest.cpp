@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/FileUtils.h"
+#include "platform/qt/SeamRecorder.h"
+#include "shell/ProjectsFrame.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+struct TPane {
+  explicit TPane(const std::string& content) : Path(testsupport::MakeScratchDir("pane") + "/Projects.ini") {
+    EXPECT_TRUE(WriteStringToFile(Path, content));
+    Form = std::make_unique<TProjectsFrameForm>(nullptr, Path);
+    Form->DoCreate();
+  }
+
+  std::optional<std::string> Value(const std::string& section, const std::string& key) const {
+    return TProjectsFile(Path).ReadValue(section, key);
+  }
+
+  QStringList TabTexts() const {
+    QStringList texts;
+    for (int i = 0; i < Form->ProjectPages->count(); ++i)
+      texts << Form->ProjectPages->tabText(i);
+    return texts;
+  }
+
+  std::string Path;
+  std::unique_ptr<TProjectsFrameForm> Form;
+};
+
+const char* TwoProjects = "[Proj1]\nProjectName=Site & Shop\nProjectComments=first\\nline\nActive=1\n"
+                          "File1Name=/w/a.php\nFile1Comments=\n"
+                          "[Proj2]\nProjectName=Blog\nProjectComments=\n";
+
+void Type(QWidget* control, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(control, &press);
+  }
+}
+
+} // namespace
+
+TEST(ProjectsFrame, ShowsTheProjectsAndTheCurrentOnesNameAndComment) {
+  TPane pane(TwoProjects);
+  EXPECT_EQ(pane.TabTexts(), (QStringList{"Site && Shop", "Blog"}));
+  EXPECT_EQ(pane.Form->ProjectPages->currentIndex(), 0);
+  EXPECT_EQ(pane.Form->ProjectNameEdit->text(), "Site & Shop");
+  EXPECT_EQ(pane.Form->FileAndProjDescMemo->toPlainText(), "first\nline");
+  EXPECT_EQ(pane.Form->FileAndProjDescPanel->text(), "Project Comments");
+  EXPECT_TRUE(pane.Form->DelProjButton->isEnabled());
+  EXPECT_FALSE(pane.Form->RemoveFileBtton->isEnabled());
+  EXPECT_TRUE(pane.Form->AddFileButton->isEnabled());
+  EXPECT_FALSE(pane.Form->ScriptExtensions().isEmpty());
+}
+
+TEST(ProjectsFrame, ClickingATabSwitchesTheCurrentProject) {
+  TPane pane(TwoProjects);
+  pane.Form->ProjectPages->setCurrentIndex(1);
+  EXPECT_EQ(pane.Form->CurrentSection(), "Proj2");
+  EXPECT_EQ(pane.Form->ProjectNameEdit->text(), "Blog");
+  EXPECT_EQ(pane.Form->FileAndProjDescMemo->toPlainText(), "");
+  EXPECT_FALSE(pane.Value("Proj1", "Active"));
+  EXPECT_EQ(pane.Value("Proj2", "Active"), "1");
+  EXPECT_EQ(pane.Value("Proj1", "ProjectComments"), "first\\nline"); // the shown comment was not written across
+}
+
+TEST(ProjectsFrame, TypingANameRenamesTheTabAtEachKeystroke) {
+  TPane pane(TwoProjects);
+  pane.Form->ProjectNameEdit->clear();
+  Type(pane.Form->ProjectNameEdit, "Ne");
+  EXPECT_EQ(pane.Value("Proj1", "ProjectName"), "Ne");
+  Type(pane.Form->ProjectNameEdit, "w");
+  EXPECT_EQ(pane.Value("Proj1", "ProjectName"), "New");
+  EXPECT_EQ(pane.Form->ProjectPages->tabText(0), "New");
+}
+
+TEST(ProjectsFrame, ProjectCommandsChangeTheTabs) {
+  TPane pane(TwoProjects);
+  pane.Form->CloneProject1->trigger();
+  EXPECT_EQ(pane.TabTexts(), (QStringList{"Site && Shop", "Blog", "Copy of Site && Shop"}));
+  EXPECT_EQ(pane.Form->ProjectPages->currentIndex(), 2);
+  EXPECT_EQ(pane.Form->FileAndProjDescMemo->toPlainText(), "first\nline");
+  EXPECT_EQ(pane.Value("Proj3", "File1Name"), "/w/a.php");
+
+  pane.Form->NewProjButton->trigger();
+  EXPECT_EQ(pane.Form->ProjectNameEdit->text(), "Project4");
+  EXPECT_EQ(pane.Form->FileAndProjDescMemo->toPlainText(), "");
+
+  TSeamRecorder seams;
+  seams.MessageBoxAnswers = {IDNO, IDYES};
+  pane.Form->DelProjButton->trigger();
+  EXPECT_EQ(pane.TabTexts().size(), 4);
+  pane.Form->DelProjButton->trigger();
+  ASSERT_EQ(seams.MessageBoxes.size(), 2u);
+  EXPECT_EQ(seams.MessageBoxes[0].Text, "Are you sure you want to permanently remove this project?");
+  EXPECT_EQ(seams.MessageBoxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(pane.TabTexts(), (QStringList{"Site && Shop", "Blog", "Copy of Site && Shop"}));
+  EXPECT_EQ(pane.Form->ProjectPages->currentIndex(), 2);
+  EXPECT_EQ(pane.Form->CurrentSection(), "Proj3");
+  EXPECT_FALSE(pane.Value("Proj4", "ProjectName"));
+}
+
+TEST(ProjectsFrame, TheLastProjectCannotBeRemoved) {
+  TPane pane("");
+  EXPECT_EQ(pane.TabTexts(), QStringList{"Project1"});
+  EXPECT_FALSE(pane.Form->DelProjButton->isEnabled());
+  pane.Form->ProjectPopupMenuPopup();
+  EXPECT_FALSE(pane.Form->RemoveProject1->isEnabled());
+  EXPECT_TRUE(pane.Form->ChangeDescription1->isEnabled());
+}
+
+TEST(ProjectsFrame, CommentBoxSavesTheProjectOrTheSelectedFilesComment) {
+  TPane pane(TwoProjects);
+  pane.Form->FileAndProjDescMemo->setPlainText("one\ntwo\\");
+  EXPECT_EQ(pane.Value("Proj1", "ProjectComments"), "one\\ntwo\\S");
+
+  // A row as the list shows it; row 0 is File1.
+  auto* row = new QTreeWidgetItem(pane.Form->ProjectView, QStringList{"a.php", "/w/"});
+  row->setSelected(true);
+  pane.Form->FileAndProjDescMemo->setPlainText("about a");
+  EXPECT_EQ(pane.Value("Proj1", "ProjectComments"), "one\\ntwo\\S"); // typing with a file selected changes nothing yet
+  pane.Form->FileAndProjDescMemoExit();
+  EXPECT_EQ(pane.Value("Proj1", "File1Comments"), "about a");
+
+  pane.Form->ProjectPopupMenuPopup();
+  EXPECT_TRUE(pane.Form->RenameFile1->isEnabled());
+  EXPECT_TRUE(pane.Form->OpenFolder1->isEnabled());
+}
