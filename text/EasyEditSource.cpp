@@ -27,6 +27,7 @@ TCustomEasyEditSource::TCustomEasyEditSource() : FLines(std::make_unique<TEasySt
 }
 
 TCustomEasyEditSource::~TCustomEasyEditSource() {
+  FClients.NotifyRemove(this); // views that linked this source fall back to their own
   std::erase(SourceList(), this);
   if (FParser)
     FParser->UnregisterClient(this);

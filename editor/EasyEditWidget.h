@@ -1,0 +1,41 @@
+// The window of an editor: a scroll area that passes sizes, focus, scrolling and painting to the editor it
+// owns and does what the editor asks of its window. It holds no editor state of its own.
+#pragma once
+
+#include <QAbstractScrollArea>
+
+#include <memory>
+
+#include "editor/EasyEditWindow.h"
+#include "editor/EasyEditor.h"
+
+class TEasyEditWidget : public QAbstractScrollArea, public TEasyEditWindow {
+public:
+  // Null makes a TEasyEdit.
+  explicit TEasyEditWidget(std::unique_ptr<TCustomEasyEdit> editor = nullptr, QWidget* parent = nullptr);
+  ~TEasyEditWidget() override;
+
+  TCustomEasyEdit& Editor() { return *FEditor; }
+
+  // TEasyEditWindow
+  TRect ClientRect() const override;
+  bool HasFocus() const override { return hasFocus(); }
+  bool IsEnabled() const override { return isEnabled(); }
+  void InvalidateRect(const TRect& rect) override;
+  void ScrollStateChanged() override;
+  void CaretChanged() override;
+  void FrameChanged() override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void changeEvent(QEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+private:
+  std::unique_ptr<TCustomEasyEdit> FEditor;
+  // Set while the editor's own positions are given to the scroll bars, whose signals must not echo them.
+  bool FUpdatingScrollBars = false;
+};

@@ -1,0 +1,21 @@
+// What an editor asks of the window that shows it. An editor without a window (the hidden template editor,
+// a print copy) keeps its state and skips these calls.
+#pragma once
+
+#include "text/EasyTypes.h"
+
+class TEasyEditWindow {
+public:
+  virtual ~TEasyEditWindow() = default;
+  virtual TRect ClientRect() const = 0;
+  virtual bool HasFocus() const = 0;
+  virtual bool IsEnabled() const = 0;
+  // Client pixels to paint again; empty rectangles are never passed.
+  virtual void InvalidateRect(const TRect& rect) = 0;
+  // Scroll ranges or positions changed: the window reads them from the editor again.
+  virtual void ScrollStateChanged() = 0;
+  // The caret moved or changed its shape.
+  virtual void CaretChanged() = 0;
+  // The border or the scroll-bar style changed.
+  virtual void FrameChanged() = 0;
+};

@@ -1,0 +1,508 @@
+// The editor control: construction, properties, the grid and what the option objects' changes do.
+#include "editor/EasyEditor.h"
+
+#include <algorithm>
+
+#include "editor/EasySelStrings.h"
+#include "platform/qt/EasyFontManager.h"
+#include "platform/qt/SystemColors.h"
+
+namespace {
+
+std::vector<TCustomEasyEdit*>& Editors() {
+  static std::vector<TCustomEasyEdit*> editors;
+  return editors;
+}
+
+bool& Overwrite() {
+  static bool overwrite = false;
+  return overwrite;
+}
+
+} // namespace
+
+const std::vector<TCustomEasyEdit*>& TCustomEasyEdit::EditorList() { return Editors(); }
+bool TCustomEasyEdit::OverwriteFlag() { return Overwrite(); }
+void TCustomEasyEdit::StoreOverwriteFlag(bool value) { Overwrite() = value; }
+
+TCustomEasyEdit::TCustomEasyEdit(std::unique_ptr<TCustomEasyEditSource> ownSource)
+    : FOwnSource(ownSource ? std::move(ownSource) : std::make_unique<TEasyEditSource>()),
+      FWrapList(std::make_unique<TEasyWrapList>()), FSelStrings(std::make_unique<TEasySelStrings>(*this)) {
+  FWrapList->OnNeedRows = [this](TEasyWrapList&, int firstLine, int count) {
+    if (firstLine < Lines().GetCount())
+      ReformatLines(firstLine, firstLine + count - 1);
+  };
+  FColors.OnChange = [this] { ColorsChanged(); };
+  FOwnSource->RegisterClient(this, &TCustomEasyEdit::SourceNotification);
+  FOwnSource->SetActiveView(this);
+  SetDefaultFont();
+  FKeyList.SetKeyMap(FKeyMapping);
+  FCanvasBrush.SetColor(FColor);
+  FOwnSource->SetCollapseButtons((FCollapseOptions & coPaintCollapsedButtons) != 0);
+  Editors().push_back(this);
+}
+
+TCustomEasyEdit::~TCustomEasyEdit() {
+  std::erase(Editors(), this);
+  FDestroying = true;
+  if (FEditSource)
+    UnlinkSource(*FEditSource);
+  FOwnSource->UnregisterClient(this);
+}
+
+void TCustomEasyEdit::SetWindow(TEasyEditWindow* window) {
+  FWindow = window;
+  if (window)
+    UpdateScrollBars();
+}
+
+void TCustomEasyEdit::SetBounds(int width, int height) {
+  if (width == FWidth && height == FHeight)
+    return;
+  FWidth = width;
+  FHeight = height;
+  ApplyTopLeft(TopLine(), LeftCol());
+  UpdateScrollBars();
+  UpdateLayout();
+}
+
+TRect TCustomEasyEdit::ClientRect() const { return FWindow ? FWindow->ClientRect() : TRect{0, 0, FWidth, FHeight}; }
+
+// Fonts
+
+void TCustomEasyEdit::SetDefaultFont() {
+  FFont.Name = QStringLiteral("Courier New");
+  FFont.PixelSize = PointsToPixels(10);
+  FFont.Style = 0;
+  FFont.Pitch = TFontPitch::fpDefault;
+  FLineHeight = FCharWidth = 0;
+}
+
+void TCustomEasyEdit::SetFont(const FontDescription& value) {
+  if (value == FFont)
+    return;
+  FFont = value;
+  FontChanged();
+}
+
+void TCustomEasyEdit::FontChanged() {
+  RefreshMetrics();
+  ComputeLineNumbersWidth();
+  UpdateLayout();
+  if (AlwaysWraps())
+    ReformatLines(0, EasyToEndOfText);
+  UpdateScrollBars();
+  InvalidateAll();
+}
+
+void TCustomEasyEdit::RefreshMetrics() { FLineHeight = FCharWidth = 0; }
+
+void TCustomEasyEdit::EnsureMetrics() {
+  if (FLineHeight > 0)
+    return;
+  const TEasyFontMetrics& metrics = EasyFontManager().GetFontMetrics(FFont);
+  FLineHeight = std::max(metrics.Height, 1);
+  FCharWidth = std::max(metrics.AveCharWidth, 1);
+}
+
+int TCustomEasyEdit::LineHeight() {
+  EnsureMetrics();
+  return FLineHeight;
+}
+
+int TCustomEasyEdit::CharWidth() {
+  EnsureMetrics();
+  return FCharWidth;
+}
+
+// Layout
+
+void TCustomEasyEdit::ComputeLineNumbersWidth() {
+  if (!FLineNumbers.Visible()) {
+    FLineNumbersWidth = 0;
+    return;
+  }
+  const int bottomLine = RowToLine(TopLine() + VisibleRows());
+  const int largest = FLineNumbers.LargestNumber(Lines().GetCount(), bottomLine, -1);
+  FLineNumbersWidth = FLineNumbers.ColumnWidth(CharWidth(), largest);
+}
+
+int TCustomEasyEdit::EffectiveGutterWidth() const {
+  return ::EffectiveGutterWidth(HasOption(eoPaintGutter), FGutter, FLineNumbers, FLineNumbersWidth);
+}
+
+int TCustomEasyEdit::GutterHeight() const {
+  const TRect r = ClientRect();
+  return r.Bottom - r.Top + 1;
+}
+
+int TCustomEasyEdit::TextLeft() {
+  int left = HasOption(eoPaintGutter) ? FGutter.Width() : 0;
+  if (FLineNumbers.Visible() && !FLineNumbers.HasOption(lnPaintOnGutter))
+    left += FLineNumbersWidth;
+  left += FGutter.Indent();
+  if (EditSource().HasOption(srAllowHiddenLines) && (FCollapseOptions & coCollapseButtonOnGutter) == 0)
+    left += FGutter.Images().Width() + FGutter.ButtonsIndent();
+  return left;
+}
+
+int TCustomEasyEdit::VisibleRows() {
+  const TRect r = ClientRect();
+  return std::max(r.Bottom - r.Top - TextTop(), 0) / LineHeight();
+}
+
+int TCustomEasyEdit::VisibleCols() {
+  const TRect r = ClientRect();
+  return std::max(r.Right - r.Left - TextLeft(), 0) / CharWidth();
+}
+
+int TCustomEasyEdit::LineToRow(int line) {
+  if ((FWordWrap || AlwaysWraps()) && FWrapList->Count() > 0) {
+    const int row = FWrapList->FindRow({0, line}, false);
+    if (row >= 0)
+      return row;
+    // Lines below the wrapped part count one row each.
+    const TEasyWrapRow& last = FWrapList->Row(FWrapList->Count() - 1);
+    return FWrapList->Count() + std::max(line - last.Line - 1, 0);
+  }
+  const TEasyStrings& lines = Lines();
+  return lines.GetHiddenCount() > 0 ? lines.LineToVisibleIndex(line) : line;
+}
+
+int TCustomEasyEdit::RowToLine(int row) {
+  if ((FWordWrap || AlwaysWraps()) && FWrapList->Count() > 0)
+    return FWrapList->WrapToTextPosEx({0, row}).Y;
+  const TEasyStrings& lines = Lines();
+  return lines.GetHiddenCount() > 0 ? lines.VisibleIndexToLine(row) : row;
+}
+
+// Painting requests
+
+void TCustomEasyEdit::InvalidateAll() {
+  if (FWindow)
+    FWindow->InvalidateRect(ClientRect());
+}
+
+void TCustomEasyEdit::InvalidateLines(int first, int last) {
+  if (!FWindow || first < 0 || last < first)
+    return;
+  const TRect client = ClientRect();
+  const int top = TopLine();
+  const int firstRow = std::max(LineToRow(first), top);
+  const int y = TextTop() + (firstRow - top) * LineHeight();
+  if (y >= client.Bottom)
+    return;
+  int bottom = client.Bottom;
+  if (last != EasyToEndOfText) {
+    // The last row of a wrapped line is the row before the next line's first.
+    const int lastRow = LineToRow(last + 1) - 1;
+    if (lastRow < top)
+      return;
+    bottom = std::min(bottom, TextTop() + (lastRow - top + 1) * LineHeight());
+  }
+  if (bottom > y)
+    FWindow->InvalidateRect({client.Left, y, client.Right, bottom});
+}
+
+void TCustomEasyEdit::Paint(Canvas& canvas, const TRect& updateRect) {
+  if (FView.PaintLocked())
+    return;
+  canvas.SetBrush(ColorToQColor(EffectiveColor()));
+  canvas.FillRect(RectFromEdges(updateRect.Left, updateRect.Top, updateRect.Right, updateRect.Bottom));
+}
+
+void TCustomEasyEdit::InvalidateTextRange(TPoint start, TPoint end, TEasySelectionMode mode) {
+  if (mode == smNone)
+    return;
+  InvalidateLines(std::min(start.Y, end.Y), std::max(start.Y, end.Y));
+}
+
+// Properties
+
+TColor TCustomEasyEdit::EffectiveColor() const {
+  if (HasOption(eoUseReadOnlyColor) && EditSource().GetReadOnly())
+    return FColors.ReadOnlyColor();
+  if (HasOption(eoUseDisabledColor) && !Enabled())
+    return FColors.DisabledColor();
+  return FColor;
+}
+
+void TCustomEasyEdit::SetColor(TColor value) {
+  if (value == FColor)
+    return;
+  FColor = value;
+  FCanvasBrush.SetColor(value);
+  if (TCustomEasyParser* parser = Parser())
+    parser->SetBackColor(value);
+  InvalidateAll();
+}
+
+void TCustomEasyEdit::SetBorderColor(TColor value) {
+  if (value == FBorderColor)
+    return;
+  FBorderColor = value;
+  InvalidateAll();
+}
+
+void TCustomEasyEdit::SetBorderStyle(TEasyBorderStyle value) {
+  if (value == FBorderStyle)
+    return;
+  FBorderStyle = value;
+  if (FWindow)
+    FWindow->FrameChanged();
+}
+
+void TCustomEasyEdit::SetFlatScrollBars(bool value) {
+  if (value == FFlatScrollBars)
+    return;
+  FFlatScrollBars = value;
+  if (FWindow)
+    FWindow->FrameChanged();
+}
+
+void TCustomEasyEdit::SetCollapseOptions(TEasyCollapseOptions value) {
+  if (value == FCollapseOptions)
+    return;
+  FCollapseOptions = value;
+  EditSource().SetCollapseButtons((value & coPaintCollapsedButtons) != 0);
+  InvalidateAll();
+}
+
+void TCustomEasyEdit::SetDrawLineBookmarks(bool value) {
+  if (value == FDrawLineBookmarks)
+    return;
+  FDrawLineBookmarks = value;
+  InvalidateAll();
+}
+
+void TCustomEasyEdit::SetHideCaret(bool value) {
+  if (value == FHideCaret)
+    return;
+  FHideCaret = value;
+  UpdateCaret();
+}
+
+void TCustomEasyEdit::SetHideScrollBars(bool value) {
+  if (value == FHideScrollBars)
+    return;
+  FHideScrollBars = value;
+  UpdateScrollBars();
+}
+
+void TCustomEasyEdit::SetHideSelection(bool value) {
+  if (value == FHideSelection)
+    return;
+  FHideSelection = value;
+  const TEasySelection& sel = FView.Selection();
+  InvalidateTextRange(sel.Start, sel.End, sel.Mode);
+}
+
+void TCustomEasyEdit::SetKeyMapping(TEasyKeyMapping value) {
+  if (value == FKeyMapping)
+    return;
+  FKeyMapping = value;
+  FKeyList.SetKeyMap(value);
+}
+
+void TCustomEasyEdit::SetMaxScrollPos(int value) {
+  value = std::max(value, 0);
+  if (value == FMaxScrollPos)
+    return;
+  FMaxScrollPos = value;
+  UpdateScrollBars();
+}
+
+void TCustomEasyEdit::SetOptions(TEasyEditorOptions value) {
+  if (value == FOptions)
+    return;
+  const TEasyEditorOptions changed = FOptions ^ value;
+  const int gutterWidth = EffectiveGutterWidth();
+  FOptions = value;
+  if (FWordWrap && (changed & eoBreakWordsAtMargin) != 0)
+    ReformatLines(0, EasyToEndOfText);
+  ComputeLineNumbersWidth();
+  UpdateScrollBars();
+  if (EffectiveGutterWidth() != gutterWidth)
+    UpdateLayout();
+  if (HasOption(eoHighlightBrackets))
+    EditSource().SetTrackBrackets(true);
+  InvalidateAll();
+}
+
+void TCustomEasyEdit::SetPageType(TEasyPageType value) {
+  if (value == FPageType)
+    return;
+  FPageType = value;
+  EditSource().SetPaged(value != ptNormal);
+  ReformatAll();
+}
+
+void TCustomEasyEdit::SetScrollBars(TEasyScrollStyle value) {
+  if (value == FScrollBars)
+    return;
+  FScrollBars = value;
+  UpdateScrollBars();
+}
+
+void TCustomEasyEdit::SetUseGlobalSettings(bool value) {
+  if (value == FUseGlobalSettings)
+    return;
+  FUseGlobalSettings = value;
+  if (!FEditSource)
+    FOwnSource->SetUseGlobalSettings(value);
+  if (value && ApplyGlobalSettings)
+    ApplyGlobalSettings(*this);
+}
+
+void TCustomEasyEdit::SetWordWrap(bool value) {
+  if (value == FWordWrap)
+    return;
+  const int topLine = std::min(RowToLine(TopLine()), std::max(Lines().GetCount() - 1, 0));
+  FWordWrap = value;
+  ReformatLines(0, EasyToEndOfText);
+  FView.SetTopLine(LineToRow(topLine));
+  FView.SetLeftCol(0);
+  if (value)
+    EditSource().SetOptions(EditSource().Options() & ~srAllowHiddenLines);
+  InvalidateAll();
+  UpdateScrollBars();
+  MakeCaretVisible();
+  UpdateCaret();
+}
+
+void TCustomEasyEdit::AssignLines(const TEasyWideStrings& source) { EditSource().SetLines(source); }
+
+// Scrolling stand-ins: the caret and scrolling commands refine them.
+
+void TCustomEasyEdit::SetTopLine(int value) { ApplyTopLeft(value, LeftCol()); }
+
+void TCustomEasyEdit::SetLeftCol(int value) { ApplyTopLeft(TopLine(), value); }
+
+void TCustomEasyEdit::ApplyTopLeft(int top, int left) {
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  if (top == TopLine() && left == LeftCol())
+    return;
+  FView.SetTopLine(top);
+  FView.SetLeftCol(left);
+  UpdateScrollBars();
+  UpdateCaret();
+  InvalidateAll();
+}
+
+void TCustomEasyEdit::MakeCaretVisible() {
+  const TPoint caret = EditSource().Caret();
+  const int rows = std::max(VisibleRows(), 1);
+  const int row = LineToRow(caret.Y);
+  int top = TopLine();
+  if (row < top)
+    top = row;
+  else if (row > top + rows - 1)
+    top = row - rows + 1;
+  int left = LeftCol();
+  int column = caret.X;
+  if (FWordWrap) {
+    const int wrapRow = FWrapList->FindRow(caret, FView.CaretWrapPart() != 0);
+    if (wrapRow >= 0)
+      column -= FWrapList->Row(wrapRow).StartCol;
+  }
+  const int cw = CharWidth();
+  const int textLeft = TextLeft();
+  const int x = textLeft + (column - left) * cw;
+  const int right = ClientRect().Right - 2;
+  if (x < textLeft)
+    left -= (textLeft - x + cw - 1) / cw;
+  else if (x > right)
+    left += (x - right + cw - 1) / cw;
+  ApplyTopLeft(top, left);
+}
+
+void TCustomEasyEdit::CenterCaretLine(bool onlyIfHidden) {
+  const int row = LineToRow(EditSource().Caret().Y);
+  const int rows = std::max(VisibleRows(), 1);
+  const bool wasVisible = row >= TopLine() && row <= TopLine() + rows - 1;
+  MakeCaretVisible();
+  if (!onlyIfHidden || !wasVisible)
+    SetTopLine(row - (rows - 1) / 2);
+}
+
+void TCustomEasyEdit::UpdateCaret() {
+  if (FWindow)
+    FWindow->CaretChanged();
+}
+
+void TCustomEasyEdit::UpdateScrollBars() {
+  if (FWindow)
+    FWindow->ScrollStateChanged();
+}
+
+// Option objects
+
+void TCustomEasyEdit::OptionChanged(TEasyOptionChange change) {
+  using C = TEasyOptionChange;
+  switch (change) {
+  case C::GutterWidth:
+    UpdateScrollBars();
+    UpdateLayout();
+    break;
+  case C::GutterIndent:
+  case C::GutterButtonsIndent:
+  case C::RulerIndents:
+    UpdateLayout();
+    break;
+  case C::LineNumbersLayout:
+    ComputeLineNumbersWidth();
+    UpdateLayout();
+    break;
+  case C::GutterBackColor:
+  case C::LineStyleImage:
+    if (!HasOption(eoPaintGutter))
+      return;
+    break;
+  case C::SelectionColors: {
+    const TEasySelection& sel = FView.Selection();
+    InvalidateTextRange(sel.Start, sel.End, sel.Mode);
+    return;
+  }
+  case C::SearchMatchColors:
+    if (!HasOption(eoEnableSearchHighlight))
+      return;
+    break;
+  case C::ReadOnlyColor:
+    if (!HasOption(eoUseReadOnlyColor))
+      return;
+    break;
+  case C::DisabledColor:
+    if (!HasOption(eoUseDisabledColor))
+      return;
+    break;
+  case C::LiveSpellColor:
+    if (!EditSource().HasOption(srLiveSpell))
+      return;
+    break;
+  case C::HyperStringColor:
+    if (!EditSource().HasOption(srHighlightUrls))
+      return;
+    break;
+  case C::FmtMarkColor:
+    if (!HasOption(eoPaintFormattingMarks))
+      return;
+    break;
+  case C::CollapseLineColor:
+    if (!EditSource().HasOption(srAllowHiddenLines))
+      return;
+    break;
+  case C::RulerOptions:
+  case C::RulerUnits:
+    UpdateLayout();
+    break;
+  case C::Repaint:
+    break;
+  }
+  InvalidateAll();
+}
+
+void TCustomEasyEdit::ColorsChanged() {
+  if (TCustomEasyParser* parser = Parser())
+    parser->ApplyColors(&FColors, true);
+}

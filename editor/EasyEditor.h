@@ -1,0 +1,386 @@
+// The editor control: one view of an edit source, its option objects and properties, and how it follows the
+// changes its source announces. The window that shows it is a thin host (EasyEditWidget.h); everything here
+// runs without one, so the hidden template editor and print copies are editors too.
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/EasyControlBackground.h"
+#include "editor/EasyEditViewState.h"
+#include "editor/EasyEditWindow.h"
+#include "editor/EasyEditorGutter.h"
+#include "editor/EasyEditorOptions.h"
+#include "editor/EasyEditorOptionsOwner.h"
+#include "editor/EasyEditorTypes.h"
+#include "editor/EasyLineNumbers.h"
+#include "editor/EasyLineStyles.h"
+#include "platform/qt/FontDescription.h"
+#include "text/EasyEditSource.h"
+#include "text/EasyKeyMap.h"
+#include "text/EasyWrapList.h"
+
+class TCustomEasyEdit;
+class TEasySelStrings;
+
+using TEasyNotifyEvent = std::function<void(TCustomEasyEdit& sender)>;
+using TEasySourceChangedEvent = std::function<void(TCustomEasyEdit& sender, TEasyEditSourceStates state)>;
+using TEasyScrollEvent = std::function<void(TCustomEasyEdit& sender, bool vertical, int code)>;
+using TEasyBeforeScrollEvent = std::function<void(TCustomEasyEdit& sender, bool isVertical, int code, int value)>;
+using TEasyScrollHintEvent = std::function<void(TCustomEasyEdit& sender, int line, int page, WideString& s)>;
+using TEasyGutterClickEvent = std::function<void(TCustomEasyEdit& sender, int line, int index, TShiftState shift)>;
+using TEasyGetDrawStyleEvent = std::function<void(TCustomEasyEdit& sender, int line, int chr, int& style)>;
+using TEasySplitDrawEvent = std::function<void(TCustomEasyEdit& sender, int line, int chr, bool& split)>;
+using TEasyUrlJumpEvent = std::function<void(TCustomEasyEdit& sender, const WideString& url, bool& handled)>;
+using TEasyWordAutoCorrectEvent = std::function<void(TCustomEasyEdit& sender, const WideString& word,
+                                                     WideString& correctWord, bool& hasCorrection)>;
+using TEasyAutoCompleteEvent = std::function<void(TCustomEasyEdit& sender, std::vector<WideString>& strings,
+                                                  char16_t key, bool& allowPopup)>;
+using TEasyDisplayHintEvent =
+    std::function<void(TCustomEasyEdit& sender, WideString& s, char16_t key, bool& allowPopup)>;
+using TEasyGetHintPosEvent = std::function<void(TCustomEasyEdit& sender, TPoint& hintPos)>;
+using TEasyCodeParamCharEvent = std::function<void(TCustomEasyEdit& sender, char16_t& key, bool& isStopChar)>;
+using TEasyCodeParamShortCutEvent =
+    std::function<void(TCustomEasyEdit& sender, TVirtualKey key, TShiftState shift, bool& isShortCut)>;
+using TEasyQueryPopupCharEvent = std::function<void(TCustomEasyEdit& sender, char16_t key, bool& isPopupKey)>;
+using TEasyPopupKeyDownEvent = std::function<void(TCustomEasyEdit& sender, TVirtualKey& key, TShiftState shift)>;
+using TEasyFindStringInPopupEvent = std::function<void(TCustomEasyEdit& sender, const std::vector<WideString>& strings,
+                                                       const WideString& s, int& index, bool& handled)>;
+using TEasyBeforeInsertPopupEvent = std::function<void(TCustomEasyEdit& sender, WideString& s)>;
+using TEasyBeforePasteEvent = std::function<void(TCustomEasyEdit& sender, TEasyStrings& strings)>;
+using TEasyProgressEvent = std::function<void(TCustomEasyEdit& sender, long long pos, long long size)>;
+
+class TCustomEasyEdit : public TEasyEditorOptionsOwner, public TEasyRemovalObserver {
+public:
+  // OwnSource replaces the editor's internal document (a derived editor's source class); null makes a
+  // TEasyEditSource.
+  explicit TCustomEasyEdit(std::unique_ptr<TCustomEasyEditSource> ownSource = nullptr);
+  TCustomEasyEdit(const TCustomEasyEdit&) = delete;
+  TCustomEasyEdit& operator=(const TCustomEasyEdit&) = delete;
+  ~TCustomEasyEdit() override;
+
+  // Every live editor, oldest first; the global editor settings walk it.
+  static const std::vector<TCustomEasyEdit*>& EditorList();
+  // Typing replaces characters: one flag for all editors.
+  static bool OverwriteFlag();
+  static void StoreOverwriteFlag(bool value);
+
+  // The window
+
+  TEasyEditWindow* Window() const { return FWindow; }
+  // The widget attaches itself while it exists; null detaches.
+  void SetWindow(TEasyEditWindow* window);
+  // The size used without a window (185 x 89 until set).
+  void SetBounds(int width, int height);
+  bool Enabled() const { return FWindow ? FWindow->IsEnabled() : true; }
+  bool Focused() const { return FWindow && FWindow->HasFocus(); }
+
+  // The document
+
+  // The linked source, or the own source when none is linked; every reader of the text goes through it.
+  TCustomEasyEditSource& EditSource() const { return FEditSource ? *FEditSource : *FOwnSource; }
+  TCustomEasyEditSource* LinkedSource() const { return FEditSource; }
+  // Raises EEasyError "The instance of %s expected" for a source of another class; the link then stays.
+  void SetEditSource(TCustomEasyEditSource* value);
+  bool IsActiveView() const { return EditSource().ActiveView() == this; }
+  TEasyStrings& Lines() const { return EditSource().Lines(); }
+  void SetLines(const TEasyWideStrings& value) { AssignLines(value); }
+  TCustomEasyParser* Parser() const { return EditSource().Parser(); }
+  void SetParser(TCustomEasyParser* value) { EditSource().SetParser(value); }
+  bool ReadOnly() const { return EditSource().GetReadOnly(); }
+  void SetReadOnly(bool value) { EditSource().SetReadOnly(value); }
+  TEasySourceOptions SourceOptions() const { return EditSource().Options(); }
+  void SetSourceOptions(TEasySourceOptions value) { EditSource().SetOptions(value); }
+  TEasyLineBreak LineBreak() const { return Lines().LineBreak(); }
+  void SetLineBreak(TEasyLineBreak value) { Lines().SetLineBreak(value); }
+  bool Modified() const { return EditSource().Modified(); }
+  TPoint CaretPos() const { return EditSource().Caret(); }
+  void SetCaretPos(TPoint value) { EditSource().SetCaretPoint(value); }
+  // Stored in the current source.
+  void SetOnWordSpell(TEasyWordSpellEvent value) { EditSource().OnWordSpell = std::move(value); }
+
+  // Owned option objects; the setters assign into them.
+
+  TEasyControlBackground& Background() { return FBackground; }
+  void SetBackground(const TEasyControlBackground& value) { FBackground.Assign(value); }
+  TEasyEditorGutter& Gutter() { return FGutter; }
+  void SetGutter(const TEasyEditorGutter& value) { FGutter.Assign(value); }
+  TEasyEditorMargin& Margin() { return FMargin; }
+  void SetMargin(const TEasyEditorMargin& value) { FMargin.Assign(value); }
+  TEasyLineNumbers& LineNumbers() { return FLineNumbers; }
+  void SetLineNumbers(const TEasyLineNumbers& value) { FLineNumbers.Assign(value); }
+  TEasyLineStyles& LineStyles() { return FLineStyles; }
+  void SetLineStyles(const TEasyLineStyles& value) { FLineStyles.Assign(value); }
+  TEasyEditorColors& Colors() { return FColors; }
+  void SetColors(const TEasyEditorColors& value) { FColors.Assign(value); }
+  TEasyPopupWindow& PopupWindow() { return FPopupWindow; }
+  void SetPopupWindow(const TEasyPopupWindow& value) { FPopupWindow.Assign(value); }
+  TEasyEditorRuler& Ruler() { return FRuler; }
+  void SetRuler(const TEasyEditorRuler& value) { FRuler.Assign(value); }
+  TEasyLineDivider& LineDivider() { return FLineDivider; }
+  void SetLineDivider(const TEasyLineDivider& value) { FLineDivider.Assign(value); }
+  TEasyWrapList& WrapList() { return *FWrapList; }
+  TEasyKeyList& KeyList() { return FKeyList; }
+  TEasySelStrings& SelStrings() { return *FSelStrings; }
+  // The paint buffer used when a background is set.
+  QImage& OffscreenBitmap() { return FOffscreenBitmap; }
+  const FontDescription& PageNumFont() const { return FPageNumFont; }
+  void SetPageNumFont(const FontDescription& value) { FPageNumFont = value; }
+
+  // Properties
+
+  const FontDescription& Font() const { return FFont; }
+  void SetFont(const FontDescription& value);
+  int AutoCompletePause() const { return FAutoCompletePause; }
+  void SetAutoCompletePause(int value) { FAutoCompletePause = value; }
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int value) { FHintPause = value; }
+  const WideString& AutoCorrectDelims() const { return FAutoCorrectDelims; }
+  void SetAutoCorrectDelims(WideString value) { FAutoCorrectDelims = std::move(value); }
+  const WideString& CodeParamChars() const { return FCodeParamChars; }
+  void SetCodeParamChars(WideString value) { FCodeParamChars = std::move(value); }
+  int BlockIndent() const { return FBlockIndent; }
+  void SetBlockIndent(int value) { FBlockIndent = value; }
+  TEasyBlockSelMode BlockSelMode() const { return FBlockSelMode; }
+  void SetBlockSelMode(TEasyBlockSelMode value) { FBlockSelMode = value; }
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor value);
+  TEasyBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TEasyBorderStyle value);
+  TEasyCollapseOptions CollapseOptions() const { return FCollapseOptions; }
+  void SetCollapseOptions(TEasyCollapseOptions value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  bool DrawLineBookmarks() const { return FDrawLineBookmarks; }
+  void SetDrawLineBookmarks(bool value);
+  bool FlatScrollBars() const { return FFlatScrollBars; }
+  void SetFlatScrollBars(bool value);
+  bool HideCaret() const { return FHideCaret; }
+  void SetHideCaret(bool value);
+  bool HideScrollBars() const { return FHideScrollBars; }
+  void SetHideScrollBars(bool value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool value);
+  TEasyKeyMapping KeyMapping() const { return FKeyMapping; }
+  void SetKeyMapping(TEasyKeyMapping value);
+  int MaxScrollPos() const { return FMaxScrollPos; }
+  void SetMaxScrollPos(int value);
+  TEasyEditorOptions Options() const { return FOptions; }
+  bool HasOption(TEasyEditorOption option) const { return (FOptions & option) != 0; }
+  void SetOptions(TEasyEditorOptions value);
+  TEasyPageType PageType() const { return FPageType; }
+  void SetPageType(TEasyPageType value);
+  TEasyScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TEasyScrollStyle value);
+  bool UseGlobalSettings() const { return FUseGlobalSettings; }
+  void SetUseGlobalSettings(bool value);
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool value) { FWantReturns = value; }
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool value) { FWantTabs = value; }
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool value) { FTabStop = value; }
+
+  // The background of the text area: the read-only or disabled colour when their options ask, else Color.
+  TColor EffectiveColor() const;
+
+  // View state
+
+  TEasyEditViewState& View() { return FView; }
+  const TEasyEditViewState& View() const { return FView; }
+  int TopLine() const { return FView.TopLine(); }
+  void SetTopLine(int value);
+  int LeftCol() const { return FView.LeftCol(); }
+  void SetLeftCol(int value);
+
+  // Grid and layout, in client pixels. The metrics come from the editor's font and are at least 1.
+  int LineHeight();
+  int CharWidth();
+  int TextLeft();
+  int TextTop() const { return 0; }
+  // The width rows wrap at: the margin, the page's text width, or the text area's width.
+  virtual int WrapWidth();
+  // Whole rows and columns that fit in the text area.
+  int VisibleRows();
+  int VisibleCols();
+  // The width of the line-number column as last computed.
+  int LineNumbersWidth() const { return FLineNumbersWidth; }
+  // The visible row of a line (word wrap and hidden lines count), and the text line shown at a row.
+  int LineToRow(int line);
+  int RowToLine(int row);
+
+  // Repaints the rows of lines First..Last (EasyToEndOfText: to the bottom) that are on screen.
+  void InvalidateLines(int first, int last);
+  void InvalidateAll();
+
+  // TEasyEditorOptionsOwner
+  bool HandleAllocated() const override { return FWindow != nullptr; }
+  TRect ClientRect() const override;
+  const TEasyBrush& CanvasBrush() const override { return FCanvasBrush; }
+  void Invalidate() override { InvalidateAll(); }
+  void OptionChanged(TEasyOptionChange change) override;
+  int EffectiveGutterWidth() const override;
+  int GutterHeight() const override;
+
+  // Events
+
+  TEasySourceChangedEvent OnSourceChanged;
+  TEasyNotifyEvent OnSelectionChanged;
+  TEasyScrollEvent OnScroll;
+  TEasyBeforeScrollEvent OnBeforeScroll;
+  TEasyScrollHintEvent OnScrollHint;
+  TEasyGutterClickEvent OnGutterClick;
+  TEasyGutterClickEvent OnGutterDblClick;
+  TEasyGetDrawStyleEvent OnGetDrawStyle;
+  TEasySplitDrawEvent OnSplitDraw;
+  TEasyUrlJumpEvent OnUrlJump;
+  TEasyWordAutoCorrectEvent OnWordAutoCorrect;
+  TEasyAutoCompleteEvent OnAutoComplete;
+  TEasyDisplayHintEvent OnDisplayHint;
+  TEasyGetHintPosEvent OnGetHintPos;
+  TEasyCodeParamCharEvent OnCodeParamChar;
+  TEasyCodeParamShortCutEvent OnCodeParamShortCut;
+  TEasyNotifyEvent OnPopupListChanged;
+  TEasyNotifyEvent OnPopupDropped;
+  TEasyNotifyEvent OnPopupClosed;
+  TEasyQueryPopupCharEvent OnQueryPopupChar;
+  TEasyPopupKeyDownEvent OnPopupKeyDown;
+  TEasyFindStringInPopupEvent OnFindStringInPopup;
+  TEasyBeforeInsertPopupEvent OnBeforeInsertPopup;
+  TEasyNotifyEvent OnAfterInsertPopup;
+  TEasyBeforePasteEvent OnBeforePaste;
+  TEasyProgressEvent OnFileLoad;
+  TEasyProgressEvent OnFileSave;
+  TEasyNotifyEvent OnMouseLeave;
+
+  // Set by the global editor settings: applies them to an editor that asks for them.
+  static inline std::function<void(TCustomEasyEdit&)> ApplyGlobalSettings;
+
+  // A linked source or the popup's image list is being destroyed.
+  void Notification(const void* removed) override;
+
+  // Re-wraps all lines, lays out again and repaints: after a new source, font or page type.
+  virtual void ReformatAll();
+  // Re-wraps lines First..Last (EasyToEndOfText: to the end); true when the rows may have changed.
+  virtual bool ReformatLines(int first, int last);
+  // Whether rows are kept even without word wrap, and whether font and scheme changes re-wrap.
+  virtual bool AlwaysWraps() const { return false; }
+  virtual bool SelectionEnabled() const { return HasOption(eoEnableSelection); }
+  // Block selections need unwrapped lines.
+  virtual bool BlockSelectionAllowed() const { return !FWordWrap; }
+  // Repaints what lies between two text positions in a selection mode.
+  virtual void InvalidateTextRange(TPoint start, TPoint end, TEasySelectionMode mode);
+  // Drops the selection and repaints where it was.
+  virtual void RemoveSelection();
+  // Deletes the selected text from the source; the clipboard commands give it its effect.
+  virtual void DeleteSelection() {}
+  bool Destroying() const { return FDestroying; }
+  // Scrolls so that the caret is in view.
+  virtual void MakeCaretVisible();
+  // Makes the caret visible, then puts its row in the middle of the window unless OnlyIfHidden and it was
+  // already in view.
+  virtual void CenterCaretLine(bool onlyIfHidden);
+  virtual void UpdateCaret();
+  // Scroll ranges or positions changed.
+  virtual void UpdateScrollBars();
+  // The metrics of the font are measured again on next use.
+  virtual void RefreshMetrics();
+  // Paints the update rectangle of the client area; nothing while the paint lock is taken.
+  virtual void Paint(Canvas& canvas, const TRect& updateRect);
+
+protected:
+  // Fills the line store from another list.
+  virtual void AssignLines(const TEasyWideStrings& source);
+  virtual void SetDefaultFont();
+  virtual void FontChanged();
+  // Whether a source may be linked: an instance of the own source's class, named by OwnSourceClassName.
+  virtual bool IsOwnSourceClass(const TCustomEasyEditSource& /*source*/) const { return true; }
+  virtual std::string OwnSourceClassName() const { return "TCustomEasyEditSource"; }
+  // One page must be laid out again; the line is the first changed one.
+  virtual void PagesChanged(int /*line*/) {}
+  virtual void RemovePagesBeyondText() {}
+  virtual void UpdateLayout() {}
+  virtual void EndIncrementalSearch() {}
+  virtual void RematchBrackets() {}
+  // The source's notification method.
+  virtual void SourceNotification(TCustomEasyEditSource& sender, TEasySourceNotifyRec* record);
+  virtual void DoSourceChanged(TEasyEditSourceStates states);
+  virtual void DoSelectionChanged();
+
+private:
+  void LinkSource(TCustomEasyEditSource& source);
+  void UnlinkSource(TCustomEasyEditSource& source);
+  void CaretMoveQuery(TCustomEasyEditSource& sender, TPoint& delta);
+  void ReactToStates(TCustomEasyEditSource& sender);
+  void ColorsChanged();
+  void ApplyParserColors(TCustomEasyEditSource& source);
+  void ComputeLineNumbersWidth();
+  void EnsureMetrics();
+  void ApplyTopLeft(int top, int left);
+
+  TEasyEditWindow* FWindow = nullptr;
+  int FWidth = 185;
+  int FHeight = 89;
+  std::unique_ptr<TCustomEasyEditSource> FOwnSource;
+  TCustomEasyEditSource* FEditSource = nullptr;
+  std::unique_ptr<TEasyWrapList> FWrapList;
+  TEasyControlBackground FBackground{this};
+  QImage FOffscreenBitmap;
+  TEasyEditorGutter FGutter{this};
+  TEasyEditorMargin FMargin{this};
+  TEasyLineNumbers FLineNumbers{this};
+  TEasyLineStyles FLineStyles{this};
+  std::unique_ptr<TEasySelStrings> FSelStrings;
+  TEasyEditorColors FColors{this};
+  FontDescription FPageNumFont;
+  TEasyEditorRuler FRuler{this};
+  TEasyLineDivider FLineDivider{this};
+  TEasyKeyList FKeyList;
+  TEasyPopupWindow FPopupWindow;
+  TEasyEditViewState FView;
+  TEasyBrush FCanvasBrush;
+
+  FontDescription FFont;
+  int FLineHeight = 0;
+  int FCharWidth = 0;
+  int FLineNumbersWidth = 0;
+
+  int FAutoCompletePause = 500;
+  int FHintPause = 500;
+  WideString FAutoCorrectDelims = u" .,;:";
+  WideString FCodeParamChars = u".";
+  int FBlockIndent = 2;
+  TEasyBlockSelMode FBlockSelMode = bsBoth;
+  TColor FBorderColor = clBtnShadow;
+  TEasyBorderStyle FBorderStyle = bsSingle;
+  TEasyCollapseOptions FCollapseOptions = EasyDefaultCollapseOptions;
+  TColor FColor = clWindow;
+  bool FDrawLineBookmarks = false;
+  bool FFlatScrollBars = false;
+  bool FHideCaret = false;
+  bool FHideScrollBars = false;
+  bool FHideSelection = false;
+  TEasyKeyMapping FKeyMapping = kmDefault;
+  int FMaxScrollPos = 255;
+  TEasyEditorOptions FOptions = EasyDefaultEditorOptions;
+  TEasyPageType FPageType = ptNormal;
+  TEasyScrollStyle FScrollBars = ssNone;
+  bool FUseGlobalSettings = false;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  bool FWordWrap = false;
+  bool FTabStop = true;
+  bool FDestroying = false;
+};
+
+// The editor the program places on its sheets.
+class TEasyEdit : public TCustomEasyEdit {
+public:
+  using TCustomEasyEdit::TCustomEasyEdit;
+};
