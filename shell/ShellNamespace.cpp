@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -199,6 +200,18 @@ TShellItem FolderRootItem(const QString& path) {
   if (path == "/")
     return PlaceItem(path, LangText("const_ShellFileSystem", "File System"));
   return PlaceItem(path, path.mid(path.lastIndexOf('/') + 1));
+}
+
+QString SpecialFolderPath(TPidls folder) {
+  QString path;
+  switch (folder) {
+  case PIDL_PERSONAL: path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
+  case PIDL_DESKTOPDIRECTORY: path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); break;
+  case PIDL_FONTS: path = QStandardPaths::writableLocation(QStandardPaths::FontsLocation); break;
+  default: break;
+  }
+  path = CleanAbsolutePath(path);
+  return IsExistingFolder(path) ? path : QString();
 }
 
 bool IsProtectedPlace(const QString& path) {

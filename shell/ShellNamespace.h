@@ -37,7 +37,7 @@ struct TShellItem {
   bool IsFolder() const { return Attributes & SFGAO_FOLDER; }
   bool IsFileSystem() const { return Attributes & SFGAO_FILESYSTEM; }
   bool IsFile() const { return IsFileSystem() && !IsFolder(); }
-  QString DisplayName() const { return Caption.isEmpty() ? Name : Caption; }
+  const QString& DisplayName() const { return Caption.isEmpty() ? Name : Caption; }
 };
 
 using TOnDirAddEvent = std::function<void(const QString& Dirname, uint32_t Attributes, bool& Allow)>;
@@ -89,6 +89,16 @@ std::vector<TShellItem> ComputerPlaces(const QString& home, const std::vector<TM
 TShellItem ComputerItem();
 // A tree root at an existing folder: keyed and captioned as a place.
 TShellItem FolderRootItem(const QString& path);
+
+// The special folders a tree may be rooted at. The desktop and the drives are the Computer; the few others
+// that the desktop has are their folders; the rest have no counterpart and fall back to the Computer.
+enum TPidls {
+  PIDL_DESKTOP, PIDL_PROGRAMS, PIDL_CONTROLS, PIDL_PRINTERS, PIDL_PERSONAL, PIDL_FAVORITES, PIDL_STARTUP,
+  PIDL_RECENT, PIDL_SENDTO, PIDL_BITBUCKET, PIDL_STARTMENU, PIDL_DESKTOPDIRECTORY, PIDL_DRIVES, PIDL_NETWORK,
+  PIDL_NETHOOD, PIDL_FONTS, PIDL_TEMPLATES, PIDL_USERDEFINED
+};
+// The folder for a special folder; empty for the Computer (and for PIDL_USERDEFINED, which the tree holds).
+QString SpecialFolderPath(TPidls folder);
 
 // True for the root folder, the home folder and mount points: they are never renamed or trashed.
 bool IsProtectedPlace(const QString& path);

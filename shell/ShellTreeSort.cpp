@@ -50,9 +50,19 @@ int CompareNames(const QString& a, const QString& b) {
       j = endB;
       continue;
     }
-    const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
-    if (ca != cb)
-      return ca < cb ? -1 : 1;
+    char16_t ca = a[i].unicode(), cb = b[j].unicode();
+    if (ca != cb) {
+      // Sorting a big folder compares mostly ASCII names; only other characters pay for case folding.
+      if (ca < 128 && cb < 128) {
+        ca = ca >= 'A' && ca <= 'Z' ? ca + 32 : ca;
+        cb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
+      } else {
+        ca = a[i].toCaseFolded().unicode();
+        cb = b[j].toCaseFolded().unicode();
+      }
+      if (ca != cb)
+        return ca < cb ? -1 : 1;
+    }
     ++i;
     ++j;
   }
