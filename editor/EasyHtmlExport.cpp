@@ -10,7 +10,6 @@
 
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
-#include "platform/core/PlatformError.h"
 #include "platform/core/SafeFile.h"
 #include "platform/qt/SystemColors.h"
 #include "text/EasyComponentStream.h"
