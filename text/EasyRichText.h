@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
@@ -157,6 +159,8 @@ public:
   virtual ~TEasyGraphic() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
+  // The picture in its file format, for saving beside an exported page; nothing when it cannot be stored.
+  virtual std::optional<std::string> FileData() const { return std::nullopt; }
 };
 
 // An embedded picture. The graphic belongs to whoever made it; the object only points at it.
