@@ -224,28 +224,18 @@ void TFTPConnectionsForm::ConnectEdits() {
   onConnectionText(FInitialDir, &TFtpConnection::InitialDir);
   onConnectionText(FUserEdit, &TFtpConnection::User);
   onConnectionText(FPasswordEdit, &TFtpConnection::Password);
-  connect(FNameEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (FUpdating || !FModel.EditedConnection()) return;
-    FModel.RenameConnection(text);
-    Quietly([&] { FCurrentAlias->setItemText(FModel.CurrentConnection(), text); });
+  connect(FNameEdit, &QLineEdit::textChanged, this, [this] {
+    if (!FUpdating) NameEditChange();
   });
-  connect(FPortEdit, &QLineEdit::editingFinished, this, [this] {
-    if (FPortEdit->text().isEmpty()) FPortEdit->setText(QStringLiteral("21"));
-  });
+  connect(FPortEdit, &QLineEdit::editingFinished, this, &TFTPConnectionsForm::PortEditExit);
   connect(FPassiveFtp, &QCheckBox::toggled, this, [this](bool on) {
     if (TFtpConnection* edited = FModel.EditedConnection(); edited && !FUpdating) edited->Passive = YesNo(on);
   });
   connect(FIgnoreCert, &QCheckBox::toggled, this, [this](bool on) {
     if (TFtpConnection* edited = FModel.EditedConnection(); edited && !FUpdating) edited->IgnoreCert = YesNo(on);
   });
-  connect(FServerType, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (FUpdating || !FModel.EditedConnection()) return;
-    FModel.SetServerType(index);
-    Quietly([&] {
-      FPortEdit->setText(FModel.EditedConnection()->Port);
-      FIgnoreCert->setChecked(IsYes(FModel.EditedConnection()->IgnoreCert));
-    });
-    Timer1Timer();
+  connect(FServerType, &QComboBox::currentIndexChanged, this, [this] {
+    if (!FUpdating) ServerTypeCbChange();
   });
   connect(FConnectionProxy, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!FUpdating) FModel.ChooseConnectionProxy(index);
@@ -262,11 +252,8 @@ void TFTPConnectionsForm::ConnectEdits() {
   onProxyText(FProxyHost, &TFtpProxy::Host);
   onProxyText(FProxyUser, &TFtpProxy::User);
   onProxyText(FProxyPassword, &TFtpProxy::Password);
-  connect(FProxyName, &QLineEdit::textChanged, this, [this](const QString& text) {
-    TFtpProxy* edited = FModel.EditedProxy();
-    if (FUpdating || !edited) return;
-    edited->Name = text;
-    Quietly([&] { FCurrentProxy->setItemText(FModel.CurrentProxy(), text); });
+  connect(FProxyName, &QLineEdit::textChanged, this, [this] {
+    if (!FUpdating) txtProxyNameChange();
   });
   // Checked at each caret move too, so no key typed between two timer ticks reaches the default mark.
   connect(FProxyName, &QLineEdit::cursorPositionChanged, this, [this](int, int caret) {
@@ -280,7 +267,7 @@ void TFTPConnectionsForm::ConnectEdits() {
   });
   connect(FProxyType, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (TFtpProxy* edited = FModel.EditedProxy(); edited && !FUpdating) edited->ProxyType = QString::number(index);
-    Timer1Timer();
+    cboProxyTypeClick();
   });
   connect(FPassiveProxy, &QCheckBox::toggled, this, [this](bool on) {
     if (TFtpProxy* edited = FModel.EditedProxy(); edited && !FUpdating) edited->Passive = YesNo(on);
@@ -447,15 +434,56 @@ void TFTPConnectionsForm::Timer1Timer() {
 }
 
 void TFTPConnectionsForm::PageChanged(int page) {
-  if (FPage == ConnectionPage && page != ConnectionPage) FBalloon->hide();
-  if (FPage == ProxyPage && page != ProxyPage) FillConnectionProxyBox();
+  if (FPage == ConnectionPage && page != ConnectionPage) TabSheet1Hide();
+  if (FPage == ProxyPage && page != ProxyPage) TabSheet2Hide();
   FPage = page;
-  if (page == ConnectionPage) ShowBalloonWhenEmpty();
-  if (page == ProxyPage) {
-    SafeSetFocus(FProxyName);
-    FProxyName->setCursorPosition(0);
-  }
+  if (page == ConnectionPage) TabSheet1Show();
+  if (page == ProxyPage) TabSheet2Show();
 }
+
+void TFTPConnectionsForm::TabSheet1Show() { ShowBalloonWhenEmpty(); }
+
+void TFTPConnectionsForm::TabSheet1Hide() { FBalloon->hide(); }
+
+void TFTPConnectionsForm::TabSheet2Show() {
+  SafeSetFocus(FProxyName);
+  FProxyName->setCursorPosition(0);
+}
+
+// The connection page offers the proxies as they were named and deleted here.
+void TFTPConnectionsForm::TabSheet2Hide() { FillConnectionProxyBox(); }
+
+void TFTPConnectionsForm::NameEditChange() {
+  if (!FModel.EditedConnection()) return;
+  const QString name = FNameEdit->text();
+  FModel.RenameConnection(name);
+  Quietly([&] { FCurrentAlias->setItemText(FModel.CurrentConnection(), name); });
+}
+
+void TFTPConnectionsForm::PortEditExit() {
+  if (FPortEdit->text().isEmpty()) FPortEdit->setText(QStringLiteral("21"));
+}
+
+void TFTPConnectionsForm::ServerTypeCbChange() {
+  const TFtpConnection* edited = FModel.EditedConnection();
+  if (!edited) return;
+  FModel.SetServerType(FServerType->currentIndex());
+  Quietly([&] {
+    FPortEdit->setText(edited->Port);
+    FIgnoreCert->setChecked(IsYes(edited->IgnoreCert));
+  });
+  Timer1Timer();
+}
+
+void TFTPConnectionsForm::txtProxyNameChange() {
+  TFtpProxy* edited = FModel.EditedProxy();
+  if (!edited) return;
+  edited->Name = FProxyName->text();
+  Quietly([&] { FCurrentProxy->setItemText(FModel.CurrentProxy(), edited->Name); });
+}
+
+// The proxy type decides which fields apply; the timer's rule does the enabling.
+void TFTPConnectionsForm::cboProxyTypeClick() { Timer1Timer(); }
 
 void TFTPConnectionsForm::ShowBalloonWhenEmpty() {
   if (!FModel.Connections().empty() || DistributionCode() == DistributionJpn || FPage != ConnectionPage) return;

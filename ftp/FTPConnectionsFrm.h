@@ -73,8 +73,17 @@ private:
   void ConnectEdits();
 
   void CurrentAliasChange();
+  void NameEditChange();
+  void PortEditExit();
+  void ServerTypeCbChange();
   void CurrentProxyChange();
+  void txtProxyNameChange();
+  void cboProxyTypeClick();
   void PageChanged(int page);
+  void TabSheet1Show();
+  void TabSheet1Hide();
+  void TabSheet2Show();
+  void TabSheet2Hide();
   void FillAliasBox();
   void FillProxyBox();
   void FillConnectionProxyBox();
