@@ -28,6 +28,7 @@
 #include <limits>
 
 #include "ftp/FTPCertForm.h"
+#include "ftp/FTPConnectionsFrm.h"
 #include "ftp/FTPLoginForm.h"
 #include "ftp/FtpCertificateCheck.h"
 #include "ftp/FtpControl.h"
@@ -122,6 +123,7 @@ TFtpDialog::TFtpDialog(QWidget* parent, TFtpSecretStore* secrets) : QDialog(pare
     AuthenticateServerCertificate(this, FSettings, certificate, trustedRoot, validDate, validSignature, valid);
   };
   FFtp->OnCertificate = [this] { ChooseClientCertificate(this, *FFtp); };
+  OnManageConnections = ShowFtpConnectionsForm;
 
   FTimer = new QTimer(this);
   FTimer->setInterval(100);
