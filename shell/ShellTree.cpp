@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
@@ -193,6 +194,7 @@ TShellTree::TShellTree(QWidget* parent) : QTreeWidget(parent) {
           [this](QTreeWidgetItem* item) { CanExpand(static_cast<TShellNode*>(item)); });
   connect(this, &QTreeWidget::itemCollapsed, this,
           [this](QTreeWidgetItem* item) { StopMonitorsBelow(static_cast<TShellNode*>(item)); });
+  FMountNotifier.OnVolumesChanged = [this](const QStringList& changedRoots) { HandleDeviceChange(changedRoots); };
   connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
     auto* node = static_cast<TShellNode*>(item);
     const bool state = item->checkState(0) == Qt::Checked;
@@ -244,6 +246,8 @@ void TShellTree::SetOptions(TVisOptions value) {
   if (value == FOptions)
     return;
   FOptions = value;
+  if (FFolderNotifier)
+    FFolderNotifier->SetFilter(MonitorFilter());
   RefreshTree();
 }
 
@@ -287,6 +291,14 @@ void TShellTree::SetPath(const QString& value) {
     return;
   EnsureRoot();
   SelectPath(value);
+}
+
+void TShellTree::SetUpdAutoThread(bool value) {
+  if (value == FUpdAutoThread)
+    return;
+  FUpdAutoThread = value;
+  if (!value)
+    ForEachNode([this](TShellNode* node) { StopMonitor(node); });
 }
 
 void TShellTree::SetShowIcons(bool value) {
@@ -422,11 +434,22 @@ bool TShellTree::CanPopupMenu(TShellNode* node) {
 void TShellTree::StartMonitor(TShellNode* node) {
   if (!FUpdAutoThread || node->FMonitorStarted)
     return;
+  // Marked even when there is nothing to watch or the watch fails, so the node is not asked again until its
+  // watch is stopped.
   node->FMonitorStarted = true;
+  if (node->Path().trimmed().isEmpty() || !node->FItem.IsFolder())
+    return;
+  if (!FFolderNotifier) {
+    FFolderNotifier = std::make_unique<TFolderChangeNotifier>();
+    FFolderNotifier->SetFilter(MonitorFilter());
+  }
+  // The watch belongs to the node and ends with it, so the call never outlives the node.
+  node->FMonitor = FFolderNotifier->Watch(node->Path(), [this, node] { RefreshFromMonitor(node); });
 }
 
 void TShellTree::StopMonitor(TShellNode* node) {
   node->FMonitorStarted = false;
+  node->FMonitor.reset();
 }
 
 void TShellTree::StopMonitorsBelow(TShellNode* node) {
@@ -435,6 +458,18 @@ void TShellTree::StopMonitorsBelow(TShellNode* node) {
     StopMonitor(child);
     if (child->isExpanded())
       StopMonitorsBelow(child);
+  }
+}
+
+void TShellTree::HandleDeviceChange(const QStringList& changedRoots) {
+  if (!FRoot || !isVisible())
+    return;
+  QScopedValueRollback<bool> quiet(FShowMessages, false);
+  if (FRoot->Path().isEmpty()) {
+    if (FRoot->childCount() > 0)
+      RefreshNode(FRoot, false);
+  } else if (changedRoots.contains(FRoot->Path())) {
+    RefreshNode(FRoot, false);
   }
 }
 
@@ -611,6 +646,21 @@ void TShellTree::CanExpand(TShellNode* node) {
   if (FUpdAuto || !node->FFilled)
     RefreshNode(node, FUpdAutoRec);
   node->FFilled = true;
+  if (FUpdAutoThread)
+    RewatchExpandedBelow(node);
+}
+
+// Collapsing stopped the watches of folders that stay expanded inside; shown again, they may have missed
+// changes, so each is listed again, which also watches it again.
+void TShellTree::RewatchExpandedBelow(TShellNode* node) {
+  for (int i = 0; i < node->childCount(); ++i) {
+    auto* child = static_cast<TShellNode*>(node->child(i));
+    if (child->childCount() == 0 || !child->isExpanded())
+      continue;
+    if (!child->FMonitorStarted)
+      RefreshNode(child, false);
+    RewatchExpandedBelow(child);
+  }
 }
 
 void TShellTree::SelectPath(const QString& value) {
@@ -703,6 +753,23 @@ TShellItemFilter TShellTree::Filter() const {
   filter.OnDirAdd = OnDirAdd;
   filter.OnFileAdd = OnFileAdd;
   return filter;
+}
+
+uint32_t TShellTree::MonitorFilter() const {
+  uint32_t filter = FILE_NOTIFY_CHANGE_ATTRIBUTES;
+  if (FOptions & TF_FOLDERS)
+    filter |= FILE_NOTIFY_CHANGE_DIR_NAME;
+  if (FOptions & TF_NONFOLDERS)
+    filter |= FILE_NOTIFY_CHANGE_FILE_NAME;
+  return filter;
+}
+
+// A change seen while the user looks elsewhere never raises a message box.
+void TShellTree::RefreshFromMonitor(TShellNode* node) {
+  if (!FUpdAutoThread || !isVisible() || node->treeWidget() != this)
+    return;
+  QScopedValueRollback<bool> quiet(FShowMessages, false);
+  RefreshNode(node, false);
 }
 
 QStringList TShellTree::RouteOf(TShellNode* node) {

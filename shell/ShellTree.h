@@ -2,12 +2,14 @@
 #pragma once
 
 #include "shell/ShellNamespace.h"
+#include "shell/ShellTreeMonitor.h"
 #include "shell/ShellTreeSort.h"
 
 #include <QPointer>
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 class QMenu;
 class TShellTree;
@@ -48,6 +50,7 @@ private:
   bool FFilled = false;
   bool FMonitorStarted = false;
   bool FChecked = false; // the check box's last known state
+  std::unique_ptr<TFolderWatch> FMonitor; // none for files and the Computer
 };
 
 class TShellTree : public QTreeWidget {
@@ -89,9 +92,10 @@ public:
   void SetUpdAuto(bool value) { FUpdAuto = value; }
   bool UpdAutoRec() const { return FUpdAutoRec; }
   void SetUpdAutoRec(bool value) { FUpdAutoRec = value; }
-  // Watch listed folders and list them again when they change.
+  // Watch listed folders and list them again shortly after they change. A hidden tree skips these refreshes:
+  // it is refreshed as a whole when it is shown. Turned off, every watch stops.
   bool UpdAutoThread() const { return FUpdAutoThread; }
-  void SetUpdAutoThread(bool value) { FUpdAutoThread = value; }
+  void SetUpdAutoThread(bool value);
 
   bool ShowIcons() const { return FShowIcons; }
   void SetShowIcons(bool value);
@@ -138,6 +142,9 @@ public:
   void StopMonitor(TShellNode* node);
   // Collapsing stops the watches below a node; its own runs on.
   void StopMonitorsBelow(TShellNode* node);
+  // Volumes were mounted or unmounted at these roots: a listed Computer lists its places again, a root at
+  // one of them lists itself again; deeper roots are left alone.
+  void HandleDeviceChange(const QStringList& changedRoots);
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -156,6 +163,7 @@ private:
   void ListNode(TShellNode* node);
   void DecideChildren(TShellNode* node, const TShellItemFilter& filter);
   void CanExpand(TShellNode* node);
+  void RewatchExpandedBelow(TShellNode* node);
   void SelectPath(const QString& value);
   void EditNode(const QModelIndex& index, const QString& text);
   void ApplyFlags(TShellNode* node) const;
@@ -163,6 +171,8 @@ private:
   void ForEachNode(const std::function<void(TShellNode*)>& action);
   QIcon IconFor(const TShellItem& item);
   TShellItemFilter Filter() const;
+  uint32_t MonitorFilter() const;
+  void RefreshFromMonitor(TShellNode* node);
   static QStringList RouteOf(TShellNode* node);
   TShellNode* NodeAtRoute(const QStringList& route) const;
   static TShellNode* ChildNamed(TShellNode* node, const QString& name);
@@ -191,4 +201,7 @@ private:
   int FBatchDepth = 0;
   int FWheelRest = 0;
   QHash<QString, QIcon> FIcons;
+  // Made on the first watch, so that a tree that watches nothing holds no inotify instance.
+  std::unique_ptr<TFolderChangeNotifier> FFolderNotifier;
+  TMountTableNotifier FMountNotifier;
 };
