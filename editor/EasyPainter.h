@@ -160,7 +160,7 @@ public:
                   int originRow) override;
   int PaintLine(TCustomPainterRecord& record, int line, int firstWrapRow, bool eolMark, const TRect& rect,
                 const WideString& display, const WideString& text) override;
-  // The line as the source shows it, without marks.
+  // The line as the source shows it (tabs expanded), without marks.
   int PaintLine(TCustomPainterRecord& record, int line, int firstWrapRow, const TRect& rect);
   int LineHeight() override;
   int CharWidth() override;
@@ -188,6 +188,9 @@ private:
   bool Wrapping() const;
   // Start and end column of a line's wrap row; false when the line has no such row.
   bool WrapRowColumns(int line, int wrapRow, int& startCol, int& endCol);
+  // WithMarks: the texts may carry formatting marks and the collapsed-block mark.
+  int PaintLineTexts(TCustomPainterRecord& record, int line, int firstWrapRow, bool eolMark, const TRect& rect,
+                     const WideString& display, const WideString& text, bool withMarks);
   void PrepareLine(TLinePaint& paint, int line, bool eolMark, const WideString& display, const WideString& text,
                    bool withMarks);
   int PaintRow(TCustomPainterRecord& record, TLinePaint& paint, const TRowSpan& row);

@@ -149,11 +149,22 @@ TEasyStyleColors TEasyPainter::GetStyleColors(int style) {
 
 int TEasyPainter::PaintLine(TCustomPainterRecord& record, int line, int firstWrapRow, bool eolMark,
                             const TRect& rect, const WideString& display, const WideString& text) {
+  return PaintLineTexts(record, line, firstWrapRow, eolMark, rect, display, text, true);
+}
+
+int TEasyPainter::PaintLine(TCustomPainterRecord& record, int line, int firstWrapRow, const TRect& rect) {
+  const WideString text = FOwner.Lines().Get(line);
+  return PaintLineTexts(record, line, firstWrapRow, false, rect, text, text, false);
+}
+
+int TEasyPainter::PaintLineTexts(TCustomPainterRecord& record, int line, int firstWrapRow, bool eolMark,
+                                 const TRect& rect, const WideString& display, const WideString& text,
+                                 bool withMarks) {
   if (!GetCanvas())
     return 0;
   TLinePaint paint;
   paint.Record = &record;
-  PrepareLine(paint, line, eolMark, display, text, true);
+  PrepareLine(paint, line, eolMark, display, text, withMarks);
   Canvas& canvas = *paint.Target;
   const Canvas::State saved = canvas.CurrentState();
   const int rows = LineRowCount(line);
@@ -175,11 +186,6 @@ int TEasyPainter::PaintLine(TCustomPainterRecord& record, int line, int firstWra
   canvas.SetBrush(saved.BrushColor, saved.BrushStyle);
   canvas.SetPen(saved.PenColor, saved.PenWidth, saved.PenStyle);
   return height;
-}
-
-int TEasyPainter::PaintLine(TCustomPainterRecord& record, int line, int firstWrapRow, const TRect& rect) {
-  const WideString text = FOwner.Lines().Get(line);
-  return PaintLine(record, line, firstWrapRow, false, rect, text, text);
 }
 
 void TEasyPainter::PrepareLine(TLinePaint& paint, int line, bool eolMark, const WideString& display,

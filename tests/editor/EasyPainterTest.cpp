@@ -448,6 +448,9 @@ TEST_F(EasyPainterTest, FormattingMarksAndTheCollapsedMarkAreDrawnApart) {
                                            "\u00B6:#808080"}));
   EXPECT_THAT(canvas.Calls(), Contains("FrameRect(" + std::to_string(4 * cw) + ",0 " + std::to_string(3 * cw) + "x" +
                                        std::to_string(lh) + ")"));
+  canvas.ClearCalls();
+  PaintLine(0);
+  EXPECT_THAT(canvas.Calls(), Not(Contains(testing::StartsWith("FrameRect(")))) << "the plain line has no mark";
 }
 
 TEST_F(EasyPainterTest, TheCaretLineIsHighlightedAndItsTextDrawnOverTheHighlight) {
