@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "editor/EasyPainter.h"
 #include "editor/EasySelStrings.h"
-#include "platform/qt/EasyFontManager.h"
 #include "platform/qt/SystemColors.h"
 
 namespace {
@@ -75,7 +75,7 @@ void TCustomEasyEdit::SetDefaultFont() {
   FFont.PixelSize = PointsToPixels(10);
   FFont.Style = 0;
   FFont.Pitch = TFontPitch::fpDefault;
-  FLineHeight = FCharWidth = 0;
+  RefreshMetrics();
 }
 
 void TCustomEasyEdit::SetFont(const FontDescription& value) {
@@ -95,25 +95,22 @@ void TCustomEasyEdit::FontChanged() {
   InvalidateAll();
 }
 
-void TCustomEasyEdit::RefreshMetrics() { FLineHeight = FCharWidth = 0; }
-
-void TCustomEasyEdit::EnsureMetrics() {
-  if (FLineHeight > 0)
-    return;
-  const TEasyFontMetrics& metrics = EasyFontManager().GetFontMetrics(FFont);
-  FLineHeight = std::max(metrics.Height, 1);
-  FCharWidth = std::max(metrics.AveCharWidth, 1);
+void TCustomEasyEdit::RefreshMetrics() {
+  if (FPainter)
+    FPainter->Refresh();
 }
 
-int TCustomEasyEdit::LineHeight() {
-  EnsureMetrics();
-  return FLineHeight;
+std::unique_ptr<TCustomEasyPainter> TCustomEasyEdit::CreatePainter() { return std::make_unique<TEasyPainter>(*this); }
+
+TCustomEasyPainter& TCustomEasyEdit::Painter() {
+  if (!FPainter)
+    FPainter = CreatePainter();
+  return *FPainter;
 }
 
-int TCustomEasyEdit::CharWidth() {
-  EnsureMetrics();
-  return FCharWidth;
-}
+int TCustomEasyEdit::LineHeight() { return Painter().LineHeight(); }
+
+int TCustomEasyEdit::CharWidth() { return Painter().CharWidth(); }
 
 // Layout
 

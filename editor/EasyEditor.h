@@ -24,7 +24,9 @@
 #include "text/EasyKeyMap.h"
 #include "text/EasyWrapList.h"
 
+class Canvas;
 class TCustomEasyEdit;
+class TCustomEasyPainter;
 class TEasySelStrings;
 
 using TEasyNotifyEvent = std::function<void(TCustomEasyEdit& sender)>;
@@ -52,6 +54,10 @@ using TEasyFindStringInPopupEvent = std::function<void(TCustomEasyEdit& sender, 
                                                        const WideString& s, int& index, bool& handled)>;
 using TEasyBeforeInsertPopupEvent = std::function<void(TCustomEasyEdit& sender, WideString& s)>;
 using TEasyBeforePasteEvent = std::function<void(TCustomEasyEdit& sender, TEasyStrings& strings)>;
+// Owner drawing around each painted element; Handled on a before-call skips the element's own drawing.
+using TEasyCustomDrawEvent = std::function<void(TCustomEasyEdit& sender, Canvas& canvas, const TRect& rect, int line,
+                                                int chr, const WideString& s, TEasyDrawStates states,
+                                                bool& handled)>;
 using TEasyProgressEvent = std::function<void(TCustomEasyEdit& sender, long long pos, long long size)>;
 
 class TCustomEasyEdit : public TEasyEditorOptionsOwner, public TEasyRemovalObserver {
@@ -199,7 +205,10 @@ public:
   int LeftCol() const { return FView.LeftCol(); }
   void SetLeftCol(int value);
 
-  // Grid and layout, in client pixels. The metrics come from the editor's font and are at least 1.
+  // The painter, made by CreatePainter on first use.
+  TCustomEasyPainter& Painter();
+
+  // Grid and layout, in client pixels. The metrics are the painter's and are at least 1.
   int LineHeight();
   int CharWidth();
   int TextLeft();
@@ -258,6 +267,7 @@ public:
   TEasyProgressEvent OnFileLoad;
   TEasyProgressEvent OnFileSave;
   TEasyNotifyEvent OnMouseLeave;
+  TEasyCustomDrawEvent OnCustomDraw;
 
   // Set by the global editor settings: applies them to an editor that asks for them.
   static inline std::function<void(TCustomEasyEdit&)> ApplyGlobalSettings;
@@ -297,6 +307,8 @@ public:
 protected:
   // Fills the line store from another list.
   virtual void AssignLines(const TEasyWideStrings& source);
+  // The painter class of the editor; a derived editor may supply another.
+  virtual std::unique_ptr<TCustomEasyPainter> CreatePainter();
   virtual void SetDefaultFont();
   virtual void FontChanged();
   // Whether a source may be linked: an instance of the own source's class, named by OwnSourceClassName.
@@ -321,7 +333,6 @@ private:
   void ColorsChanged();
   void ApplyParserColors(TCustomEasyEditSource& source);
   void ComputeLineNumbersWidth();
-  void EnsureMetrics();
   void ApplyTopLeft(int top, int left);
 
   TEasyEditWindow* FWindow = nullptr;
@@ -347,8 +358,7 @@ private:
   TEasyBrush FCanvasBrush;
 
   FontDescription FFont;
-  int FLineHeight = 0;
-  int FCharWidth = 0;
+  std::unique_ptr<TCustomEasyPainter> FPainter;
   int FLineNumbersWidth = 0;
 
   int FAutoCompletePause = 500;

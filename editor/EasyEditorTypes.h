@@ -65,3 +65,21 @@ enum TEasySelectionMode : std::uint8_t { smNone = 0, smStream = 1, smBlock = 2 }
 // Which point a stored position means when it sits between two wrap rows: 0 the start of the next row, 1
 // the end of the previous one.
 using TEasyWrapPart = std::uint8_t;
+
+// What an owner-drawing call is about: the phase (before or after, or the whole editor's) and the element.
+enum TEasyDrawState : std::uint16_t {
+  csdBeforeEditorPaint = 1u << 0,
+  csdAfterEditorPaint = 1u << 1,
+  csdBeforePaint = 1u << 2,
+  csdAfterPaint = 1u << 3,
+  csdText = 1u << 4,
+  csdAfterText = 1u << 5,
+  csdSelection = 1u << 6,
+  csdSearchMark = 1u << 7,
+  csdGutter = 1u << 8,
+  csdGutterLine = 1u << 9,
+  csdCollapsedButton = 1u << 10,
+  csdCollapsedLine = 1u << 11,
+  csdGutterImage = 1u << 12,
+};
+using TEasyDrawStates = std::uint16_t;
