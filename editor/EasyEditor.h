@@ -54,7 +54,7 @@ using TEasyBeforeInsertPopupEvent = std::function<void(TCustomEasyEdit& sender, 
 using TEasyBeforePasteEvent = std::function<void(TCustomEasyEdit& sender, TEasyStrings& strings)>;
 using TEasyProgressEvent = std::function<void(TCustomEasyEdit& sender, long long pos, long long size)>;
 
-class TCustomEasyEdit : public TEasyEditorOptionsOwner, public TEasyRemovalObserver {
+class TCustomEasyEdit : public TEasyEditorOptionsOwner, public TEasyRemovalObserver, public TEasySettingsTarget {
 public:
   // OwnSource replaces the editor's internal document (a derived editor's source class); null makes a
   // TEasyEditSource.
