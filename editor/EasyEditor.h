@@ -60,7 +60,7 @@ using TEasyCustomDrawEvent = std::function<void(TCustomEasyEdit& sender, Canvas&
                                                 bool& handled)>;
 using TEasyProgressEvent = std::function<void(TCustomEasyEdit& sender, long long pos, long long size)>;
 
-class TCustomEasyEdit : public TEasyEditorOptionsOwner, public TEasyRemovalObserver {
+class TCustomEasyEdit : public TEasyEditorOptionsOwner, public TEasyRemovalObserver, public TEasySettingsTarget {
 public:
   // OwnSource replaces the editor's internal document (a derived editor's source class); null makes a
   // TEasyEditSource.

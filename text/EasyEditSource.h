@@ -18,6 +18,7 @@
 #include "text/EasyBookMarkList.h"
 #include "text/EasyBracketsList.h"
 #include "text/EasyCustomParser.h"
+#include "text/EasySettings.h"
 #include "text/EasyStrings.h"
 #include "text/EasyTabStops.h"
 #include "text/EasyTypes.h"
@@ -94,7 +95,7 @@ enum TEasyBracketKind { bkBraces = 0, bkParentheses = 1, bkSquare = 2, bkAngle =
 
 // Each editor view owns one; all sources live on the user-interface thread. A source is a client of its
 // parser and hears when the parser goes.
-class TCustomEasyEditSource : public TEasyRemovalObserver {
+class TCustomEasyEditSource : public TEasyRemovalObserver, public TEasySettingsTarget {
 public:
   TCustomEasyEditSource();
   TCustomEasyEditSource(const TCustomEasyEditSource&) = delete;

@@ -7,9 +7,10 @@
 
 #include "text/EasyColorSchemes.h"
 #include "text/EasyParserStyles.h"
+#include "text/EasySettings.h"
 #include "text/EasySourceParser.h"
 
-class TEasyEditorParser : public TEasySourceParser, public TEasyPersistent {
+class TEasyEditorParser : public TEasySourceParser, public TEasyPersistent, public TEasySettingsTarget {
 public:
   TEasyEditorParser();
   ~TEasyEditorParser() override;
