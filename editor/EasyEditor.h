@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EasyCodeTemplates.h"
 #include "editor/EasyControlBackground.h"
 #include "editor/EasyEditViewState.h"
 #include "editor/EasyEditWindow.h"
@@ -115,6 +116,8 @@ public:
   void SetLineNumbers(const TEasyLineNumbers& value) { FLineNumbers.Assign(value); }
   TEasyLineStyles& LineStyles() { return FLineStyles; }
   void SetLineStyles(const TEasyLineStyles& value) { FLineStyles.Assign(value); }
+  TEasyCodeTemplates& CodeTemplates() { return FCodeTemplates; }
+  void SetCodeTemplates(const TEasyCodeTemplates& value) { FCodeTemplates.Assign(value); }
   TEasyEditorColors& Colors() { return FColors; }
   void SetColors(const TEasyEditorColors& value) { FColors.Assign(value); }
   TEasyPopupWindow& PopupWindow() { return FPopupWindow; }
@@ -336,6 +339,7 @@ private:
   TEasyEditorMargin FMargin{this};
   TEasyLineNumbers FLineNumbers{this};
   TEasyLineStyles FLineStyles{this};
+  TEasyCodeTemplates FCodeTemplates;
   std::unique_ptr<TEasySelStrings> FSelStrings;
   TEasyEditorColors FColors{this};
   FontDescription FPageNumFont;
