@@ -110,7 +110,9 @@ void TBrelixPhpEditorForm::CreateLayout() {
   tabSheetEdit->setObjectName("TabSheetEdit");
   auto* editLayout = new QVBoxLayout(tabSheetEdit);
   editLayout->setContentsMargins(0, 0, 0, 0);
-  FPanelDockEditTab = new QMainWindow(tabSheetEdit, Qt::Widget);
+  FPanelDockEditTab = new QMainWindow(tabSheetEdit);
+  // A main window is always made a top-level window; this one lives inside the page.
+  FPanelDockEditTab->setWindowFlags(Qt::Widget);
   FPanelDockEditTab->setObjectName("PanelDockEditTab");
   editLayout->addWidget(FPanelDockEditTab);
   auto* tabSheetRun = new QWidget;

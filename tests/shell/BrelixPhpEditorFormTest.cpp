@@ -79,6 +79,8 @@ TEST_F(BrelixPhpEditorForm, NewSheetBuildsItsPartsAndCopiesTheTemplate) {
   EXPECT_EQ(Form->GetActiveSheet(), sheet);
   EXPECT_TRUE(Form->PageControlEx()->isVisible());
   EXPECT_TRUE(Form->ExplorerBarInEditDock());
+  EXPECT_FALSE(Form->PanelDockEditTab()->isWindow()) << "the Edit page's docks live inside the page";
+  EXPECT_TRUE(Form->FilesPageControl()->isVisible());
   for (const char* name : {"SheetPanelBottom1", "SheetSplitter1", "SheetPanelTop1", "SheetDock1", "SheetToolWindow1",
                            "SheetListBox1", "Memo1"})
     EXPECT_NE(sheet->findChild<QWidget*>(name), nullptr) << name;
