@@ -238,7 +238,13 @@ void TBrelixPhpEditorForm::OpenHandedOverFiles(const QStringList& arguments) {
   }
 }
 
+// The closing pass asks for every modified document; a cancelled question or a failed save keeps the
+// window and its remaining documents.
 void TBrelixPhpEditorForm::closeEvent(QCloseEvent* event) {
+  if (!CloseAllSheets(true)) {
+    event->ignore();
+    return;
+  }
   if (OnClosing)
     OnClosing();
   QMainWindow::closeEvent(event);

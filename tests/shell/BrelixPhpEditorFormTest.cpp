@@ -192,6 +192,22 @@ TEST_F(BrelixPhpEditorForm, CancelStopsCloseAllWithTheRemainingSheets) {
   EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+TEST_F(BrelixPhpEditorForm, ClosingTheWindowAsksForModifiedDocumentsAndCancelKeepsIt) {
+  bool closing = false;
+  Form->OnClosing = [&] { closing = true; };
+  Form->NewSheet();
+  Type(u"unsaved");
+  Form->NewSheet();
+  Seams.MessageBoxAnswers = {IDCANCEL};
+  EXPECT_FALSE(Form->close());
+  EXPECT_FALSE(closing);
+  EXPECT_EQ(Form->SheetCount(), 2);
+  Seams.MessageBoxAnswers = {IDNO};
+  EXPECT_TRUE(Form->close());
+  EXPECT_TRUE(closing);
+  EXPECT_EQ(Form->SheetCount(), 1) << "the unchanged sheet stays until the window goes";
+}
+
 TEST_F(BrelixPhpEditorForm, TabImagesShowChangesAndTheStartScript) {
   TTabSheet* first = Form->NewSheet();
   TTabSheet* second = Form->NewSheet();
