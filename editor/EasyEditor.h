@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EasyCodeTemplates.h"
 #include "editor/EasyControlBackground.h"
 #include "editor/EasyEditViewState.h"
 #include "editor/EasyEditWindow.h"
@@ -121,6 +122,8 @@ public:
   void SetLineNumbers(const TEasyLineNumbers& value) { FLineNumbers.Assign(value); }
   TEasyLineStyles& LineStyles() { return FLineStyles; }
   void SetLineStyles(const TEasyLineStyles& value) { FLineStyles.Assign(value); }
+  TEasyCodeTemplates& CodeTemplates() { return FCodeTemplates; }
+  void SetCodeTemplates(const TEasyCodeTemplates& value) { FCodeTemplates.Assign(value); }
   TEasyEditorColors& Colors() { return FColors; }
   void SetColors(const TEasyEditorColors& value) { FColors.Assign(value); }
   TEasyPopupWindow& PopupWindow() { return FPopupWindow; }
@@ -347,6 +350,7 @@ private:
   TEasyEditorMargin FMargin{this};
   TEasyLineNumbers FLineNumbers{this};
   TEasyLineStyles FLineStyles{this};
+  TEasyCodeTemplates FCodeTemplates;
   std::unique_ptr<TEasySelStrings> FSelStrings;
   TEasyEditorColors FColors{this};
   FontDescription FPageNumFont;

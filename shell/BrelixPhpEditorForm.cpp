@@ -1,32 +1,250 @@
-// The main window, for now: it shows the files it was asked to open.
+// The main window: its pages, docks and status bar, the template editor, and opening files into sheets.
 #include "shell/BrelixPhpEditorForm.h"
 
-#include "platform/core/LangStrings.h"
-#include "shell/ProgramStart.h"
-
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
-TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent) : QMainWindow(parent), FileList(new QListWidget(this)) {
+#include "editor/EasyEditWidget.h"
+#include "platform/core/LangStrings.h"
+#include "platform/core/Paths.h"
+#include "platform/qt/Seams.h"
+#include "platform/qt/ShellUtils.h"
+#include "shell/KwPgCtrl.h"
+#include "shell/MainImages.h"
+#include "shell/ProgramStart.h"
+#include "shell/ScreenSaverCheck.h"
+#include "shell/SheetParts.h"
+
+TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
+    : QMainWindow(parent), FSyntaxHighlighting(std::make_unique<TEasyEditorParser>()),
+      FHiddenEasyEdit(std::make_unique<TEasyEdit>()) {
   setObjectName("BrelixPhpEditorForm");
   setWindowTitle(QString::fromUtf8(AppTitle));
-  setCentralWidget(FileList);
-  resize(800, 600);
+  LoadSyntaxHighlighting();
+  FHiddenEasyEdit->SetParser(FSyntaxHighlighting.get());
+  FHiddenEasyEdit->OnSourceChanged = [this](TCustomEasyEdit& sender, TEasyEditSourceStates states) {
+    HiddenEasyEditSourceChanged(&sender, states);
+  };
+  FActiveEdit = FHiddenEasyEdit.get();
+  CreateActions();
+  CreateLayout();
+  // The watch is there for the code explorer's worker; it stays switched off.
+  FScreenSaverCheck = new TScreenSaverCheck(this);
+  FScreenSaverCheck->SetEnabled(false);
+  resize(900, 650);
 }
 
-void TBrelixPhpEditorForm::OpenFiles(const QStringList& arguments) {
-  for (const QString& argument : arguments) {
-    if (argument.startsWith('-'))
-      continue;
-    Requested << argument;
-    const QString missing =
-        QString::fromStdString(GetLangString("const_FileNotFound", " (file not found)"));
-    FileList->addItem(QFileInfo(argument).isFile() ? argument : argument + missing);
+TBrelixPhpEditorForm::~TBrelixPhpEditorForm() {
+  // The sheets' editors go first: they are views of the parser, which goes with the form.
+  while (FFilesPageControl->PageCount() > 0)
+    delete FFilesPageControl->Pages(0);
+  FHiddenEasyEdit.reset();
+}
+
+// The scheme and styles of the one syntax parser come from the program's folder. Without them documents
+// stay plain text; that is no reason to refuse to start.
+void TBrelixPhpEditorForm::LoadSyntaxHighlighting() {
+  try {
+    FSyntaxHighlighting->LoadRulesFromFile(ProgramDir() + "SyntaxHighlighting.rules");
+    LoadEditorParserFromFile(*FSyntaxHighlighting, ProgramDir() + "SyntaxHighlighting.styles");
+  } catch (const std::exception& error) {
+    ShowMessageBox(nullptr, QString::fromUtf8(error.what()), QString::fromUtf8(AppTitle), MB_OK | MB_ICONERROR);
   }
 }
 
+void TBrelixPhpEditorForm::CreateActions() {
+  const auto tick = [this](const char* name, const QString& caption, bool checked) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    return action;
+  };
+  FTBXShowLineNumbers = tick("TBXShowLineNumbers", "Show Line Numbers", true);
+  FTBWordWrap = tick("TBWordWrap", "Word Wrap", false);
+  FTBHighlightLine = tick("TBHighlightLine", "Highlight Current Line", false);
+  FFileFormatGroup = new QActionGroup(this);
+  FTBOFWindows = tick("TBOFWindows", "Windows", true);
+  FTBOFUnix = tick("TBOFUnix", "Unix", false);
+  FTBOFMac = tick("TBOFMac", "Mac", false);
+  for (QAction* item : {FTBOFWindows, FTBOFUnix, FTBOFMac})
+    FFileFormatGroup->addAction(item);
+
+  FTBSetStartScript = new QAction(QString::fromStdString(GetLangString("const_SetStartScript", "Always Run This File")),
+                                  this);
+  FTBSetStartScript->setObjectName("TBSetStartScript");
+  connect(FTBSetStartScript, &QAction::triggered, this, [this] { TBSetStartScriptClick(); });
+  FTBItemNextSheet = new QAction("Next Sheet", this);
+  FTBItemNextSheet->setObjectName("TBItemNextSheet");
+  FTBItemNextSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+  connect(FTBItemNextSheet, &QAction::triggered, this, [this] { TBItemNextSheetClick(); });
+  FTBItemPreviousSheet = new QAction("Previous Sheet", this);
+  FTBItemPreviousSheet->setObjectName("TBItemPreviousSheet");
+  FTBItemPreviousSheet->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Tab));
+  connect(FTBItemPreviousSheet, &QAction::triggered, this, [this] { TBItemPreviousSheetClick(); });
+  addAction(FTBItemNextSheet);
+  addAction(FTBItemPreviousSheet);
+}
+
+// The Edit page holds its own docks around the document tabs, so that the explorer bar can sit beside the
+// documents there and move to the window's edge when the last document closes.
+void TBrelixPhpEditorForm::CreateLayout() {
+  auto* host = new QWidget(this);
+  host->setObjectName("ClientArea");
+  auto* hostLayout = new QVBoxLayout(host);
+  hostLayout->setContentsMargins(0, 0, 0, 0);
+  FPageControlEx = new QTabWidget(host);
+  FPageControlEx->setObjectName("PageControlEx");
+  hostLayout->addWidget(FPageControlEx);
+  setCentralWidget(host);
+
+  auto* tabSheetEdit = new QWidget;
+  tabSheetEdit->setObjectName("TabSheetEdit");
+  auto* editLayout = new QVBoxLayout(tabSheetEdit);
+  editLayout->setContentsMargins(0, 0, 0, 0);
+  FPanelDockEditTab = new QMainWindow(tabSheetEdit);
+  // A main window is always made a top-level window; this one lives inside the page.
+  FPanelDockEditTab->setWindowFlags(Qt::Widget);
+  FPanelDockEditTab->setObjectName("PanelDockEditTab");
+  editLayout->addWidget(FPanelDockEditTab);
+  auto* tabSheetRun = new QWidget;
+  tabSheetRun->setObjectName("TabSheetRun");
+  FPageControlEx->addTab(tabSheetEdit, "Edit");
+  FPageControlEx->addTab(tabSheetRun, "Run && Preview");
+
+  FFilesPageControl = new TKwPageControl(FPanelDockEditTab);
+  FFilesPageControl->setObjectName("FilesPageControl");
+  FFilesPageControl->SetInitialTabWidth(250);
+  FFilesPageControl->SetImages(MakeSheetTabImages());
+  FFilesPageControl->SetGlyphNormalState(MakeCloseGlyph(TCloseButtonPicture::Normal));
+  FFilesPageControl->SetGlyphDownState(MakeCloseGlyph(TCloseButtonPicture::Down));
+  FFilesPageControl->SetGlyphOverState(MakeCloseGlyph(TCloseButtonPicture::Over));
+  FFilesPageControl->OnGlyphClick = [this] { TBCloseClick(); };
+  FFilesPageControl->OnChange = [this] { FilesPageControlChange(FFilesPageControl); };
+  FFilesPageControl->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FFilesPageControl, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& position) { ShowSheetPopup(position); });
+  FPanelDockEditTab->setCentralWidget(FFilesPageControl);
+
+  FTBPopupSheet = new QMenu(this);
+  FTBPopupSheet->setObjectName("TBPopupSheet");
+  FTBPopupSheet->addAction(FTBSetStartScript);
+  FTBPopupSheet->addSeparator();
+  FTBPopupSheet->addAction(FTBItemNextSheet);
+  FTBPopupSheet->addAction(FTBItemPreviousSheet);
+
+  FExplorerBar = new QDockWidget("Explorer Bar", this);
+  FExplorerBar->setObjectName("ExplorerBar");
+  addDockWidget(Qt::LeftDockWidgetArea, FExplorerBar);
+  FPageControlEx->hide();
+
+  FStatusBar = new TStatusBarPanels(this, {65, 64, 50, 70, 50}, {true, true, false, false, false});
+  FStatusBar->setObjectName("StatusBar");
+  setStatusBar(FStatusBar);
+}
+
+bool TBrelixPhpEditorForm::ExplorerBarInEditDock() const {
+  return !FExplorerBar->isFloating() && FExplorerBar->parentWidget() == FPanelDockEditTab;
+}
+
+void TBrelixPhpEditorForm::MoveExplorerBar(QMainWindow* to) {
+  QMainWindow* from = to == FPanelDockEditTab ? static_cast<QMainWindow*>(this) : FPanelDockEditTab;
+  if (FExplorerBar->isFloating() || FExplorerBar->parentWidget() != from ||
+      from->dockWidgetArea(FExplorerBar) != Qt::LeftDockWidgetArea)
+    return;
+  const bool shown = !FExplorerBar->isHidden();
+  from->removeDockWidget(FExplorerBar);
+  to->addDockWidget(Qt::LeftDockWidgetArea, FExplorerBar);
+  FExplorerBar->setVisible(shown);
+}
+
+void TBrelixPhpEditorForm::ChangePagesToEdit() {
+  if (Hooks.HideHint)
+    Hooks.HideHint();
+  if (FPageControlEx->currentIndex() != 0) {
+    FPageControlEx->setCurrentIndex(0);
+    if (Hooks.PagesChanged)
+      Hooks.PagesChanged();
+  }
+}
+
+void TBrelixPhpEditorForm::ShowSheetPopup(const QPoint& position) {
+  // The tab under the mouse becomes active before its menu opens.
+  const int index = FFilesPageControl->IndexOfTabAt(position);
+  if (index < 0)
+    return;
+  if (index != FFilesPageControl->ActivePageIndex()) {
+    FFilesPageControl->SetActivePageIndex(index);
+    FilesPageControlChange(FFilesPageControl);
+  }
+  FTBPopupSheet->popup(FFilesPageControl->mapToGlobal(position));
+}
+
+// --- Files
+
+void TBrelixPhpEditorForm::ReportOpenError(const QString& fileName) {
+  const QString text = QString::fromStdString(GetLangString("const_CanNotOpenFile", "Error opening the %s file."));
+  ShowMessageBox(this, QString(text).replace("%s", fileName), QString::fromUtf8(AppTitle), MB_OK | MB_ICONERROR);
+}
+
+void TBrelixPhpEditorForm::OpenFile(const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) {
+    ReportOpenError(fileName);
+    return;
+  }
+  TTabSheet* sheet = NewSheet();
+  TCustomEasyEdit* editor = GetActiveEditor();
+  try {
+    editor->EditSource().LoadFromFile(fileName.toStdString());
+  } catch (const std::exception&) {
+    // The new sheet stays, empty and untitled.
+    editor->EditSource().SetFileName(std::string());
+    ReportOpenError(fileName);
+    return;
+  }
+  SafeSetFocus(SheetEditorWidget(sheet));
+  sheet->SetCaption(QFileInfo(fileName).fileName());
+  sheet->SetHint(fileName);
+  FilesPageControlChange(nullptr);
+}
+
+void TBrelixPhpEditorForm::OpenCommandLine(const QStringList& arguments) {
+  // Only "-" starts a switch here: "/" starts every absolute path.
+  const bool noDocument = arguments.isEmpty() || (arguments.size() == 1 && arguments[0].startsWith('-'));
+  if (noDocument) {
+    ChangePagesToEdit();
+    NewSheet();
+    return;
+  }
+  for (const QString& argument : arguments)
+    if (argument.size() > 1 && !argument.startsWith('-'))
+      OpenFile(argument);
+}
+
+void TBrelixPhpEditorForm::OpenHandedOverFiles(const QStringList& arguments) {
+  ChangePagesToEdit();
+  for (const QString& argument : arguments) {
+    const QString name = argument.trimmed();
+    if (QFileInfo(name).isFile())
+      OpenFile(name);
+  }
+}
+
+// The closing pass asks for every modified document; a cancelled question or a failed save keeps the
+// window and its remaining documents.
 void TBrelixPhpEditorForm::closeEvent(QCloseEvent* event) {
+  if (!CloseAllSheets(true)) {
+    event->ignore();
+    return;
+  }
   if (OnClosing)
     OnClosing();
   QMainWindow::closeEvent(event);

@@ -64,13 +64,13 @@ int RunProgram(int argc, char** argv) {
   AppClosing = false;
   TBrelixPhpEditorForm form;
   THandOverReceiver receiver(&form, instance);
-  receiver.OnOpenFiles = [&form](const QStringList& files) { form.OpenFiles(files); };
+  receiver.OnOpenFiles = [&form](const QStringList& files) { form.OpenHandedOverFiles(files); };
   form.OnClosing = [&instance] {
     AppClosing = true;
     instance.Close();
   };
-  form.OpenFiles(request.Arguments);
   form.show();
+  form.OpenCommandLine(request.Arguments);
   // Requests that came while the window was being built are handled once it is on screen.
   QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });
   return app.exec();

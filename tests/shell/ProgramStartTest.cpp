@@ -3,7 +3,6 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
 #include "shell/CrashPolicy.h"
 #include "shell/ProgramStart.h"
 
@@ -54,11 +53,4 @@ TEST(ProgramStart, MigrateStylesKeyMovesTheOldKeyOnce) {
   MigrateStylesKey();
   EXPECT_TRUE(store.KeyExists(oldKey)) << "an existing new key is left alone";
   EXPECT_FALSE(store.ValueExists(newKey, "Color"));
-}
-
-TEST(ProgramStart, MainWindowListsRequestedFiles) {
-  TBrelixPhpEditorForm form;
-  EXPECT_EQ(form.windowTitle(), "Brelix DIR Azarod 4.2.5");
-  form.OpenFiles({"-sleep", "/nowhere/a.php", "/tmp"});
-  EXPECT_EQ(form.RequestedFiles(), (QStringList{"/nowhere/a.php", "/tmp"}));
 }
