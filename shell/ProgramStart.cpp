@@ -1,6 +1,7 @@
 // The program's main routine.
 #include "shell/ProgramStart.h"
 
+#include "editor/EasyEditSettings.h"
 #include "platform/core/Distribution.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
@@ -8,6 +9,7 @@
 #include "shell/CrashPolicy.h"
 #include "shell/HandOverReceiver.h"
 #include "shell/SingleInstance.h"
+#include "text/EasySettings.h"
 
 #include <QDir>
 #include <QTimer>
@@ -62,16 +64,24 @@ int RunProgram(int argc, char** argv) {
     return 0;
 
   AppClosing = false;
-  TBrelixPhpEditorForm form;
-  THandOverReceiver receiver(&form, instance);
-  receiver.OnOpenFiles = [&form](const QStringList& files) { form.OpenHandedOverFiles(files); };
-  form.OnClosing = [&instance] {
-    AppClosing = true;
-    instance.Close();
-  };
-  form.show();
-  form.OpenCommandLine(request.Arguments);
-  // Requests that came while the window was being built are handled once it is on screen.
-  QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });
-  return app.exec();
+  // The global editor settings live from before the first editor until after the last one.
+  InitEasyEditSettings();
+  int exitCode = 0;
+  {
+    TBrelixPhpEditorForm form;
+    THandOverReceiver receiver(&form, instance);
+    receiver.OnOpenFiles = [&form](const QStringList& files) { form.OpenHandedOverFiles(files); };
+    form.OnClosing = [&instance] {
+      AppClosing = true;
+      instance.Close();
+    };
+    form.show();
+    form.OpenCommandLine(request.Arguments);
+    // Requests that came while the window was being built are handled once it is on screen.
+    QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });
+    exitCode = app.exec();
+  }
+  FreeGlobalSettings();
+  DoneEasyEditSettings();
+  return exitCode;
 }
