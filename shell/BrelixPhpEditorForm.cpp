@@ -35,6 +35,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   };
   FActiveEdit = FHiddenEasyEdit.get();
   CreateActions();
+  CreateMessagesMenus();
   CreateLayout();
   // The watch is there for the code explorer's worker; it stays switched off.
   FScreenSaverCheck = new TScreenSaverCheck(this);

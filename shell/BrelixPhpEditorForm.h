@@ -20,6 +20,7 @@ class QMenu;
 class QTabWidget;
 class TEasyEditWidget;
 class TKwPageControl;
+class TMessagesToolWindow;
 class TPanel;
 class TScreenSaverCheck;
 class TStatusBarPanels;
@@ -106,6 +107,29 @@ public:
   // Files handed over by a later start: the existing ones are opened, the rest skipped without a word.
   void OpenHandedOverFiles(const QStringList& arguments);
 
+  // Syntax check and the sheets' Messages windows
+
+  // Checks the active document's text with the interpreter and lists the messages below it.
+  void TBSyntaxCheckMenuClick();
+  // Move the caret to the line the selected message names and mark it as an error until the next change.
+  void SynCheckListBoxDblClick();
+  void MessagesGoToLineClick();
+  void MessagesPopupMenuPopup();
+  void MessagesCopyLineClick();
+  void MessagesCopyAllClick();
+  // Hides the active sheet's Messages window.
+  void TBXItem3Click();
+  // Sizes the sheet's bottom panel after its Messages window was shown or hidden.
+  void SynCheckWindowVisibleChanged(TMessagesToolWindow* sender);
+
+  QAction* SyntaxCheckBtn() const { return FSyntaxCheckBtn; }
+  QMenu* MessagesPopupMenu() const { return FMessagesPopupMenu; }
+  QAction* MessagesGoToLine() const { return FMessagesGoToLine; }
+  QAction* MessagesGoToLineSeparator() const { return FMessagesGoToLineSeparator; }
+  QAction* MessagesCopyLine() const { return FMessagesCopyLine; }
+  QAction* MessagesCopyAll() const { return FMessagesCopyAll; }
+  QMenu* MessagesToolWindowPopupMenu() const { return FMessagesToolWindowPopupMenu; }
+
   // Parts of the window
 
   TCustomEasyEdit& HiddenEasyEdit() const { return *FHiddenEasyEdit; }
@@ -153,6 +177,10 @@ private:
   TPanel* FindSheetPanel(const TTabSheet* sheet, int tag) const;
   TEasyEditWidget* SheetEditorWidget(const TTabSheet* sheet) const;
   void ShowSheetPopup(const QPoint& position);
+  void CreateMessagesMenus();
+  void WireMessagesWindow(TMessagesToolWindow* window);
+  TMessagesToolWindow* GetActiveMessagesWindow() const;
+  void MarkMessageLine();
 
   std::unique_ptr<TEasyEditorParser> FSyntaxHighlighting;
   std::unique_ptr<TEasyEdit> FHiddenEasyEdit;
@@ -173,5 +201,12 @@ private:
   QAction* FTBItemNextSheet = nullptr;
   QAction* FTBItemPreviousSheet = nullptr;
   QAction* FTBSetStartScript = nullptr;
+  QAction* FSyntaxCheckBtn = nullptr;
+  QMenu* FMessagesPopupMenu = nullptr;
+  QAction* FMessagesGoToLine = nullptr;
+  QAction* FMessagesGoToLineSeparator = nullptr;
+  QAction* FMessagesCopyLine = nullptr;
+  QAction* FMessagesCopyAll = nullptr;
+  QMenu* FMessagesToolWindowPopupMenu = nullptr;
   int FSheetNumber = 0;
 };

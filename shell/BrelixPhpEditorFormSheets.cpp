@@ -106,6 +106,7 @@ void TBrelixPhpEditorForm::BuildSheetParts(TTabSheet* sheet, int number) {
   dock->SetToolWindow(toolWindow);
   toolWindow->hide();
   toolWindow->List()->setObjectName(SheetComponentName("SheetListBox", number));
+  WireMessagesWindow(toolWindow);
 
   auto* topPanel = new TPanel;
   topPanel->setObjectName(SheetComponentName("SheetPanelTop", number));

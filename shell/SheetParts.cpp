@@ -1,11 +1,63 @@
 // The small controls of a document sheet and of the main window.
 #include "shell/SheetParts.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Draws each item's text as HTML over the usual item background.
+class THtmlItemDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    QTextDocument document;
+    Prepare(document, item);
+    item.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = item.palette;
+    if (item.state & QStyle::State_Selected)
+      context.palette.setColor(QPalette::Text, item.palette.color(QPalette::HighlightedText));
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    painter->save();
+    painter->translate(textRect.topLeft());
+    painter->setClipRect(textRect.translated(-textRect.topLeft()));
+    document.documentLayout()->draw(painter, context);
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    QTextDocument document;
+    Prepare(document, item);
+    return QSize(static_cast<int>(document.idealWidth()), static_cast<int>(document.size().height()));
+  }
+
+private:
+  static void Prepare(QTextDocument& document, const QStyleOptionViewItem& item) {
+    document.setDefaultFont(item.font);
+    document.setDocumentMargin(1);
+    document.setHtml(item.text);
+  }
+};
+
+} // namespace
 
 TMessagesToolWindow::TMessagesToolWindow(QWidget* parent)
     : QFrame(parent), m_caption(new QLabel(QStringLiteral("Messages"), this)), m_list(new QListWidget(this)) {
@@ -25,6 +77,9 @@ TMessagesToolWindow::TMessagesToolWindow(QWidget* parent)
   layout->setSpacing(0);
   layout->addLayout(captionBar);
   layout->addWidget(m_list, 1);
+  m_list->setItemDelegate(new THtmlItemDelegate(m_list));
+  // The bottom panel takes the height it remembers, however small; the list's own minimum is taller.
+  m_list->setMinimumHeight(fontMetrics().height());
 }
 
 QString TMessagesToolWindow::Caption() const {

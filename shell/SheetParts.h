@@ -24,7 +24,8 @@ private:
   int m_tag = 0;
 };
 
-// A tool window with a caption bar and a close button, holding one list; hidden until something is shown in it.
+// A tool window with a caption bar and a close button, holding one list whose items are HTML text (shown
+// formatted); hidden until something is shown in it.
 class TMessagesToolWindow : public QFrame {
   Q_OBJECT
 

@@ -1,6 +1,8 @@
 // The document sheets' decisions.
 #include "shell/SheetRules.h"
 
+#include <algorithm>
+
 #include "editor/EasyEditor.h"
 
 bool IsStartScriptImage(int image) {
@@ -56,6 +58,10 @@ std::optional<TEasyLineBreak> LineBreakFromTicks(bool windows, bool unix, bool m
   if (mac)
     lineBreak = lbCR;
   return lineBreak;
+}
+
+int MessagesPanelHeight(int remembered, int sheetClientHeight) {
+  return std::max(0, std::min({remembered, 300, sheetClientHeight - 32}));
 }
 
 QString CaretPosText(TPoint caret) {

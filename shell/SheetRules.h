@@ -43,6 +43,10 @@ QString SheetComponentName(const char* prefix, int sheetNumber);
 int NextSheetIndex(int activeIndex, int count);
 int PreviousSheetIndex(int activeIndex, int count);
 
+// The height the bottom panel takes when the Messages window is shown: the height remembered when it was
+// last hidden, at most 300 and at most the sheet's client height less 32, never below 0.
+int MessagesPanelHeight(int remembered, int sheetClientHeight);
+
 // The characters after which a document editor corrects a word.
 inline constexpr char16_t SheetAutoCorrectDelims[] = u"{}+-*():=,;><$#[]^@&~|%'\"";
 

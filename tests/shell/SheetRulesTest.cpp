@@ -94,3 +94,15 @@ TEST(SheetRules, FunctionHintFollowsTheCaret) {
     EXPECT_EQ(HintTriggerAtCaret({c.column, 0}, &line), c.expected) << c.picture;
   EXPECT_EQ(HintTriggerAtCaret({1, 0}, nullptr), THintTrigger::None);
 }
+
+TEST(SheetRules, MessagesPanelTakesItsRememberedHeightWithinLimits) {
+  struct Case { const char* picture; int remembered; int clientHeight; int expected; };
+  const Case cases[] = {
+      {"as remembered", 80, 600, 80},
+      {"dragged to 500", 500, 600, 300},
+      {"small sheet", 200, 150, 118},
+      {"no room", 80, 20, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MessagesPanelHeight(c.remembered, c.clientHeight), c.expected) << c.picture;
+}
