@@ -411,7 +411,8 @@ TEST_F(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
   EXPECT_EQ(reply.Status, 200);
   EXPECT_THAT(reply.Body, HasSubstr("<h1>Request Timed Out</h1>"));
   EXPECT_TRUE(ProcessGone(ScriptPid())) << ScriptPid();
-  EXPECT_EQ(Gateway.RunningScripts(), 0);
+  // The reply leaves before the killed child is reaped; the count drops once it is.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Gateway.RunningScripts() == 0; }, 10000));
 }
 
 TEST_F(CgiGatewayTest, RunawayOutputEndsTheScript) {
