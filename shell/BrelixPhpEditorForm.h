@@ -168,6 +168,7 @@ public:
   QAction* TBBakFile() const { return FTBBakFile; }
   QMenu* TBReopen() const { return FTBReopen; }
   QMenu* TBFileEncoding() const { return FTBFileEncoding; }
+  QMenu* TBOutputFormat() const { return FTBOutputFormat; }
   QAction* TBUtf8Bom() const { return FTBUtf8Bom; }
   QAction* TBUtf8() const { return FTBUtf8; }
   QAction* TBUtf16() const { return FTBUtf16; }
@@ -229,6 +230,7 @@ private:
   QAction* FTBBakFile = nullptr;
   QMenu* FTBReopen = nullptr;
   QMenu* FTBFileEncoding = nullptr;
+  QMenu* FTBOutputFormat = nullptr;
   QActionGroup* FFileEncodingGroup = nullptr;
   QAction* FTBUtf8Bom = nullptr;
   QAction* FTBUtf8 = nullptr;

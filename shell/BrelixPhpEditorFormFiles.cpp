@@ -56,12 +56,17 @@ void TBrelixPhpEditorForm::CreateFileActions() {
   FTBMRUList.OnChange = [this] { FillReopenMenu(); };
   FillReopenMenu();
 
+  FTBOutputFormat = new QMenu("File Format", this);
+  FTBOutputFormat->setObjectName("TBOutputFormat");
+  FTBOutputFormat->addActions({FTBOFWindows, FTBOFUnix, FTBOFMac});
+  connect(FTBOutputFormat, &QMenu::aboutToShow, this, [this] { TBOutputFormatPopup(); });
   connect(FTBOFWindows, &QAction::triggered, this, [this] { TBOFWindowsClick(); });
   connect(FTBOFUnix, &QAction::triggered, this, [this] { TBOFUnixClick(); });
   connect(FTBOFMac, &QAction::triggered, this, [this] { TBOFMacClick(); });
 
   FTBFileEncoding = new QMenu("File Encoding", this);
   FTBFileEncoding->setObjectName("TBFileEncoding");
+  connect(FTBFileEncoding, &QMenu::aboutToShow, this, [this] { TBFilePopup(); });
   const auto state = [this](const char* name, const QString& caption) {
     auto* action = FTBFileEncoding->addAction(caption);
     action->setObjectName(name);
