@@ -194,7 +194,8 @@ private:
   void CreateLayout();
   void CreateActions();
   void CreateFileActions();
-  void FillReopenMenu();
+  // The recent files changed: the Reopen menu lists them.
+  void TBMRUListChange();
   // Writes the active document to the file; false, after saying why, when it could not.
   bool WriteActiveDocument(const QString& fileName);
   void SetActiveLineBreak(TEasyLineBreak lineBreak);

@@ -53,8 +53,8 @@ void TBrelixPhpEditorForm::CreateFileActions() {
 
   FTBReopen = new QMenu("Reopen", this);
   FTBReopen->setObjectName("TBReopen");
-  FTBMRUList.OnChange = [this] { FillReopenMenu(); };
-  FillReopenMenu();
+  FTBMRUList.OnChange = [this] { TBMRUListChange(); };
+  TBMRUListChange();
 
   FTBOutputFormat = new QMenu("File Format", this);
   FTBOutputFormat->setObjectName("TBOutputFormat");
@@ -96,7 +96,7 @@ void TBrelixPhpEditorForm::CreateFileActions() {
   FFileDrop->OnDrop = [this](TFileDrop& sender) { FileDropDrop(sender); };
 }
 
-void TBrelixPhpEditorForm::FillReopenMenu() {
+void TBrelixPhpEditorForm::TBMRUListChange() {
   FTBReopen->clear();
   for (const QString& fileName : FTBMRUList.Items()) {
     QString caption = TRecentFiles::DisplayName(fileName);
