@@ -1,4 +1,4 @@
-// The main window: its pages, docks and status bar, the template editor, and opening files into sheets.
+// The main window: its pages, docks and status bar, the template editor, and its closing.
 #include "shell/BrelixPhpEditorForm.h"
 
 #include <QAction>
@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
@@ -37,6 +36,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   CreateActions();
   CreateMessagesMenus();
   CreateLayout();
+  CreateFileActions();
   // The watch is there for the code explorer's worker; it stays switched off.
   FScreenSaverCheck = new TScreenSaverCheck(this);
   FScreenSaverCheck->SetEnabled(false);
@@ -187,56 +187,6 @@ void TBrelixPhpEditorForm::ShowSheetPopup(const QPoint& position) {
     FilesPageControlChange(FFilesPageControl);
   }
   FTBPopupSheet->popup(FFilesPageControl->mapToGlobal(position));
-}
-
-// --- Files
-
-void TBrelixPhpEditorForm::ReportOpenError(const QString& fileName) {
-  const QString text = QString::fromStdString(GetLangString("const_CanNotOpenFile", "Error opening the %s file."));
-  ShowMessageBox(this, QString(text).replace("%s", fileName), QString::fromUtf8(AppTitle), MB_OK | MB_ICONERROR);
-}
-
-void TBrelixPhpEditorForm::OpenFile(const QString& fileName) {
-  if (!QFileInfo(fileName).isFile()) {
-    ReportOpenError(fileName);
-    return;
-  }
-  TTabSheet* sheet = NewSheet();
-  TCustomEasyEdit* editor = GetActiveEditor();
-  try {
-    editor->EditSource().LoadFromFile(fileName.toStdString());
-  } catch (const std::exception&) {
-    // The new sheet stays, empty and untitled.
-    editor->EditSource().SetFileName(std::string());
-    ReportOpenError(fileName);
-    return;
-  }
-  SafeSetFocus(SheetEditorWidget(sheet));
-  sheet->SetCaption(QFileInfo(fileName).fileName());
-  sheet->SetHint(fileName);
-  FilesPageControlChange(nullptr);
-}
-
-void TBrelixPhpEditorForm::OpenCommandLine(const QStringList& arguments) {
-  // Only "-" starts a switch here: "/" starts every absolute path.
-  const bool noDocument = arguments.isEmpty() || (arguments.size() == 1 && arguments[0].startsWith('-'));
-  if (noDocument) {
-    ChangePagesToEdit();
-    NewSheet();
-    return;
-  }
-  for (const QString& argument : arguments)
-    if (argument.size() > 1 && !argument.startsWith('-'))
-      OpenFile(argument);
-}
-
-void TBrelixPhpEditorForm::OpenHandedOverFiles(const QStringList& arguments) {
-  ChangePagesToEdit();
-  for (const QString& argument : arguments) {
-    const QString name = argument.trimmed();
-    if (QFileInfo(name).isFile())
-      OpenFile(name);
-  }
 }
 
 // The closing pass asks for every modified document; a cancelled question or a failed save keeps the

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "editor/EasyEditor.h"
+#include "shell/RecentFiles.h"
 #include "shell/SheetRules.h"
 #include "text/EasyEditorParser.h"
 
@@ -19,6 +20,7 @@ class QListWidget;
 class QMenu;
 class QTabWidget;
 class TEasyEditWidget;
+class TFileDrop;
 class TKwPageControl;
 class TMessagesToolWindow;
 class TPanel;
@@ -39,8 +41,8 @@ struct TMainWindowHooks {
   std::function<bool()> HintVisible;
   std::function<void()> ShowFunctionHint;
   std::function<void()> HideHint;
-  // Saves the active document (Save, asking for a name when it has none).
-  std::function<void()> SaveActiveDocument;
+  // The FTP transfer window, run modally: mode "FTPOpen" or "FTPSave" with one entry "name{sheet index}".
+  std::function<void(const QString& mode, const QString& entry)> FtpTransfer;
   // The preview's handling of a switch between the Edit and Run pages.
   std::function<void()> PagesChanged;
 };
@@ -97,15 +99,47 @@ public:
   // Hides the function hint and brings the Edit page forward.
   void ChangePagesToEdit();
 
-  // Files: the hooks through which documents reach the sheets
+  // Files
 
-  // Opens an existing file in a new sheet; a file that is missing or cannot be read is reported.
+  // Opens an existing file in a sheet: the only sheet when it is an untouched new document, else a new one.
+  // A file already open asks first. A file that is missing or cannot be read is reported.
   void OpenFile(const QString& fileName);
+  // The last sheet whose hint is the name; -1 when none.
+  int FindSheetByFileName(const QString& fileName) const;
+  // "Error opening the <name> file."
+  void ReportOpenError(const QString& fileName);
   // The command line: every argument longer than one character that is no switch is opened. Without any,
   // an empty document is started.
   void OpenCommandLine(const QStringList& arguments);
   // Files handed over by a later start: the existing ones are opened, the rest skipped without a word.
   void OpenHandedOverFiles(const QStringList& arguments);
+  void TBOpenClick();
+  // A recent file; an FTP document goes back through the transfer window.
+  void TBMRUListClick(const QString& fileName);
+  void FileDropDrop(TFileDrop& sender);
+  // Save, Save As and Save All act on the active sheet (each sheet for Save All); a sender (a user's
+  // command) brings the Edit page forward. True when the document is saved afterwards. A failed save
+  // says why and leaves the document modified.
+  bool TBSaveClick(QObject* sender);
+  bool TBSaveAsClick(QObject* sender);
+  void TBSaveAllClick(QObject* sender);
+  // The active document's line ends; each marks it modified.
+  void TBOFWindowsClick();
+  void TBOFUnixClick();
+  void TBOFMacClick();
+  // The encoding the next save writes; the document does not count as modified by it.
+  void TBAnsiClick();
+  void TBUtf8Click();
+  void TBUtf8BomClick();
+  void TBUtf16Click();
+  // Menu states when the File Format submenu or the File menu opens.
+  void TBOutputFormatPopup();
+  void TBFilePopup();
+
+  TRecentFiles& TBMRUList() { return FTBMRUList; }
+  QString OpenDialogInitialDir() const { return FOpenDialogInitialDir; }
+  void SetOpenDialogInitialDir(const QString& folder) { FOpenDialogInitialDir = folder; }
+  TFileDrop* FileDrop() const { return FFileDrop; }
 
   // Syntax check and the sheets' Messages windows
 
@@ -151,6 +185,20 @@ public:
   QAction* TBOFWindows() const { return FTBOFWindows; }
   QAction* TBOFUnix() const { return FTBOFUnix; }
   QAction* TBOFMac() const { return FTBOFMac; }
+  QAction* TBOpen() const { return FTBOpen; }
+  QAction* TBSave() const { return FTBSave; }
+  QAction* TBSaveAs() const { return FTBSaveAs; }
+  QAction* TBSaveAll() const { return FTBSaveAll; }
+  QAction* TBBakFile() const { return FTBBakFile; }
+  QMenu* TBReopen() const { return FTBReopen; }
+  QMenu* TBFileEncoding() const { return FTBFileEncoding; }
+  QMenu* TBOutputFormat() const { return FTBOutputFormat; }
+  QAction* TBUtf8Bom() const { return FTBUtf8Bom; }
+  QAction* TBUtf8() const { return FTBUtf8; }
+  QAction* TBUtf16() const { return FTBUtf16; }
+  QAction* TBAnsi() const { return FTBAnsi; }
+  QAction* TBShiftJis() const { return FTBShiftJis; }
+  QAction* TBEucJp() const { return FTBEucJp; }
   QAction* TBItemNextSheet() const { return FTBItemNextSheet; }
   QAction* TBItemPreviousSheet() const { return FTBItemPreviousSheet; }
   QAction* TBSetStartScript() const { return FTBSetStartScript; }
@@ -169,11 +217,17 @@ protected:
 private:
   void CreateLayout();
   void CreateActions();
+  void CreateFileActions();
+  // The recent files changed: the Reopen menu lists them.
+  void TBMRUListChange();
+  // Writes the active document to the file; false, after saying why, when it could not.
+  bool WriteActiveDocument(const QString& fileName);
+  void SetActiveLineBreak(TEasyLineBreak lineBreak);
+  void SetActiveEncoding(TEasyTextEncoding encoding);
   void LoadSyntaxHighlighting();
   void BuildSheetParts(TTabSheet* sheet, int number);
   void LoadCodeTemplates(TCustomEasyEdit& editor);
   void MoveExplorerBar(QMainWindow* to);
-  void ReportOpenError(const QString& fileName);
   TPanel* FindSheetPanel(const TTabSheet* sheet, int tag) const;
   TEasyEditWidget* SheetEditorWidget(const TTabSheet* sheet) const;
   void ShowSheetPopup(const QPoint& position);
@@ -198,6 +252,24 @@ private:
   QAction* FTBOFWindows = nullptr;
   QAction* FTBOFUnix = nullptr;
   QAction* FTBOFMac = nullptr;
+  QAction* FTBOpen = nullptr;
+  QAction* FTBSave = nullptr;
+  QAction* FTBSaveAs = nullptr;
+  QAction* FTBSaveAll = nullptr;
+  QAction* FTBBakFile = nullptr;
+  QMenu* FTBReopen = nullptr;
+  QMenu* FTBFileEncoding = nullptr;
+  QMenu* FTBOutputFormat = nullptr;
+  QActionGroup* FFileEncodingGroup = nullptr;
+  QAction* FTBUtf8Bom = nullptr;
+  QAction* FTBUtf8 = nullptr;
+  QAction* FTBUtf16 = nullptr;
+  QAction* FTBAnsi = nullptr;
+  QAction* FTBShiftJis = nullptr;
+  QAction* FTBEucJp = nullptr;
+  TRecentFiles FTBMRUList;
+  QString FOpenDialogInitialDir;
+  TFileDrop* FFileDrop = nullptr;
   QAction* FTBItemNextSheet = nullptr;
   QAction* FTBItemPreviousSheet = nullptr;
   QAction* FTBSetStartScript = nullptr;

@@ -19,26 +19,10 @@
 #include "shell/EditorConfig.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/ProgramStart.h"
+#include "shell/ScreenCursor.h"
 #include "shell/SheetParts.h"
 
 namespace {
-
-// The screen's one cursor: an hourglass while work runs, the default otherwise.
-void SetScreenCursor(bool busy) {
-  if (busy) {
-    if (QApplication::overrideCursor())
-      QApplication::changeOverrideCursor(Qt::WaitCursor);
-    else
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    return;
-  }
-  while (QApplication::overrideCursor())
-    QApplication::restoreOverrideCursor();
-}
-
-bool ScreenCursorBusy() {
-  return QApplication::overrideCursor() != nullptr;
-}
 
 QVBoxLayout* BareLayout(QWidget* owner) {
   auto* layout = new QVBoxLayout(owner);
@@ -218,8 +202,7 @@ bool TBrelixPhpEditorForm::CloseActiveSheet(bool closingPass, bool& cancel) {
         return false;
       }
       if (answer == IDYES) {
-        if (Hooks.SaveActiveDocument)
-          Hooks.SaveActiveDocument();
+        TBSaveClick(nullptr);
       } else {
         answeredNo = true;
         source.SetModified(false);

@@ -236,8 +236,9 @@ void TCustomEasyEditSource::SaveToStream(std::ostream& stream) {
 }
 
 void TCustomEasyEditSource::SaveToFile(const std::string& fileName) {
-  PrepareSave();
+  // Written first: a save that fails keeps the undo history along with the text.
   FLines->SaveToFile(fileName);
+  PrepareSave();
   FFileName = fileName;
   MarkSaved();
 }

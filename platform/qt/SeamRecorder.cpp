@@ -14,6 +14,14 @@ TSeamRecorder::TSeamRecorder() {
     const int buttons = request.Flags & 0xF;
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? int(IDYES) : int(IDOK);
   });
+  OldFileDialog = SetFileDialogHandler([this](const TFileDialogRequest& request) {
+    FileDialogs.push_back(request);
+    if (FileDialogAnswers.empty())
+      return QStringList();
+    QStringList answer = FileDialogAnswers.front();
+    FileDialogAnswers.pop_front();
+    return answer;
+  });
   OldOpenUrl = SetOpenUrlHandler([this](const QUrl& url) {
     OpenedUrls.push_back(url);
     return OpenUrlResult;
@@ -33,6 +41,7 @@ TSeamRecorder::TSeamRecorder() {
 
 TSeamRecorder::~TSeamRecorder() {
   SetMessageBoxHandler(std::move(OldMessageBox));
+  SetFileDialogHandler(std::move(OldFileDialog));
   SetOpenUrlHandler(std::move(OldOpenUrl));
   SetMoveToTrashHandler(std::move(OldMoveToTrash));
   SetStartProgramHandler(std::move(OldStartProgram));

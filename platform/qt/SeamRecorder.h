@@ -14,12 +14,15 @@ public:
   TSeamRecorder& operator=(const TSeamRecorder&) = delete;
 
   std::vector<TMessageBoxRequest> MessageBoxes;
+  std::vector<TFileDialogRequest> FileDialogs;
   std::vector<QUrl> OpenedUrls;
   std::vector<QString> Trashed;
   std::vector<TStartProgramRequest> StartedPrograms;
 
   // Answers given to the next message boxes in turn; IDOK (or IDYES for a question) when none is left.
   std::deque<int> MessageBoxAnswers;
+  // The files chosen in the next file dialogs in turn; a cancelled dialog when none is left.
+  std::deque<QStringList> FileDialogAnswers;
   bool OpenUrlResult = true;
   // When set, files really go to the trash (tests give the program a private XDG_DATA_HOME).
   bool ReallyTrash = false;
@@ -27,6 +30,7 @@ public:
 
 private:
   TMessageBoxHandler OldMessageBox;
+  TFileDialogHandler OldFileDialog;
   TOpenUrlHandler OldOpenUrl;
   TMoveToTrashHandler OldMoveToTrash;
   TStartProgramHandler OldStartProgram;

@@ -3,6 +3,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 
@@ -51,8 +52,34 @@ int RealMessageBox(const TMessageBoxRequest& request) {
   return IDCANCEL;
 }
 
+QStringList RealFileDialog(const TFileDialogRequest& request) {
+  QFileDialog dialog(request.Parent, request.Title, request.InitialDir);
+  QStringList filters;
+  for (const TFileDialogFilter& filter : request.Filters)
+    filters << FileDialogNameFilter(filter);
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(request.DefaultSuffix);
+  if (request.Kind == TFileDialogKind::Save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  }
+  if (!request.FileName.isEmpty())
+    dialog.selectFile(request.FileName);
+  if (dialog.exec() != QDialog::Accepted)
+    return {};
+  return dialog.selectedFiles();
+}
+
 TMessageBoxHandler& MessageBoxHandler() {
   static TMessageBoxHandler handler;
+  return handler;
+}
+
+TFileDialogHandler& FileDialogHandler() {
+  static TFileDialogHandler handler;
   return handler;
 }
 
@@ -85,6 +112,23 @@ int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
   return MessageBoxHandler() ? MessageBoxHandler()(request) : RealMessageBox(request);
 }
 
+QStringList ExecuteFileDialog(const TFileDialogRequest& request) {
+  return FileDialogHandler() ? FileDialogHandler()(request) : RealFileDialog(request);
+}
+
+QString FileDialogNameFilter(const TFileDialogFilter& filter) {
+  QString text = filter.Text;
+  const qsizetype open = text.lastIndexOf('(');
+  if (open > 0 && text.endsWith(')'))
+    text = text.left(open).trimmed();
+  QStringList masks;
+  for (const QString& mask : filter.Masks.split(';', Qt::SkipEmptyParts)) {
+    const QString trimmed = mask.trimmed();
+    masks << (trimmed == "*.*" ? QStringLiteral("*") : trimmed);
+  }
+  return text + " (" + masks.join(' ') + ")";
+}
+
 bool OpenUrl(const QUrl& url) {
   return OpenUrlHandler() ? OpenUrlHandler()(url) : QDesktopServices::openUrl(url);
 }
@@ -105,6 +149,10 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
 
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
   return Replace(MessageBoxHandler(), std::move(handler));
+}
+
+TFileDialogHandler SetFileDialogHandler(TFileDialogHandler handler) {
+  return Replace(FileDialogHandler(), std::move(handler));
 }
 
 TOpenUrlHandler SetOpenUrlHandler(TOpenUrlHandler handler) {

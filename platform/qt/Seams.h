@@ -1,4 +1,5 @@
-// The program's few doors to the desktop: message boxes, opening URLs, the trash and starting programs.
+// The program's few doors to the desktop: message boxes, file dialogs, opening URLs, the trash and starting
+// programs.
 // Each goes through a replaceable handler so tests can record the calls instead of blocking or launching.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -32,13 +34,41 @@ struct TStartProgramRequest {
   QString WorkingDirectory;
 };
 
+// One entry of a file dialog's filter: the text shown and its masks, separated by ";" ("*.php;*.inc").
+struct TFileDialogFilter {
+  QString Text;
+  QString Masks;
+};
+
+enum class TFileDialogKind { Open, Save };
+
+struct TFileDialogRequest {
+  QWidget* Parent = nullptr;
+  TFileDialogKind Kind = TFileDialogKind::Open;
+  QString Title;
+  std::vector<TFileDialogFilter> Filters;
+  QString InitialDir;
+  QString FileName;
+  // Added to a chosen name without an extension; no dot ("php").
+  QString DefaultSuffix;
+  // Open: several files may be chosen. Every file opened must exist; a save asks before overwriting.
+  bool MultiSelect = false;
+};
+
 using TMessageBoxHandler = std::function<int(const TMessageBoxRequest&)>;
+// The chosen files in the dialog's order; empty when the user cancelled.
+using TFileDialogHandler = std::function<QStringList(const TFileDialogRequest&)>;
 using TOpenUrlHandler = std::function<bool(const QUrl&)>;
 using TMoveToTrashHandler = std::function<bool(const QString&)>;
 using TStartProgramHandler = std::function<bool(const TStartProgramRequest&)>;
 
 // Shows a modal message box and returns the answer (IDOK, IDYES, ...).
 int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);
+// Shows a modal open or save dialog.
+QStringList ExecuteFileDialog(const TFileDialogRequest& request);
+// The filter in Qt's form: the text without its own mask list, then the masks between brackets and
+// separated by blanks; "*.*" becomes "*", so that files without an extension show.
+QString FileDialogNameFilter(const TFileDialogFilter& filter);
 // Hands the URL to the desktop's opener.
 bool OpenUrl(const QUrl& url);
 // Moves one file or folder to the desktop's trash.
@@ -48,6 +78,7 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
 
 // Replace a handler; an empty function restores the real one. Each returns the previous handler.
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+TFileDialogHandler SetFileDialogHandler(TFileDialogHandler handler);
 TOpenUrlHandler SetOpenUrlHandler(TOpenUrlHandler handler);
 TMoveToTrashHandler SetMoveToTrashHandler(TMoveToTrashHandler handler);
 TStartProgramHandler SetStartProgramHandler(TStartProgramHandler handler);

@@ -23,11 +23,6 @@ class BrelixPhpEditorForm : public testing::Test {
 protected:
   void SetUp() override {
     Form = std::make_unique<TBrelixPhpEditorForm>();
-    Form->Hooks.SaveActiveDocument = [this] {
-      ++Saves;
-      if (SaveSucceeds)
-        Form->GetActiveEditor()->EditSource().SetModified(false);
-    };
     Form->show();
   }
 
@@ -48,8 +43,6 @@ protected:
 
   TSeamRecorder Seams;
   std::unique_ptr<TBrelixPhpEditorForm> Form;
-  int Saves = 0;
-  bool SaveSucceeds = true;
 };
 
 } // namespace
@@ -143,33 +136,38 @@ TEST_F(BrelixPhpEditorForm, ClosingTheLastSheetEmptiesTheWindowAndNumbersNeverRe
 }
 
 TEST_F(BrelixPhpEditorForm, TheSaveQuestionDecidesWhetherAModifiedSheetCloses) {
+  // A new document's save asks for a name: a chosen name saves it, a cancelled dialog does not.
   struct Case {
     const char* picture;
     bool closingPass;
     int answer;
-    bool saveSucceeds;
+    bool nameGiven;
     bool closed, cancel;
-    int saves;
+    size_t dialogs;
   };
   const Case cases[] = {
       {"No closes and forgets the changes", false, IDNO, true, true, false, 0},
       {"Cancel keeps the sheet", false, IDCANCEL, true, false, true, 0},
       {"Yes saves, then closes", false, IDYES, true, true, false, 1},
-      {"Yes with a failed save keeps the sheet", false, IDYES, false, false, true, 1},
+      {"Yes with a cancelled Save As keeps the sheet", false, IDYES, false, false, true, 1},
       {"closing pass: No frees the sheet", true, IDNO, true, true, false, 0},
       {"closing pass: a saved sheet stays until the window goes", true, IDYES, true, false, false, 1},
   };
+  const std::string folder = testsupport::MakeScratchDir("close");
+  int n = 0;
   for (const Case& c : cases) {
     Form->NewSheet();
     Type(u"<?php");
-    Saves = 0;
-    SaveSucceeds = c.saveSucceeds;
     Seams.MessageBoxes.clear();
+    Seams.FileDialogs.clear();
     Seams.MessageBoxAnswers = {c.answer};
+    Seams.FileDialogAnswers.clear();
+    if (c.nameGiven)
+      Seams.FileDialogAnswers = {{QString::fromStdString(folder + "/saved" + std::to_string(++n) + ".php")}};
     bool cancel = false;
     EXPECT_EQ(Form->CloseActiveSheet(c.closingPass, cancel), c.closed) << c.picture;
     EXPECT_EQ(cancel, c.cancel) << c.picture;
-    EXPECT_EQ(Saves, c.saves) << c.picture;
+    EXPECT_EQ(Seams.FileDialogs.size(), c.dialogs) << c.picture;
     ASSERT_EQ(Seams.MessageBoxes.size(), 1u) << c.picture;
     EXPECT_EQ(Seams.MessageBoxes[0].Text, "Do you want to save your changes to untitled-" +
                                               QString::number(Form->SheetNumber()) + "?");
@@ -280,9 +278,10 @@ TEST_F(BrelixPhpEditorForm, FilesFromTheCommandLineAndAHandOver) {
   Seams.MessageBoxes.clear();
   Form->PageControlEx()->setCurrentIndex(1);
   Form->OpenHandedOverFiles({"/nowhere/missing.php", script, "-sleep"});
-  EXPECT_EQ(Form->SheetCount(), 2);
+  EXPECT_EQ(Form->SheetCount(), 2) << "Yes to the question opens the file again";
   EXPECT_EQ(Form->PageControlEx()->currentIndex(), 0) << "the Edit page comes forward";
-  EXPECT_TRUE(Seams.MessageBoxes.empty()) << "a missing handed-over file is skipped silently";
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u) << "a missing handed-over file is skipped silently";
+  EXPECT_TRUE(Seams.MessageBoxes[0].Text.startsWith("The file " + script + " is already opened!"));
 }
 
 TEST_F(BrelixPhpEditorForm, WithoutFilesTheCommandLineStartsAnEmptyDocument) {

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+
+#include "platform/qt/FileDrop.h"
+#include "platform/qt/SeamRecorder.h"
+#include "shell/BrelixPhpEditorForm.h"
+#include "shell/KwPgCtrl.h"
+#include "shell/SheetParts.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+class BrelixPhpEditorFormFiles : public testing::Test {
+protected:
+  void SetUp() override {
+    Folder = testsupport::MakeScratchDir("files");
+    Form = std::make_unique<TBrelixPhpEditorForm>();
+    Form->show();
+  }
+
+  QString WriteFile(const std::string& name, const std::string& bytes) {
+    const std::string path = Folder + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return QString::fromStdString(path);
+  }
+
+  static std::string ReadFile(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  TCustomEasyEdit& Editor() { return *Form->GetActiveEditor(); }
+  TCustomEasyEditSource& Source() { return Editor().EditSource(); }
+
+  void Type(const WideString& text) {
+    Source().BeginChange(ckInsert);
+    Source().InsertText(text);
+    Source().EndChange();
+  }
+
+  QStringList Hints() const {
+    QStringList hints;
+    for (int i = 0; i < Form->SheetCount(); ++i)
+      hints << Form->FilesPageControl()->Pages(i)->Hint();
+    return hints;
+  }
+
+  std::string Folder;
+  TSeamRecorder Seams;
+  std::unique_ptr<TBrelixPhpEditorForm> Form;
+};
+
+} // namespace
+
+TEST_F(BrelixPhpEditorFormFiles, AFileReplacesAnUntouchedNewDocumentAndOtherwiseGetsItsOwnSheet) {
+  const QString first = WriteFile("first.php", "<?php\r\necho 1;\r\n");
+  const QString second = WriteFile("second.html", "<p>\xc3\xa9</p>\n");
+  Form->NewSheet();
+  Form->OpenFile(first);
+  ASSERT_EQ(Form->SheetCount(), 1) << "the new document made way";
+  EXPECT_EQ(Form->GetActiveSheet()->Caption(), "first.php");
+  EXPECT_EQ(Form->GetActiveSheet()->Hint(), first);
+  EXPECT_EQ(Source().FileName(), first.toStdString());
+  EXPECT_EQ(Editor().Lines().GetRaw(1), u"echo 1;");
+  EXPECT_FALSE(Editor().Modified());
+
+  Form->OpenFile(second);
+  ASSERT_EQ(Form->SheetCount(), 2);
+  EXPECT_EQ(Editor().Lines().GetRaw(0), u"<p>\u00e9</p>");
+  EXPECT_EQ(Editor().Lines().Encoding(), teUtf8);
+  EXPECT_EQ(Form->StatusBar()->PanelText(4), second);
+  EXPECT_EQ(Form->TBMRUList().Items(), (QStringList{second, first}));
+  EXPECT_EQ(Form->OpenDialogInitialDir(), QString::fromStdString(Folder));
+
+  Form->NewSheet();
+  Form->OpenFile(first);
+  EXPECT_EQ(Form->SheetCount(), 4) << "with more than one sheet the new document stays";
+  EXPECT_TRUE(Seams.MessageBoxes.size() == 1 && Seams.MessageBoxes[0].Text.contains("already opened"));
+}
+
+TEST_F(BrelixPhpEditorFormFiles, AFileAlreadyOpenAsksAndNoSwitchesToIt) {
+  const QString script = WriteFile("a.php", "x");
+  Form->OpenFile(script);
+  Form->NewSheet();
+  Type(u"keep");
+
+  Seams.MessageBoxAnswers = {IDNO};
+  Form->OpenFile(script);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Seams.MessageBoxes[0].Text, "The file " + script +
+                                            " is already opened!\nOpen it again?\n\nPress \"Yes\" to Open or "
+                                            "\"No\" to switch to the already opened file.");
+  EXPECT_EQ(Seams.MessageBoxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(Form->SheetCount(), 2);
+  EXPECT_EQ(Form->FilesPageControl()->ActivePageIndex(), 0);
+
+  // A relative name of the same file is the same file.
+  Seams.MessageBoxAnswers = {IDYES};
+  const QString oldCurrent = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(Folder));
+  Form->OpenFile("a.php");
+  QDir::setCurrent(oldCurrent);
+  EXPECT_EQ(Hints(), (QStringList{script, "untitled-2", script}));
+}
+
+TEST_F(BrelixPhpEditorFormFiles, AMissingFileIsReportedAndChangesNothing) {
+  Form->NewSheet();
+  const QString missing = QString::fromStdString(Folder + "/missing.php");
+  Form->OpenFile(missing);
+  Form->OpenFile(QString::fromStdString(Folder)); // a folder is no file
+  ASSERT_EQ(Seams.MessageBoxes.size(), 2u);
+  EXPECT_EQ(Seams.MessageBoxes[0].Text, "Error opening the " + missing + " file.");
+  EXPECT_EQ(Seams.MessageBoxes[0].Flags, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(Hints(), QStringList{"untitled-1"}) << "the blank sheet stays blank";
+  EXPECT_TRUE(Form->TBMRUList().IsEmpty());
+}
+
+TEST_F(BrelixPhpEditorFormFiles, TheOpenDialogOpensEveryChosenFileInItsOrder) {
+  const QString a = WriteFile("a.php", "a");
+  const QString b = WriteFile("b.txt", "b");
+  Form->SetOpenDialogInitialDir("/srv/www");
+  Form->PageControlEx()->setCurrentIndex(1);
+  Seams.FileDialogAnswers = {{b, a}};
+  Form->TBOpenClick();
+  ASSERT_EQ(Seams.FileDialogs.size(), 1u);
+  const TFileDialogRequest& request = Seams.FileDialogs[0];
+  EXPECT_EQ(request.Kind, TFileDialogKind::Open);
+  EXPECT_TRUE(request.MultiSelect);
+  EXPECT_EQ(request.InitialDir, "/srv/www");
+  EXPECT_EQ(request.Filters.size(), 7u);
+  EXPECT_EQ(request.DefaultSuffix, "php");
+  EXPECT_EQ(Hints(), (QStringList{b, a}));
+  EXPECT_EQ(Form->PageControlEx()->currentIndex(), 0) << "the Edit page comes forward";
+
+  Form->TBOpenClick();
+  EXPECT_EQ(Form->SheetCount(), 2) << "a cancelled dialog opens nothing";
+}
+
+TEST_F(BrelixPhpEditorFormFiles, SaveWritesANamedDocumentEvenUnchangedAndCanKeepABackup) {
+  const QString script = WriteFile("index.php", "old\r\n");
+  Form->OpenFile(script);
+  WriteFile("index.php", "changed on disk\r\n");
+  EXPECT_TRUE(Form->TBSaveClick(nullptr)) << "Save does not ask whether the text changed";
+  EXPECT_EQ(ReadFile(script), "old\r\n");
+  EXPECT_FALSE(std::filesystem::exists(script.toStdString() + ".bak"));
+
+  Form->TBBakFile()->setChecked(true);
+  Type(u"new ");
+  EXPECT_EQ(Form->GetActiveSheet()->ImageIndex(), tiModified);
+  EXPECT_TRUE(Form->TBSaveClick(Form->TBSave()));
+  EXPECT_EQ(ReadFile(script), "new old\r\n");
+  EXPECT_EQ(ReadFile(script + ".bak"), "old\r\n") << "index.php gives index.php.bak";
+  EXPECT_FALSE(Editor().Modified());
+  EXPECT_EQ(Form->GetActiveSheet()->ImageIndex(), tiPlain);
+  EXPECT_TRUE(Seams.MessageBoxes.empty());
+  EXPECT_TRUE(Seams.FileDialogs.empty());
+}
+
+TEST_F(BrelixPhpEditorFormFiles, SaveAsNamesTheDocumentAndARefusedSaveKeepsEverything) {
+  Form->NewSheet();
+  Type(u"a\u4e2d");
+  const QString target = QString::fromStdString(Folder + "/named.php");
+
+  // The text cannot be held in ANSI: the encoding layer names the place, and nothing is written.
+  Seams.FileDialogAnswers = {{target}};
+  EXPECT_FALSE(Form->TBSaveClick(nullptr));
+  ASSERT_EQ(Seams.FileDialogs.size(), 1u);
+  EXPECT_EQ(Seams.FileDialogs[0].Kind, TFileDialogKind::Save);
+  EXPECT_EQ(Seams.FileDialogs[0].FileName, "") << "an untitled document proposes no name";
+  EXPECT_EQ(Seams.FileDialogs[0].Filters.size(), 3u);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Seams.MessageBoxes[0].Text, "Cannot save the file to " + target +
+                                            "\nLine 1, column 2 holds a character that cannot be saved in the ANSI "
+                                            "encoding");
+  EXPECT_EQ(Seams.MessageBoxes[0].Flags, MB_OK | MB_ICONERROR);
+  EXPECT_FALSE(std::filesystem::exists(target.toStdString()));
+  EXPECT_TRUE(Editor().Modified());
+  EXPECT_TRUE(Source().CanUndo()) << "a failed save keeps the undo history";
+  EXPECT_EQ(Form->GetActiveSheet()->Hint(), "untitled-1");
+
+  Form->TBUtf8Click();
+  Seams.FileDialogAnswers = {{target}};
+  EXPECT_TRUE(Form->TBSaveAsClick(nullptr));
+  EXPECT_EQ(ReadFile(target), "a\xe4\xb8\xad\r\n");
+  EXPECT_EQ(Form->GetActiveSheet()->Caption(), "named.php");
+  EXPECT_EQ(Form->GetActiveSheet()->Hint(), target);
+  EXPECT_EQ(Source().FileName(), target.toStdString());
+  EXPECT_FALSE(Editor().Modified());
+  EXPECT_EQ(Form->TBMRUList().Items(), QStringList{target});
+  EXPECT_EQ(Form->StatusBar()->PanelText(4), target);
+  EXPECT_FALSE(std::filesystem::exists(target.toStdString() + ".bak")) << "Save As makes no copy";
+
+  Seams.FileDialogAnswers.clear();
+  EXPECT_FALSE(Form->TBSaveAsClick(nullptr));
+  EXPECT_EQ(Seams.FileDialogs.back().FileName, target) << "an existing file is proposed";
+}
+
+TEST_F(BrelixPhpEditorFormFiles, AReadOnlyFileTurnsSaveIntoSaveAsAndIsNeverReplaced) {
+  const QString locked = WriteFile("locked.php", "locked\r\n");
+  chmod(locked.toStdString().c_str(), 0444);
+  Form->OpenFile(locked);
+  Type(u"x");
+  Seams.FileDialogAnswers = {{locked}};
+  EXPECT_FALSE(Form->TBSaveClick(nullptr));
+  ASSERT_EQ(Seams.FileDialogs.size(), 1u);
+  EXPECT_EQ(Seams.FileDialogs[0].FileName, locked);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Seams.MessageBoxes[0].Text, "Cannot save the file to " + locked + "\nThe file is read-only.");
+  EXPECT_EQ(ReadFile(locked), "locked\r\n");
+  EXPECT_TRUE(Editor().Modified());
+}
+
+TEST_F(BrelixPhpEditorFormFiles, SaveAllWritesNamedDocumentsAndAsksNamesForModifiedNewOnes) {
+  const QString a = WriteFile("a.php", "a\r\n");
+  const QString b = WriteFile("b.php", "b\r\n");
+  Form->OpenFile(a);
+  Form->NewSheet();       // untouched: skipped
+  Form->NewSheet();
+  Type(u"fresh");         // modified and untitled: asks
+  Form->OpenFile(b);
+  Type(u"b");
+  WriteFile("a.php", "edited elsewhere");
+  Form->FilesPageControl()->SetActivePageIndex(1);
+  const QString fresh = QString::fromStdString(Folder + "/fresh.php");
+  Seams.FileDialogAnswers = {{fresh}};
+
+  Form->TBSaveAllClick(Form->TBSaveAll());
+  EXPECT_EQ(ReadFile(a), "a\r\n") << "an unchanged named document is written again";
+  EXPECT_EQ(ReadFile(b), "bb\r\n");
+  EXPECT_EQ(ReadFile(fresh), "fresh\r\n");
+  EXPECT_EQ(Seams.FileDialogs.size(), 1u);
+  EXPECT_EQ(Hints(), (QStringList{a, "untitled-2", fresh, b}));
+  EXPECT_EQ(Form->FilesPageControl()->ActivePageIndex(), 1) << "the sheet in front comes back";
+  EXPECT_EQ(Form->StatusBar()->PanelText(4), "untitled-2");
+  EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(BrelixPhpEditorFormFiles, YesToTheCloseQuestionSavesANamedDocument) {
+  const QString script = WriteFile("close.php", "");
+  Form->OpenFile(script);
+  Type(u"kept");
+  Seams.MessageBoxAnswers = {IDYES};
+  Form->TBCloseClick();
+  EXPECT_EQ(Form->SheetCount(), 0);
+  EXPECT_EQ(ReadFile(script), "kept\r\n");
+}
+
+TEST_F(BrelixPhpEditorFormFiles, LineEndsMarkTheDocumentAndTheEncodingIsWrittenNextSave) {
+  const QString script = WriteFile("ends.php", "one\r\ntwo\r\n");
+  Form->OpenFile(script);
+  Form->TBOFUnix()->trigger();
+  EXPECT_EQ(Editor().LineBreak(), lbLF);
+  EXPECT_TRUE(Editor().Modified());
+  Form->TBOFWindows()->setChecked(true);
+  Form->TBOutputFormatPopup();
+  EXPECT_TRUE(Form->TBOFUnix()->isChecked()) << "the menu shows the document's choice";
+
+  Form->TBSaveClick(nullptr);
+  EXPECT_EQ(ReadFile(script), "one\ntwo\n");
+
+  Form->TBUtf16Click();
+  EXPECT_FALSE(Editor().Modified()) << "an encoding choice alone is no change";
+  Form->TBSaveClick(nullptr);
+  EXPECT_EQ(ReadFile(script), std::string("\xff\xfeo\0n\0e\0\n\0t\0w\0o\0\n\0", 18));
+}
+
+TEST_F(BrelixPhpEditorFormFiles, TheFileMenuShowsTheEncodingsTheTextMayTake) {
+  Form->TBFilePopup();
+  EXPECT_FALSE(Form->TBReopen()->menuAction()->isEnabled()) << "no recent files yet";
+  EXPECT_TRUE(Form->TBFileEncoding()->menuAction()->isEnabled()) << "the template editor counts";
+
+  Form->OpenFile(WriteFile("utf8.php", "\xc3\xa9"));
+  Form->TBFilePopup();
+  EXPECT_TRUE(Form->TBReopen()->menuAction()->isEnabled());
+  ASSERT_EQ(Form->TBReopen()->actions().size(), 1);
+  EXPECT_EQ(Form->TBReopen()->actions()[0]->text(), "utf8.php");
+  EXPECT_TRUE(Form->TBUtf8()->isChecked());
+  EXPECT_TRUE(Form->TBUtf8Bom()->isVisible());
+  EXPECT_FALSE(Form->TBUtf16()->isVisible()) << "UTF-16 is offered only for UTF-16 files";
+  EXPECT_FALSE(Form->TBAnsi()->isVisible());
+  EXPECT_FALSE(Form->TBShiftJis()->isVisible()) << "only the Japanese edition shows it";
+
+  Form->TBUtf8Bom()->trigger();
+  EXPECT_EQ(Editor().Lines().Encoding(), teUtf8Bom);
+  Form->OpenFile(WriteFile("ansi.txt", "plain"));
+  Form->TBFilePopup();
+  EXPECT_TRUE(Form->TBAnsi()->isVisible());
+  EXPECT_TRUE(Form->TBAnsi()->isChecked());
+  EXPECT_FALSE(Form->TBUtf8()->isChecked());
+  EXPECT_FALSE(Form->TBUtf16()->isVisible());
+}
+
+TEST_F(BrelixPhpEditorFormFiles, FtpDocumentsGoBackThroughTheTransferWindow) {
+  std::vector<std::pair<QString, QString>> transfers;
+  Form->Hooks.FtpTransfer = [&](const QString& mode, const QString& entry) { transfers.emplace_back(mode, entry); };
+  const QString remote = "[conn]/ftp://host/www/a.php";
+  Form->TBMRUListClick(remote);
+  Form->NewSheet();
+  Form->NewSheet();
+  Form->GetActiveSheet()->SetHint(remote);
+  Type(u"x");
+  Form->TBSaveClick(nullptr);
+  ASSERT_EQ(transfers.size(), 2u);
+  EXPECT_EQ(transfers[0], std::make_pair(QString("FTPOpen"), remote + "{-1}"));
+  EXPECT_EQ(transfers[1], std::make_pair(QString("FTPSave"), remote + "{1}"));
+  EXPECT_TRUE(Seams.FileDialogs.empty());
+
+  // Without the transfer window the text can still be kept in a local file.
+  Form->Hooks.FtpTransfer = nullptr;
+  Form->TBSaveClick(nullptr);
+  EXPECT_EQ(Seams.FileDialogs.size(), 1u);
+  Form->TBMRUListClick(remote);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Seams.MessageBoxes[0].Text, "Error opening the " + remote + " file.");
+}
+
+TEST_F(BrelixPhpEditorFormFiles, DroppedFilesOpenInDropOrderAndAnOpenOneAsksOnce) {
+  const QString one = WriteFile("1.php", "1");
+  const QString two = WriteFile("2.php", "2");
+  const QString three = WriteFile("3.php", "3");
+  Form->OpenFile(two);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(three), QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)});
+  EXPECT_TRUE(Form->PanelDockEditTab()->acceptDrops());
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Form->PanelDockEditTab(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  Seams.MessageBoxAnswers = {IDNO};
+  QCoreApplication::sendEvent(Form->PanelDockEditTab(), &drop);
+  EXPECT_EQ(Hints(), (QStringList{two, three, one}));
+  EXPECT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Form->FilesPageControl()->ActivePageIndex(), 0) << "No switched to the open file";
+}

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "shell/RecentFiles.h"
+
+TEST(RecentFiles, NewestFirstEachNameOnceAtMostNine) {
+  TRecentFiles list;
+  int changes = 0;
+  list.OnChange = [&] { ++changes; };
+  EXPECT_TRUE(list.IsEmpty());
+  for (int i = 1; i <= 10; ++i)
+    list.Add(QString("/w/%1.php").arg(i));
+  ASSERT_EQ(list.Items().size(), TRecentFiles::MaxItems);
+  EXPECT_EQ(list.Items().first(), "/w/10.php");
+  EXPECT_EQ(list.Items().last(), "/w/2.php") << "the oldest went";
+  EXPECT_EQ(changes, 10);
+
+  list.Add("/w/5.php");
+  EXPECT_EQ(list.Items().first(), "/w/5.php");
+  EXPECT_EQ(list.Items().count("/w/5.php"), 1);
+  list.Add("/w/5.php");
+  EXPECT_EQ(changes, 11) << "the top entry again changes nothing";
+  list.Add("/w/5.PHP");
+  EXPECT_EQ(list.Items().size(), TRecentFiles::MaxItems) << "names differ by case";
+
+  list.SetItems({"/a.php", "", "/a.php", "[conn]/ftp://host/dir/b.php"});
+  EXPECT_EQ(list.Items(), (QStringList{"/a.php", "[conn]/ftp://host/dir/b.php"}));
+  EXPECT_EQ(TRecentFiles::DisplayName(list.Items()[1]), "b.php");
+}
