@@ -128,6 +128,7 @@ public:
 protected:
   void SetUpdateState(bool updating) override;
   std::u16string_view SaveLineBreak() const override { return LineBreakChars(FLineBreak); }
+  void LoadedLineBreak(TEasyLineBreak lineBreak) override { FLineBreak = lineBreak; }
   virtual void Changed();
   virtual void Changing();
 

@@ -15,6 +15,17 @@ std::u16string_view LineBreakChars(TEasyLineBreak lineBreak) {
   return u"\r\n";
 }
 
+bool FirstLineBreak(std::u16string_view text, TEasyLineBreak& lineBreak) {
+  const std::size_t at = text.find_first_of(u"\r\n");
+  if (at == std::u16string_view::npos)
+    return false;
+  if (text[at] == u'\n')
+    lineBreak = lbLF;
+  else
+    lineBreak = at + 1 < text.size() && text[at + 1] == u'\n' ? lbCRLF : lbCR;
+  return true;
+}
+
 int TEasyWideStrings::Add(WideString s) {
   const int index = GetCount();
   Insert(index, std::move(s));

@@ -15,6 +15,9 @@ enum TEasyLineBreak : std::uint8_t { lbCRLF = 0, lbCR = 1, lbLF = 2 };
 // The characters of a line break style.
 std::u16string_view LineBreakChars(TEasyLineBreak lineBreak);
 
+// The style of the first line break in text; false when it has none.
+bool FirstLineBreak(std::u16string_view text, TEasyLineBreak& lineBreak);
+
 // Calls addLine(std::u16string_view) for every line of text. CR LF, CR and LF each end a line, so LF CR
 // ends one line and starts an empty one; a final line break adds no empty line; NUL is an ordinary character.
 template <class AddLine>
@@ -93,6 +96,10 @@ public:
   // The encoding the text was last loaded in.
   TEasyTextEncoding LoadedEncoding() const { return FLoadedEncoding; }
   void SetLoadedEncoding(TEasyTextEncoding value) { FLoadedEncoding = value; }
+
+  // Told the first line break of a loaded text, so a list that keeps a line-break style writes the file
+  // back the way it came.
+  virtual void LoadedLineBreak(TEasyLineBreak /*lineBreak*/) {}
 
   // Replaces all lines by the text of the bytes in the encoding detected for them (Shift-JIS and EUC-JP
   // only in the Japanese edition), which Encoding and LoadedEncoding then hold.

@@ -28,6 +28,9 @@ void ReplaceLines(TEasyWideStrings& lines, const TEasyDecodedText& decoded) {
   lines.BeginUpdate();
   TFinally done{lines, decoded.Encoding};
   lines.SetTextStr(decoded.Text);
+  TEasyLineBreak lineBreak;
+  if (FirstLineBreak(decoded.Text, lineBreak))
+    lines.LoadedLineBreak(lineBreak);
 }
 
 } // namespace

@@ -115,3 +115,26 @@ TEST(EasyWideStringsFile, SaveRefusesUnencodableTextBeforeWriting) {
   }
   EXPECT_EQ(ReadFileToString(dir + "/a.txt"), "old");
 }
+
+// A file is written back with the line break it came with, whatever the document had before.
+TEST(EasyWideStringsFile, LoadTakesTheFilesFirstLineBreak) {
+  struct Case {
+    const char* picture;
+    std::string bytes;
+    TEasyLineBreak expected;
+  };
+  const Case cases[] = {
+      {"LF", "a\nb\n", lbLF},
+      {"CR", "a\rb\r", lbCR},
+      {"CR LF", "a\r\nb\r\n", lbCRLF},
+      {"mixed: the first decides", "a\nb\r\n", lbLF},
+      {"UTF-16 LF", std::string("\xFF\xFE" "a\0\n\0", 6), lbLF},
+      {"no break keeps the document's", "abc", lbCR},
+  };
+  for (const Case& c : cases) {
+    TEasyStrings lines;
+    lines.SetLineBreak(lbCR);
+    lines.LoadFromBytes(c.bytes);
+    EXPECT_EQ(lines.LineBreak(), c.expected) << c.picture;
+  }
+}
