@@ -1,14 +1,13 @@
-// Painting a screenful: 60 rows of coloured PHP from the middle of a 100,000-line document onto a window-sized
-// image, as a scroll does; and one row alone, as a keystroke does. Both must cost the rows, not the document.
+// Painting a screenful: 60 rows of coloured PHP and HTML from the middle of a 100,000-line document onto a
+// window-sized image, as a scroll does; and one row alone, as a keystroke does. Both must cost the rows, not the
+// document.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include <memory>
-#include <string>
-
+#include "bench/support/SamplePage.h"
 #include "editor/EasyEditor.h"
 #include "editor/EasyPainter.h"
 #include "platform/core/Paths.h"
@@ -17,34 +16,15 @@
 
 namespace {
 
-const char16_t* const kPage[] = {
-    u"<?php",
-    u"/**",
-    u" * Lists the orders of the current customer, newest first.",
-    u" */",
-    u"include_once 'lib/database.php';",
-    u"$rows = $db->query(\"SELECT id, name, price, qty FROM orders WHERE customer = $customerId\");",
-    u"foreach ($rows as $row) {",
-    u"    // one table row per order",
-    u"    echo '<tr><td>' . htmlspecialchars($row['name']) . '</td><td>' . $row['price'] . \"</td></tr>\\n\";",
-    u"    $sum += $row['price'] * $row['qty'] + 0x10 - 12.5;",
-    u"    if ($row['qty'] > 100 && !isset($warned)) { $warned = true; # big order",
-    u"    }",
-    u"}",
-    u"?>",
-    u"<p class=\"total\">Total: <?php echo number_format($sum, 2); ?> EUR</p>",
-};
-
 constexpr int kLines = 100'000;
 constexpr int kRows = 60;
-constexpr int kTop = kLines / 2;
+const int kTop = SampleDocumentLine(kLines / 2, 0); // the screen opens with a page
 
 struct Screen {
   Screen() {
     parser.LoadRulesFromFile(ProgramDir() + "SyntaxHighlighting.rules");
     TEasyStrings lines;
-    for (int i = 0; i < kLines; ++i)
-      lines.Add(kPage[i % std::size(kPage)]);
+    FillSampleLines(lines, kLines);
     editor.EditSource().SetLines(lines);
     editor.SetParser(&parser);
     editor.SetBounds(1200, 60 * editor.LineHeight());
@@ -94,7 +74,7 @@ void BM_PaintOneRow(benchmark::State& state) {
   Screen& s = TheScreen();
   QImage image(1200, s.editor.LineHeight(), QImage::Format_RGB32);
   for (auto _ : state)
-    PaintRows(s, image, kTop + 8, 1);
+    PaintRows(s, image, kTop + kSampleEchoLine, 1);
 }
 BENCHMARK(BM_PaintOneRow)->Unit(benchmark::kMicrosecond);
 

@@ -4,50 +4,24 @@
 
 #include <array>
 #include <memory>
-#include <random>
 #include <vector>
 
+#include "bench/support/SamplePage.h"
 #include "text/EasyRegExpr.h"
 
 namespace {
 
-constexpr std::size_t kTextChars = 50'000'000;
+constexpr std::size_t kTextBytes = 50'000'000;
 
-const std::vector<WideString>& PhpLines() {
-  static const std::vector<WideString> lines = [] {
-    const std::array<const char16_t*, 8> samples{
-        u"    $total = $price * 1.5 + count($items); // running sum",
-        u"    echo \"<td>\" . htmlspecialchars($row['name']) . \"</td>\";",
-        u"function calculate_total($items, $tax = 0.19) {",
-        u"  if ($x > 0x1F && $y <= 123 || $z == 1e+5) { return $x; }",
-        u"/* block comment */ $a = 'string value with \\'quotes\\'';",
-        u"<div class=\"item\" id=main><?php echo $name; ?></div>",
-        u"",
-        u"\t\t$result = mysql_query(\"SELECT * FROM users WHERE id=\" . intval($id));",
-    };
-    std::vector<WideString> result;
-    std::mt19937 random(1);
-    std::size_t chars = 0;
-    while (chars < kTextChars) {
-      result.emplace_back(samples[random() % samples.size()]);
-      chars += result.back().size() + 1;
-    }
-    return result;
-  }();
+const TSampleLines& PhpLines() {
+  static const TSampleLines lines = SampleLines(kTextBytes);
   return lines;
-}
-
-std::int64_t TextBytes() {
-  std::int64_t chars = 0;
-  for (const WideString& line : PhpLines())
-    chars += static_cast<std::int64_t>(line.size()) + 1;
-  return chars; // one byte per character, as the file on disc
 }
 
 // Every match of the mask in every line, each search going on after the previous match.
 void SearchAllLines(benchmark::State& state, const char16_t* mask) {
   TEasyRegExpr expr(mask, false);
-  const auto& lines = PhpLines();
+  const auto& lines = PhpLines().Lines;
   for (auto _ : state) {
     int found = 0;
     for (const WideString& line : lines) {
@@ -60,7 +34,7 @@ void SearchAllLines(benchmark::State& state, const char16_t* mask) {
     }
     benchmark::DoNotOptimize(found);
   }
-  state.SetBytesProcessed(state.iterations() * TextBytes());
+  state.SetBytesProcessed(state.iterations() * PhpLines().Utf8Bytes);
 }
 
 void BM_MaskSearchLiteralLed(benchmark::State& state) { SearchAllLines(state, u"calculate_[a-z]+"); }
@@ -109,14 +83,14 @@ private:
 
 void BM_MaskTokenizePhpLines(benchmark::State& state) {
   TPhpMaskBuckets buckets;
-  const auto& lines = PhpLines();
+  const auto& lines = PhpLines().Lines;
   for (auto _ : state) {
     int tokens = 0;
     for (const WideString& line : lines)
       tokens += buckets.Tokenize(line);
     benchmark::DoNotOptimize(tokens);
   }
-  state.SetBytesProcessed(state.iterations() * TextBytes());
+  state.SetBytesProcessed(state.iterations() * PhpLines().Utf8Bytes);
 }
 BENCHMARK(BM_MaskTokenizePhpLines)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/SamplePage.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "text/EasySearchSettings.h"
@@ -22,17 +23,6 @@ namespace {
 
 constexpr std::size_t kDocumentBytes = 50u << 20;
 
-const char16_t* const kLines[] = {
-    u"<?php",
-    u"$rows = $db->query(\"SELECT id, name, price, qty FROM orders WHERE customer = $customerId\");",
-    u"foreach ($rows as $row) {",
-    u"    echo '<tr><td>' . htmlspecialchars($row['name']) . '</td><td>' . $row['price'] . \"</td></tr>\\n\";",
-    u"    $sum += $row['price'] * $row['qty'] + 0x10 - 12.5;   ",
-    u"}",
-    u"",
-    u"<p class=\"total\">Total: <?= number_format($sum, 2) ?></p>",
-};
-
 struct TDocument {
   TEasyStrings Lines;
   std::size_t Bytes = 0;
@@ -42,17 +32,12 @@ struct TDocument {
 const TDocument& Document() {
   static const TDocument* document = [] {
     auto* d = new TDocument;
-    std::string text;
-    d->Lines.BeginUpdate();
-    for (std::size_t i = 0; d->Bytes < kDocumentBytes; ++i) {
-      const WideString line = kLines[i % std::size(kLines)];
-      d->Lines.Add(line);
-      d->Bytes += line.size() + 1;
-      text.append(line.begin(), line.end()).append("\n");
-    }
-    d->Lines.EndUpdate();
+    const WideString text = SampleText(kDocumentBytes, u"\n");
+    d->Lines.SetTextStr(text);
+    const std::string file = WideToUtf8(text);
+    d->Bytes = file.size();
     d->FileName = GetTempFolder() + "bench-search.txt";
-    WriteStringToFile(d->FileName, text);
+    WriteStringToFile(d->FileName, file);
     std::atexit([] { std::remove(Document().FileName.c_str()); });
     return d;
   }();

@@ -2,50 +2,34 @@
 // deleting one line in the middle, which must not cost in proportion to the document.
 #include <benchmark/benchmark.h>
 
-#include <random>
-#include <string>
-
+#include "bench/support/SamplePage.h"
 #include "platform/core/WideString.h"
 #include "text/EasyStrings.h"
 
 namespace {
 
-constexpr int kTextLines = 1'000'000;
+constexpr std::size_t kTextChars = 50u << 20;
 
-// About 50 characters a line, CR LF breaks, some empty and some long lines: 50 MB as an 8-bit file.
+// CR LF breaks, lines long and short and empty: 50 MB as an 8-bit file.
 const WideString& LargeText() {
-  static const WideString text = [] {
-    std::mt19937 random(1);
-    const std::u16string words[] = {u"$value", u"=", u"array(", u"'key'", u"=>", u"function", u"return",
-                                    u"echo", u"<?php", u"}", u"{", u"\t", u"// comment", u"$this->name"};
-    WideString t;
-    t.reserve(static_cast<std::size_t>(kTextLines) * 52);
-    for (int i = 0; i < kTextLines; ++i) {
-      const unsigned length = random() % 20 == 0 ? 0 : 10 + random() % 80;
-      std::size_t start = t.size();
-      while (t.size() - start < length) {
-        t += words[random() % std::size(words)];
-        t += u' ';
-      }
-      t += u"\r\n";
-    }
-    return t;
-  }();
+  static const WideString text = SampleText(kTextChars);
   return text;
 }
 
 void BM_SetTextStr(benchmark::State& state) {
   const WideString& text = LargeText();
+  int lineCount = 0;
   for (auto _ : state) {
     TEasyStrings lines;
     lines.SetTextStr(text);
-    benchmark::DoNotOptimize(lines.GetCount());
+    lineCount = lines.GetCount();
+    benchmark::DoNotOptimize(lineCount);
     state.PauseTiming(); // freeing a million lines is not part of loading
     lines.Clear();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size())); // one byte a character
-  state.counters["lines"] = kTextLines;
+  state.counters["lines"] = lineCount;
 }
 BENCHMARK(BM_SetTextStr)->Unit(benchmark::kMillisecond);
 
@@ -62,17 +46,10 @@ void BM_GetRawTextStr(benchmark::State& state) {
 }
 BENCHMARK(BM_GetRawTextStr)->Unit(benchmark::kMillisecond);
 
-void FillLines(TEasyStrings& lines, int count) {
-  lines.BeginUpdate();
-  for (int i = 0; i < count; ++i)
-    lines.Add(u"    $value = array('key' => $this->name); // a line of code");
-  lines.EndUpdate();
-}
-
 // Enter pressed and undone in the middle of the document: the same place each time, as when typing.
 void BM_InsertDeleteMiddle(benchmark::State& state) {
   TEasyStrings lines;
-  FillLines(lines, static_cast<int>(state.range(0)));
+  FillSampleLines(lines, static_cast<int>(state.range(0)));
   const int middle = lines.GetCount() / 2;
   for (auto _ : state) {
     lines.Insert(middle, u"inserted line");
@@ -85,7 +62,7 @@ BENCHMARK(BM_InsertDeleteMiddle)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::
 // Lines pasted one after another in the middle.
 void BM_InsertMiddleRun(benchmark::State& state) {
   TEasyStrings lines;
-  FillLines(lines, static_cast<int>(state.range(0)));
+  FillSampleLines(lines, static_cast<int>(state.range(0)));
   int at = lines.GetCount() / 2;
   for (auto _ : state)
     lines.Insert(at++, u"pasted line");
@@ -96,7 +73,7 @@ BENCHMARK(BM_InsertMiddleRun)->Arg(100'000)->Arg(1'000'000)->Iterations(200'000)
 // The worst case: every edit half a document away from the one before, so the whole gap moves.
 void BM_InsertDeleteFarApart(benchmark::State& state) {
   TEasyStrings lines;
-  FillLines(lines, static_cast<int>(state.range(0)));
+  FillSampleLines(lines, static_cast<int>(state.range(0)));
   const int quarter = lines.GetCount() / 4;
   bool upper = false;
   for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/support/SamplePage.h"
 #include "platform/core/CodePages.h"
 #include "text/EasyStrings.h"
 #include "text/EasyTextCodec.h"
@@ -15,35 +16,19 @@ namespace {
 
 constexpr std::size_t kBytes = 50u << 20;
 
-// PHP source with a comment of accented letters every few lines, as a European project's files are.
-const WideString& SampleText() {
-  static const WideString text = [] {
-    const WideString lines[] = {
-        u"<?php\r\n",
-        u"// Prüfung der Eingabe: größer, kleiner, gleich; café, crème, déjà vu\r\n",
-        u"function check_input(array $values, int $limit = 10): bool {\r\n",
-        u"    foreach ($values as $key => $value) {\r\n",
-        u"        if (strlen($value) > $limit) { return false; }\r\n",
-        u"    }\r\n",
-        u"    echo \"<p class=\\\"ok\\\">Alles in Ordnung — €\\n</p>\";\r\n",
-        u"}\r\n",
-    };
-    WideString result;
-    result.reserve(kBytes + 256);
-    for (std::size_t i = 0; result.size() < kBytes; ++i)
-      result += lines[i % std::size(lines)];
-    return result;
-  }();
+// PHP in HTML with some accented letters and signs, as a European project's files are.
+const WideString& LargeText() {
+  static const WideString text = SampleText(kBytes);
   return text;
 }
 
 const AnsiString& Utf8Bytes() {
-  static const AnsiString bytes = EncodeText(SampleText(), teUtf8);
+  static const AnsiString bytes = EncodeText(LargeText(), teUtf8);
   return bytes;
 }
 
 const AnsiString& AnsiBytes() {
-  static const AnsiString bytes = EncodeText(SampleText(), teAnsi);
+  static const AnsiString bytes = EncodeText(LargeText(), teAnsi);
   return bytes;
 }
 
@@ -73,7 +58,7 @@ void BM_DetectAndDecodeShiftJis(benchmark::State& state) {
 BENCHMARK(BM_DetectAndDecodeShiftJis)->Unit(benchmark::kMillisecond);
 
 void Encode(benchmark::State& state, TEasyTextEncoding encoding) {
-  const WideString& text = SampleText();
+  const WideString& text = LargeText();
   std::size_t size = 0;
   for (auto _ : state) {
     const AnsiString bytes = EncodeText(text, encoding);
@@ -102,7 +87,7 @@ std::string ScratchFile() {
 void BM_SaveAndLoadFileUtf8(benchmark::State& state) {
   const std::string file = ScratchFile();
   for (auto _ : state) {
-    SaveTextFile(file, SampleText(), teUtf8);
+    SaveTextFile(file, LargeText(), teUtf8);
     TEasyDecodedText text = LoadTextFile(file, false);
     benchmark::DoNotOptimize(text.Text.data());
   }
@@ -115,8 +100,8 @@ BENCHMARK(BM_SaveAndLoadFileUtf8)->Unit(benchmark::kMillisecond);
 // to a temporary file, sync, rename).
 void LoadLineStore(benchmark::State& state, TEasyTextEncoding encoding) {
   const std::string file = ScratchFile();
-  SaveTextFile(file, SampleText(), encoding);
-  const std::size_t size = EncodeText(SampleText(), encoding).size();
+  SaveTextFile(file, LargeText(), encoding);
+  const std::size_t size = EncodeText(LargeText(), encoding).size();
   for (auto _ : state) {
     TEasyStrings lines;
     lines.LoadFromFile(file);
@@ -129,9 +114,9 @@ void LoadLineStore(benchmark::State& state, TEasyTextEncoding encoding) {
 void SaveLineStore(benchmark::State& state, TEasyTextEncoding encoding) {
   const std::string file = ScratchFile();
   TEasyStrings lines;
-  lines.SetTextStr(SampleText());
+  lines.SetTextStr(LargeText());
   lines.SetEncoding(encoding);
-  const std::size_t size = EncodeText(SampleText(), encoding).size();
+  const std::size_t size = EncodeText(LargeText(), encoding).size();
   for (auto _ : state)
     lines.SaveToFile(file);
   unlink(file.c_str());
