@@ -91,20 +91,6 @@ std::string RunProgramBlocking(const std::vector<std::string>& args) {
   return out;
 }
 
-// Runs the event loop until done() holds or timeoutMs pass.
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs)
-      return false;
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
-
 // The child may still be on its way out (killed, not yet reaped) when the answer arrives.
 bool ProcessGone(qint64 pid) {
   if (pid <= 0)
@@ -313,7 +299,8 @@ TEST_F(CgiGatewayTest, RequestsReachTheScriptAsTheCgiStandardSays) {
     c.Check(Dump(c.Args));
   }
   qunsetenv("AZAROD_LEAK_CHECK");
-  EXPECT_EQ(Server.ClientCount(), 0);
+  // A client is released once the server has seen it close, which may be just after the answer arrived.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Server.ClientCount() == 0; }, 10000)) << Server.ClientCount();
 }
 
 TEST_F(CgiGatewayTest, CookieHeaderInAnyCaseReachesTheScript) {

@@ -1,6 +1,7 @@
 // Raw HTTP exchanges over POSIX sockets, done on a worker thread so the server's loop keeps running.
 #include "tests/run/HttpTestClient.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -88,4 +89,17 @@ TRawReply RawExchange(quint16 port, const std::string& request) {
   TRawReply reply;
   RunBesideEventLoop([&] { reply = RawExchangeBlocking(port, request); });
   return reply;
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs)
+      return false;
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
 }

@@ -24,3 +24,6 @@ TRawReply RawExchangeBlocking(quint16 port, const std::string& request);
 int ConnectLoopback(quint16 port);
 // Waits up to timeoutMs for the server to close the socket; false when it stayed open.
 bool WaitForServerClose(int fd, int timeoutMs);
+
+// Runs this thread's event loop until done() holds or timeoutMs pass; false on time-out.
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs);

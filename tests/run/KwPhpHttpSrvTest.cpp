@@ -143,7 +143,7 @@ TEST_F(HttpServerTest, AnswersRawRequestsAndAlwaysCloses) {
       EXPECT_EQ(Body(reply.Bytes), c.Body);
     }
   }
-  EXPECT_EQ(Server.ClientCount(), 0);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Server.ClientCount() == 0; }, 10000)) << Server.ClientCount();
 }
 
 TEST_F(HttpServerTest, HeadGivesTheHeadersOfGetWithoutBody) {
