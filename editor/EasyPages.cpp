@@ -58,6 +58,9 @@ bool TEasyPages::InPageLayout() const { return FOwner.PageType() == ptPageLayout
 // The collection
 
 TEasyPage& TEasyPages::Add() {
+  // The pages before the new one are laid out first, so that laying it out cannot drop it again.
+  if (Paged() && FValidCount < Count())
+    LayoutPage(Count() - 1);
   auto page = std::make_unique<TEasyPage>();
   page->Assign(*FPages.front());
   page->FCollection = this;
@@ -82,17 +85,11 @@ void TEasyPages::Clear() {
 
 void TEasyPages::RemovePagesBeyondText() {
   const int lastLine = FOwner.Lines().GetCount() - 1;
-  bool removed = false;
-  while (Count() > 1 && FPages.back()->FLayout.FirstLine > lastLine) {
-    RepaintPage(Count() - 1);
-    FPages.pop_back();
-    removed = true;
-  }
-  FValidCount = std::min(FValidCount, Count());
-  if (FLastFound >= Count())
-    FLastFound = -1;
-  if (removed)
-    ExtentChanged();
+  int keep = Count();
+  while (keep > 1 && FPages[static_cast<std::size_t>(keep - 1)]->FLayout.FirstLine > lastLine)
+    --keep;
+  if (keep < Count())
+    DropPagesAfter(keep - 1);
 }
 
 // Layout
@@ -111,9 +108,10 @@ void TEasyPages::LayoutPage(int index, bool full) {
     FPages[static_cast<std::size_t>(index)]->FLayout = {};
     return;
   }
-  for (int i = FValidCount; i < index; ++i)
+  for (int i = FValidCount; i < index && index < Count(); ++i)
     LayoutOne(i, true);
-  LayoutOne(index, full);
+  if (index < Count())
+    LayoutOne(index, full);
 }
 
 void TEasyPages::LayoutOne(int index, bool full) {
@@ -161,6 +159,20 @@ void TEasyPages::LayoutOne(int index, bool full) {
   }
   page.DropCachedY();
   FValidCount = std::max(FValidCount, index + 1);
+  if (full && !Updating() && index + 1 < Count() && layout.LastWrapRow == EasyPageEnd &&
+      layout.LastLine >= FOwner.Lines().GetCount() - 1)
+    DropPagesAfter(index);
+}
+
+void TEasyPages::DropPagesAfter(int index) {
+  while (Count() > index + 1) {
+    RepaintPage(Count() - 1);
+    FPages.pop_back();
+  }
+  FValidCount = std::min(FValidCount, Count());
+  if (FLastFound >= Count())
+    FLastFound = -1;
+  ExtentChanged();
 }
 
 int TEasyPages::RowOf(int line, int wrapRow) {
@@ -355,6 +367,8 @@ int TEasyPages::FindPage(const TProbe& probe) {
       if (probe.EndsAtOrAfter(layoutOf(i)))
         return found(i);
     }
+    // Laid out again, pages left over from a longer text now start beyond it.
+    RemovePagesBeyondText();
   } else if (probe.EndsAtOrAfter(layoutOf(Count() - 1))) {
     return found(SearchPages(probe, 0, Count() - 1));
   }

@@ -89,6 +89,8 @@ private:
   // The row of a line's wrap row in the view; EasyPageEnd stands for the line's last row.
   int RowOf(int line, int wrapRow);
   int ClientYOfFirstLine(int index);
+  // Removes the pages after Index, each repainted away.
+  void DropPagesAfter(int index);
   // After pages were added or removed outside an update.
   void ExtentChanged();
 

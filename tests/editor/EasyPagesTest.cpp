@@ -215,6 +215,24 @@ TEST(EasyPages, APageChangeLaysThatPageOutAgainAndAddedPagesTakeTheFirstPagesSet
   EXPECT_EQ(p.window.Invalidated[0].Left, p.Pages().PageRect(0, true).Left);
 }
 
+TEST(EasyPages, LargerPapersDropThePagesLeftOverOnceTheTextsEndIsLaidOut) {
+  PagedEditor p(1000);
+  p.Pages().FindPage({0, 999});
+  const int before = p.Pages().Count();
+  p.Pages().BeginUpdate();
+  for (int i = 0; i < p.Pages().Count(); ++i)
+    p.Pages().Page(i).SetPageSize(psA3);
+  p.Pages().EndUpdate();
+  EXPECT_EQ(p.Pages().ValidCount(), 0);
+  EXPECT_EQ(p.Pages().Count(), before);
+  const int per = (p.Pages().Page(0).PixelHeight() - 48) / p.editor.LineHeight();
+  const int after = (1000 + per - 1) / per;
+  ASSERT_LT(after, before);
+  EXPECT_EQ(p.Pages().FindPage({0, 999}), after - 1);
+  EXPECT_EQ(p.Pages().Count(), after);
+  EXPECT_EQ(p.Pages().LayoutHeight(), p.Layout(after - 1).Top + p.Layout(after - 1).Height + 24);
+}
+
 TEST(EasyPages, AssigningAPageTellsTheCollectionOnce) {
   PagedEditor p(100);
   TEasyPage other;
