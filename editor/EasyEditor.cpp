@@ -27,7 +27,8 @@ void TCustomEasyEdit::StoreOverwriteFlag(bool value) { Overwrite() = value; }
 
 TCustomEasyEdit::TCustomEasyEdit(std::unique_ptr<TCustomEasyEditSource> ownSource)
     : FOwnSource(ownSource ? std::move(ownSource) : std::make_unique<TEasyEditSource>()),
-      FWrapList(std::make_unique<TEasyWrapList>()), FSelStrings(std::make_unique<TEasySelStrings>(*this)) {
+      FWrapList(std::make_unique<TEasyWrapList>()), FSelStrings(std::make_unique<TEasySelStrings>(*this)),
+      FPages(std::make_unique<TEasyPages>(*this)) {
   FWrapList->OnNeedRows = [this](TEasyWrapList&, int firstLine, int count) {
     if (firstLine < Lines().GetCount())
       ReformatLines(firstLine, firstLine + count - 1);
@@ -129,6 +130,8 @@ int TCustomEasyEdit::EffectiveGutterWidth() const {
 }
 
 int TCustomEasyEdit::GutterHeight() const {
+  if (FPageType == ptPageLayout)
+    return FPages->DefaultPage().PixelHeight();
   const TRect r = ClientRect();
   return r.Bottom - r.Top + 1;
 }
@@ -171,6 +174,26 @@ int TCustomEasyEdit::RowToLine(int row) {
     return FWrapList->WrapToTextPosEx({0, row}).Y;
   const TEasyStrings& lines = Lines();
   return lines.GetHiddenCount() > 0 ? lines.VisibleIndexToLine(row) : row;
+}
+
+// Pages
+
+void TCustomEasyEdit::PagesChanged(int line) {
+  if (FPageType == ptNormal)
+    return;
+  FPages->PageChanged(std::max(FPages->FindPage({0, std::max(line, 0)}), 0));
+}
+
+void TCustomEasyEdit::RemovePagesBeyondText() {
+  if (FPageType != ptNormal)
+    FPages->RemovePagesBeyondText();
+}
+
+void TCustomEasyEdit::UpdateLayout() {
+  if (FPageType == ptNormal)
+    FPages->Clear();
+  else
+    FPages->PageChanged(0);
 }
 
 // Painting requests

@@ -20,6 +20,7 @@
 #include "editor/EasyEditorTypes.h"
 #include "editor/EasyLineNumbers.h"
 #include "editor/EasyLineStyles.h"
+#include "editor/EasyPages.h"
 #include "platform/qt/FontDescription.h"
 #include "text/EasyEditSource.h"
 #include "text/EasyKeyMap.h"
@@ -137,6 +138,10 @@ public:
   TEasySelStrings& SelStrings() { return *FSelStrings; }
   // The paint buffer used when a background is set.
   QImage& OffscreenBitmap() { return FOffscreenBitmap; }
+  // The pages of the paged views; the first is DefaultPage, whose setter assigns into it.
+  TEasyPages& Pages() { return *FPages; }
+  TEasyPage& DefaultPage() { return FPages->DefaultPage(); }
+  void SetDefaultPage(const TEasyPage& value) { FPages->DefaultPage().Assign(value); }
   const FontDescription& PageNumFont() const { return FPageNumFont; }
   void SetPageNumFont(const FontDescription& value) { FPageNumFont = value; }
 
@@ -216,6 +221,11 @@ public:
   int CharWidth();
   int TextLeft();
   int TextTop() const { return 0; }
+  // The strips between the rulers and the text: where page layout starts its pages.
+  int LeftOffset() const { return FRuler.LeftIndent(); }
+  int TopOffset() const { return FRuler.TopIndent(); }
+  // Set while the wrap engine re-wraps lines; pages found meanwhile may not be laid out yet.
+  bool Reformatting() const { return FReformatting; }
   // The width rows wrap at: the margin, the page's text width, or the text area's width.
   virtual int WrapWidth();
   // Whole rows and columns that fit in the text area.
@@ -317,10 +327,12 @@ protected:
   // Whether a source may be linked: an instance of the own source's class, named by OwnSourceClassName.
   virtual bool IsOwnSourceClass(const TCustomEasyEditSource& /*source*/) const { return true; }
   virtual std::string OwnSourceClassName() const { return "TCustomEasyEditSource"; }
-  // One page must be laid out again; the line is the first changed one.
-  virtual void PagesChanged(int /*line*/) {}
-  virtual void RemovePagesBeyondText() {}
-  virtual void UpdateLayout() {}
+  // The page that holds Line is laid out again, and the pages after it on use; the view repaints.
+  virtual void PagesChanged(int line);
+  virtual void RemovePagesBeyondText();
+  // Sizes or offsets changed: in a paged view every page is laid out again on use, else the pages go.
+  virtual void UpdateLayout();
+  void SetReformatting(bool value) { FReformatting = value; }
   virtual void EndIncrementalSearch() {}
   virtual void RematchBrackets() {}
   // The source's notification method.
@@ -356,6 +368,7 @@ private:
   FontDescription FPageNumFont;
   TEasyEditorRuler FRuler{this};
   TEasyLineDivider FLineDivider{this};
+  std::unique_ptr<TEasyPages> FPages;
   TEasyKeyList FKeyList;
   TEasyPopupWindow FPopupWindow;
   TEasyEditViewState FView;
@@ -391,6 +404,7 @@ private:
   bool FWordWrap = false;
   bool FTabStop = true;
   bool FDestroying = false;
+  bool FReformatting = false;
 };
 
 // The editor the program places on its sheets.

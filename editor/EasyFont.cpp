@@ -37,6 +37,13 @@ void TEasyFont::SetPitch(TFontPitch value) {
   Changed();
 }
 
+void TEasyFont::SetColor(TColor value) {
+  if (value == FColor)
+    return;
+  FColor = value;
+  Changed();
+}
+
 void TEasyFont::Assign(const FontDescription& value) {
   FontDescription next = value;
   next.PixelSize = std::max(next.PixelSize, 1);
@@ -48,6 +55,7 @@ void TEasyFont::Assign(const FontDescription& value) {
 }
 
 void TEasyFont::GetProperties(TEasyPropertyList& list) {
+  list.Color("Color", [this] { return FColor; }, [this](TColor v) { SetColor(v); }, clWindowText);
   // A positive height (a cell height elsewhere) is read as the pixel size too: close enough, and never 0.
   list.Integer("Height", [this] { return -FDescription.PixelSize; },
                [this](std::int64_t v) {

@@ -1,5 +1,5 @@
-// A font as option objects own and store it: the editor's font description, each change told through
-// OnChange, streamed as the class library stores a font.
+// A font as option objects own and store it: the editor's font description and a colour, each change told
+// through OnChange, streamed as the class library stores a font.
 #pragma once
 
 #include <functional>
@@ -16,6 +16,8 @@ public:
   int Size() const { return PixelsToPoints(FDescription.PixelSize); }
   TFontStyles Style() const { return FDescription.Style; }
   TFontPitch Pitch() const { return FDescription.Pitch; }
+  // Used by owners that draw in the font's own colour (headers and footers); clWindowText until set.
+  TColor Color() const { return FColor; }
 
   void SetName(const QString& value);
   // Below 1 becomes 1.
@@ -23,10 +25,11 @@ public:
   void SetSize(int points) { SetPixelSize(PointsToPixels(points)); }
   void SetStyle(TFontStyles value);
   void SetPitch(TFontPitch value);
+  void SetColor(TColor value);
   // Takes every field, raising OnChange once when anything differed.
   void Assign(const FontDescription& value);
 
-  // Height (the pixel size, negative as a character height), Name, Pitch, Style.
+  // Color, Height (the pixel size, negative as a character height), Name, Pitch, Style.
   void GetProperties(TEasyPropertyList& list) override;
 
   std::function<void()> OnChange;
@@ -35,4 +38,5 @@ private:
   void Changed();
 
   FontDescription FDescription;
+  TColor FColor = clWindowText;
 };

@@ -35,6 +35,12 @@ void AppendProperties(TEasyPersistent& object, const std::string& prefix, bool s
   for (const TEasyProperty& p : list.Items()) {
     const std::string path = prefix + p.Name;
     const auto add = [&](TEasyStreamValue value) { out.push_back({path, std::move(value)}); };
+    bool store = storeDefaults; // true: written whatever its value
+    if (p.Stored && !storeDefaults && p.Kind != TEasyPropertyKind::Object) {
+      if (!p.Stored())
+        continue;
+      store = true;
+    }
     switch (p.Kind) {
     case TEasyPropertyKind::Boolean:
     case TEasyPropertyKind::Integer:
@@ -42,7 +48,7 @@ void AppendProperties(TEasyPersistent& object, const std::string& prefix, bool s
     case TEasyPropertyKind::Set:
     case TEasyPropertyKind::Color: {
       const std::int64_t value = p.GetOrdinal();
-      if (!storeDefaults && p.Default && *p.Default == value)
+      if (!store && p.Default && *p.Default == value)
         break;
       if (p.Kind == TEasyPropertyKind::Color) {
         const std::string name = ColorToString(static_cast<TColor>(value));
@@ -66,19 +72,19 @@ void AppendProperties(TEasyPersistent& object, const std::string& prefix, bool s
     }
     case TEasyPropertyKind::String: {
       const WideString value = p.GetString();
-      if (storeDefaults || !value.empty())
+      if (store || !value.empty())
         add(TEasyStreamValue::String(value));
       break;
     }
     case TEasyPropertyKind::Float: {
       const double value = p.GetFloat();
-      if (storeDefaults || value != 0)
+      if (store || value != 0)
         add(TEasyStreamValue::Extended(value));
       break;
     }
     case TEasyPropertyKind::Strings: {
       const std::vector<WideString> lines = p.GetStrings();
-      if (!storeDefaults && lines.empty())
+      if (!store && lines.empty())
         break;
       TEasyStreamValue value;
       value.Type = vaList;
@@ -89,7 +95,7 @@ void AppendProperties(TEasyPersistent& object, const std::string& prefix, bool s
     }
     case TEasyPropertyKind::Binary: {
       std::string bytes = p.GetBytes();
-      if (!storeDefaults && bytes.empty())
+      if (!store && bytes.empty())
         break;
       TEasyStreamValue value;
       value.Type = vaBinary;

@@ -49,6 +49,9 @@ struct TEasyProperty {
   std::function<void(const std::string&)> SetBytes;
   // A nested object: its properties travel as "Name.Sub", a collection's items as one value.
   std::function<TEasyPersistent*()> GetObject;
+  // Whether the value is written, in place of the rules by kind above (the class library's "stored"); an
+  // object whose starting value is not the empty one needs it so that an emptied value is kept.
+  std::function<bool()> Stored;
 };
 
 // Objects whose published properties can be streamed.

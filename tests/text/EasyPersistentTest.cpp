@@ -146,6 +146,34 @@ TEST(EasyPersistent, DefaultsAreLeftOutAsTheStreamDoes) {
   EXPECT_EQ(PropertiesToStream(fresh, true).size(), 12u);
 }
 
+// A text that starts as "[date]": emptied, it must still be written.
+struct TSampleCaption : TEasyPersistent {
+  WideString Text = u"[date]";
+  bool Flag = true;
+  void GetProperties(TEasyPropertyList& list) override {
+    TEasyProperty p;
+    p.Name = "Text";
+    p.Kind = TEasyPropertyKind::String;
+    p.GetString = [this] { return Text; };
+    p.SetString = [this](const WideString& v) { Text = v; };
+    p.Stored = [this] { return Text != u"[date]"; };
+    list.Add(std::move(p));
+    list.Boolean("Flag", [this] { return Flag; }, [this](bool v) { Flag = v; }, true);
+  }
+};
+
+TEST(EasyPersistent, AStoredRuleDecidesWhetherAValueIsWritten) {
+  TSampleCaption caption;
+  EXPECT_TRUE(PropertiesToStream(caption).empty());
+  caption.Text.clear();
+  const std::vector<TEasyStreamProperty> stored = PropertiesToStream(caption);
+  ASSERT_EQ(stored.size(), 1u); // the rule does not leak into the properties after it
+  EXPECT_EQ(stored[0].Name, "Text");
+  TSampleCaption read;
+  ReadPersistent(WritePersistent(caption), read);
+  EXPECT_EQ(read.Text, u"");
+}
+
 TEST(EasyPersistent, TheHolderCarriesTheObjectAsP) {
   TSampleFont font;
   const TEasyStreamObject holder = ReadComponentStream(WritePersistent(font));
