@@ -28,14 +28,19 @@ QFont PixelFont(const QString& family, int pixels, bool bold) {
   return font;
 }
 
-// Typing over the selection: one undo step that removes the selection and inserts the text.
+// Typing over the selection: one change and one undo step that removes the selection, inserts the text (one
+// line) and puts the caret after it.
 void InsertOverSelection(TCustomEasyEdit& editor, const WideString& text) {
   TCustomEasyEditSource& source = editor.EditSource();
+  source.BeginChange(ckInsert);
   source.BeginUndoBlock();
   if (editor.View().HasSelection())
     editor.DeleteSelection();
+  const TPoint caret = source.Caret();
   source.InsertText(text);
+  source.SetCaretPos(caret.X + static_cast<int>(text.size()), caret.Y);
   source.EndUndoBlock();
+  source.EndChange();
 }
 
 } // namespace
