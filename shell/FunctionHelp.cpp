@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPointer>
 
 #include "editor/EasyEditWidget.h"
 #include "editor/EasyPainter.h"
@@ -75,16 +76,25 @@ TFunctionHelp::TFunctionHelp(TBrelixPhpEditorForm& form)
   InsertText = InsertOverSelection;
   ShowHelpPathDialog = [this] { ShowHelpForm(&FForm); };
 
-  FForm.Hooks.HintVisible = [this] { return FHintComponent->Visible(); };
-  FForm.Hooks.ShowFunctionHint = [this] { ShowFunctionHint(); };
-  FForm.Hooks.HideHint = [this] { HideHint(); };
+  // The window may outlive this object, or this object the window's members while the window goes; the
+  // hooks therefore hold a guarded pointer and the destructor leaves the window alone.
+  const QPointer<TFunctionHelp> self(this);
+  FForm.Hooks.HintVisible = [self] { return self && self->FHintComponent->Visible(); };
+  FForm.Hooks.ShowFunctionHint = [self] {
+    if (self)
+      self->ShowFunctionHint();
+  };
+  FForm.Hooks.HideHint = [self] {
+    if (self)
+      self->HideHint();
+  };
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { EditorFocusChanged(old, now); });
 }
 
 TFunctionHelp::~TFunctionHelp() {
-  FForm.Hooks.HintVisible = nullptr;
-  FForm.Hooks.ShowFunctionHint = nullptr;
-  FForm.Hooks.HideHint = nullptr;
+  // Both belong to the window, which may already be deleting them.
+  delete FFunctionsListBox.data();
+  delete FHintComponent.data();
 }
 
 // --- Loading

@@ -4,19 +4,20 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QListWidget>
 
 #include <functional>
 #include <optional>
 
 #include "platform/core/WideString.h"
+#include "shell/DCHint.h"
 #include "shell/FunctionHints.h"
 
 class QAction;
-class QListWidget;
 class QWidget;
 class TBrelixPhpEditorForm;
 class TCustomEasyEdit;
-class TDCHint;
 
 // The caret's top-left in the editor's client pixels.
 QPoint CaretClientPoint(TCustomEasyEdit& editor);
@@ -80,6 +81,6 @@ private:
 
   TBrelixPhpEditorForm& FForm;
   std::optional<TFunctionHints> FFunctionHints;
-  QListWidget* FFunctionsListBox;
-  TDCHint* FHintComponent;
+  QPointer<QListWidget> FFunctionsListBox;
+  QPointer<TDCHint> FHintComponent;
 };

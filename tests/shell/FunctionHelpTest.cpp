@@ -269,3 +269,17 @@ TEST_F(FunctionHelp, AManualWithoutKeywordPagesIsOpenedWhole) {
   ASSERT_EQ(Seams.OpenedUrls.size(), 1u);
   EXPECT_EQ(Seams.OpenedUrls[0].toLocalFile(), chm.fileName());
 }
+
+TEST_F(FunctionHelp, WindowAndHelperMayGoInEitherOrder) {
+  Help->LoadFunctionHints();
+  Form->NewSheet();
+  Help.reset();
+  EXPECT_EQ(Form->findChild<QListWidget*>("FunctionsListBox"), nullptr);
+  Type(u"strlen(");
+  EXPECT_FALSE(Form->Hooks.HintVisible());
+
+  // Owned by the window, it goes with it.
+  new TFunctionHelp(*Form);
+  Form->NewSheet();
+  Form.reset();
+}
