@@ -88,7 +88,8 @@ TFunctionHelp::TFunctionHelp(TBrelixPhpEditorForm& form)
     if (self)
       self->HideHint();
   };
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { EditorFocusChanged(old, now); });
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget* old, QWidget* now) { EditorFocusChanged(old, now); });
 }
 
 TFunctionHelp::~TFunctionHelp() {
