@@ -107,7 +107,7 @@ bool TCustomEasyEdit::ReformatLines(int first, int last, bool updateView) {
       if (first == 0 && openEnd)
         FWrapList->Clear();
       else
-        FWrapList->DeleteLines(first, openEnd ? count : last);
+        FWrapList->DeleteLines(first, last);
 
       int row = 0;
       FWrapList->FindKey(TEasyWrapRow{first, -1, 0}, row);

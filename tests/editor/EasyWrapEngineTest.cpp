@@ -224,4 +224,24 @@ TEST(EasyWrapEngine, KeptTabsAreWrappedAsTheColumnsTheyTake) {
   EXPECT_EQ(e.WrapList().Row(e.WrapList().Count() - 1).Line, 0);
 }
 
+TEST(EasyWrapEngine, PagedViewsWrapAtThePageTextWidth) {
+  for (const TEasyPageType type : {ptPageBreaks, ptPageLayout}) {
+    WrappedEditor w(2000);
+    TEasyEdit& e = w.editor;
+    e.SetPageType(type);
+    const TRect text = e.Pages().TextRect(0, false);
+    EXPECT_EQ(e.WrapWidth(), text.Right - text.Left - 2) << type;
+    EXPECT_LT(e.WrappedUpTo(), 1999) << type;
+    e.LineToRow(1200);
+    w.ExpectRowsMatchReference();
+    // The pages follow the rows: the last line lands on a page, after the one the first line is on.
+    const int lastPage = e.Pages().FindPage({0, 1999});
+    EXPECT_GT(lastPage, 0) << type;
+    e.EditSource().SetCaretPos(0, 10);
+    e.EditSource().InsertText(u"more words to wrap, more words to wrap, more words to wrap ");
+    w.ExpectRowsMatchReference();
+    EXPECT_GE(e.Pages().FindPage({0, 1999}), lastPage) << type;
+  }
+}
+
 } // namespace
