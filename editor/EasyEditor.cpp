@@ -31,7 +31,7 @@ TCustomEasyEdit::TCustomEasyEdit(std::unique_ptr<TCustomEasyEditSource> ownSourc
       FPages(std::make_unique<TEasyPages>(*this)) {
   FWrapList->OnNeedRows = [this](TEasyWrapList&, int firstLine, int count) {
     if (firstLine < Lines().GetCount())
-      ReformatLines(firstLine, firstLine + count - 1);
+      ReformatLines(firstLine, firstLine + std::max(count, 1) - 1, false);
   };
   FColors.OnChange = [this] { ColorsChanged(); };
   FOwnSource->RegisterClient(this, &TCustomEasyEdit::SourceNotification);
@@ -60,8 +60,11 @@ void TCustomEasyEdit::SetWindow(TEasyEditWindow* window) {
 void TCustomEasyEdit::SetBounds(int width, int height) {
   if (width == FWidth && height == FHeight)
     return;
+  const bool widthChanged = width != FWidth;
   FWidth = width;
   FHeight = height;
+  if (widthChanged && (FWordWrap || AlwaysWraps()))
+    RewrapKeepingTop();
   ApplyTopLeft(TopLine(), LeftCol());
   UpdateScrollBars();
   UpdateLayout();
@@ -90,8 +93,9 @@ void TCustomEasyEdit::FontChanged() {
   RefreshMetrics();
   ComputeLineNumbersWidth();
   UpdateLayout();
-  if (AlwaysWraps())
-    ReformatLines(0, EasyToEndOfText);
+  // Rows break at whole characters of the font: new widths need new rows.
+  if (FWordWrap || AlwaysWraps())
+    RewrapKeepingTop();
   UpdateScrollBars();
   InvalidateAll();
 }
@@ -116,13 +120,17 @@ int TCustomEasyEdit::CharWidth() { return Painter().CharWidth(); }
 // Layout
 
 void TCustomEasyEdit::ComputeLineNumbersWidth() {
+  const int oldWidth = FLineNumbersWidth;
   if (!FLineNumbers.Visible()) {
     FLineNumbersWidth = 0;
-    return;
+  } else {
+    const int bottomLine = RowToLine(TopLine() + VisibleRows());
+    const int largest = FLineNumbers.LargestNumber(Lines().GetCount(), bottomLine, -1);
+    FLineNumbersWidth = FLineNumbers.ColumnWidth(CharWidth(), largest);
   }
-  const int bottomLine = RowToLine(TopLine() + VisibleRows());
-  const int largest = FLineNumbers.LargestNumber(Lines().GetCount(), bottomLine, -1);
-  FLineNumbersWidth = FLineNumbers.ColumnWidth(CharWidth(), largest);
+  // The number column takes its width from the text area.
+  if (FLineNumbersWidth != oldWidth && (FWordWrap || AlwaysWraps()) && !FReformatting)
+    ReformatLines(0, EasyToEndOfText, true);
 }
 
 int TCustomEasyEdit::EffectiveGutterWidth() const {
@@ -339,7 +347,7 @@ void TCustomEasyEdit::SetOptions(TEasyEditorOptions value) {
   const int gutterWidth = EffectiveGutterWidth();
   FOptions = value;
   if (FWordWrap && (changed & eoBreakWordsAtMargin) != 0)
-    ReformatLines(0, EasyToEndOfText);
+    ReformatLines(0, EasyToEndOfText, true);
   ComputeLineNumbersWidth();
   UpdateScrollBars();
   if (EffectiveGutterWidth() != gutterWidth)
@@ -379,7 +387,7 @@ void TCustomEasyEdit::SetWordWrap(bool value) {
     return;
   const int topLine = std::min(RowToLine(TopLine()), std::max(Lines().GetCount() - 1, 0));
   FWordWrap = value;
-  ReformatLines(0, EasyToEndOfText);
+  ReformatLines(0, EasyToEndOfText, true);
   FView.SetTopLine(LineToRow(topLine));
   FView.SetLeftCol(0);
   if (value)

@@ -226,8 +226,10 @@ public:
   int TopOffset() const { return FRuler.TopIndent(); }
   // Set while the wrap engine re-wraps lines; pages found meanwhile may not be laid out yet.
   bool Reformatting() const { return FReformatting; }
-  // The width rows wrap at: the margin, the page's text width, or the text area's width.
+  // The width rows wrap at: the margin, the first page's text width, or the text area's width.
   virtual int WrapWidth();
+  // The last line that has rows, -1 when none has.
+  int WrappedUpTo() const;
   // Whole rows and columns that fit in the text area.
   int VisibleRows();
   int VisibleCols();
@@ -290,8 +292,10 @@ public:
 
   // Re-wraps all lines, lays out again and repaints: after a new source, font or page type.
   virtual void ReformatAll();
-  // Re-wraps lines First..Last (EasyToEndOfText: to the end); true when the rows may have changed.
-  virtual bool ReformatLines(int first, int last);
+  // Re-wraps lines First..Last; true when the rows may have changed. An open end (EasyToEndOfText) wraps
+  // only down to a look-ahead below the view, the rest on demand. UpdateView brings scroll bars and caret
+  // up to date, and repaints everything after a re-wrap of all lines.
+  virtual bool ReformatLines(int first, int last, bool updateView);
   // Whether rows are kept even without word wrap, and whether font and scheme changes re-wrap.
   virtual bool AlwaysWraps() const { return false; }
   virtual bool SelectionEnabled() const { return HasOption(eoEnableSelection); }
@@ -329,6 +333,11 @@ protected:
   virtual std::string OwnSourceClassName() const { return "TCustomEasyEditSource"; }
   // The page that holds Line is laid out again, and the pages after it on use; the view repaints.
   virtual void PagesChanged(int line);
+  // Stores a row of Line: EndPos is the 1-based position at which the next row starts, or WrapMaxCol for
+  // the line's last row. Text and RowIndex are for editors that keep rows of their own.
+  virtual void AddWrapRow(const WideString& text, int line, int endPos, int rowIndex, int startCol);
+  // Called before the rows of a line are made.
+  virtual void BeforeWrapLine(int /*line*/) {}
   virtual void RemovePagesBeyondText();
   // Sizes or offsets changed: in a paged view every page is laid out again on use, else the pages go.
   virtual void UpdateLayout();
@@ -349,6 +358,12 @@ private:
   void ApplyParserColors(TCustomEasyEditSource& source);
   void ComputeLineNumbersWidth();
   void ApplyTopLeft(int top, int left);
+  // The wrap width in a page's text area, or from the margin.
+  int WrapWidthOfPage(int index);
+  // Makes the rows of one line; answers how many.
+  int WrapOneLine(int line, const WideString& text, int rowIndex, const TEasyCharSet& breakChars);
+  // Re-wraps all lines keeping the text line at the top of the view: the width rows wrap at changed.
+  void RewrapKeepingTop();
 
   TEasyEditWindow* FWindow = nullptr;
   int FWidth = 185;

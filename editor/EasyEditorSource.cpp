@@ -105,13 +105,6 @@ void TCustomEasyEdit::CaretMoveQuery(TCustomEasyEditSource& sender, TPoint& delt
   }
 }
 
-int TCustomEasyEdit::WrapWidth() {
-  if (HasOption(eoBreakWordsAtMargin))
-    return std::max(FMargin.Position(), 1) * CharWidth();
-  const TRect r = ClientRect();
-  return r.Right - r.Left - TextLeft();
-}
-
 void TCustomEasyEdit::ReactToStates(TCustomEasyEditSource& sender) {
   const TEasyEditSourceStates states = sender.States();
   const int first = sender.ChangedFirstLine();
@@ -129,7 +122,7 @@ void TCustomEasyEdit::ReactToStates(TCustomEasyEditSource& sender) {
     FView.SetBlockMark({-1, -1});
     FView.SetCaretWrapPart(0);
     RemovePagesBeyondText();
-    if (textChanged && first >= 0 && ReformatLines(first, last))
+    if (textChanged && first >= 0 && ReformatLines(first, last, true))
       InvalidateLines(first, EasyToEndOfText);
     if (FPageType != ptNormal && last == EasyToEndOfText && first >= 0)
       PagesChanged(first);
@@ -170,7 +163,7 @@ void TCustomEasyEdit::ReactToStates(TCustomEasyEditSource& sender) {
 
   if (states & csParserChanged) {
     if (AlwaysWraps())
-      ReformatLines(0, EasyToEndOfText);
+      ReformatLines(0, EasyToEndOfText, true);
     ApplyParserColors(sender);
     InvalidateAll();
   }
@@ -209,7 +202,7 @@ void TCustomEasyEdit::ApplyParserColors(TCustomEasyEditSource& source) {
 }
 
 void TCustomEasyEdit::ReformatAll() {
-  ReformatLines(0, EasyToEndOfText);
+  ReformatLines(0, EasyToEndOfText, false);
   UpdateLayout();
   RemovePagesBeyondText();
   MakeCaretVisible();
@@ -224,17 +217,6 @@ void TCustomEasyEdit::ReformatAll() {
   if (HasOption(eoHighlightBrackets))
     RematchBrackets();
   InvalidateAll();
-}
-
-// Without a wrap engine there are no rows to make: the rows of the range are dropped and made again on
-// demand. Without word wrap the list stays empty.
-bool TCustomEasyEdit::ReformatLines(int first, int last) {
-  if (!FWordWrap && !AlwaysWraps()) {
-    FWrapList->Clear();
-    return false;
-  }
-  FWrapList->DeleteLines(std::max(first, 0), last);
-  return true;
 }
 
 void TCustomEasyEdit::RemoveSelection() {

@@ -305,7 +305,8 @@ TEST(EasyEditor, UndoRemovesTheSelection) {
 }
 
 TEST(EasyEditor, UnderWordWrapACaretMovePastTheWrapWidthGoesToTheNextLine) {
-  TEasyEdit e; // 185 pixels wide without a window
+  TEasyEdit e;
+  e.SetBounds(400, 89); // each line fits in one row
   FillLines(e.EditSource(), 3);
   e.SetWordWrap(true);
   TCustomEasyEditSource& source = e.EditSource();
