@@ -18,6 +18,7 @@
 #include "platform/qt/ShellUtils.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/MainImages.h"
+#include "shell/PreviewBrowser.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverCheck.h"
 #include "shell/SheetParts.h"
@@ -37,6 +38,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   CreateMessagesMenus();
   CreateLayout();
   CreateFileActions();
+  CreateRunActions();
   // The watch is there for the code explorer's worker; it stays switched off.
   FScreenSaverCheck = new TScreenSaverCheck(this);
   FScreenSaverCheck->SetEnabled(false);
@@ -44,6 +46,9 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
 }
 
 TBrelixPhpEditorForm::~TBrelixPhpEditorForm() {
+  // A run still going at exit leaves no server and no temporary copy behind.
+  FPreview.reset();
+  EndRun();
   // The sheets' editors go first: they are views of the parser, which goes with the form.
   while (FFilesPageControl->PageCount() > 0)
     delete FFilesPageControl->Pages(0);

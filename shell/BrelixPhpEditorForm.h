@@ -19,7 +19,10 @@ class QDockWidget;
 class QListWidget;
 class QMenu;
 class QTabWidget;
+class TCgiGateway;
 class TEasyEditWidget;
+class TKwPhpHttpServer;
+class TPreviewBrowser;
 class TFileDrop;
 class TKwPageControl;
 class TMessagesToolWindow;
@@ -164,6 +167,36 @@ public:
   QAction* MessagesCopyAll() const { return FMessagesCopyAll; }
   QMenu* MessagesToolWindowPopupMenu() const { return FMessagesToolWindowPopupMenu; }
 
+  // Running the document through the built-in or an external HTTP server
+
+  // Run (F9): back to the Edit page when the Run page shows, else runs the document.
+  void TBRunItemClick();
+  // Run in a new window (Shift+F9); only with the external-server option.
+  void TBRunWindowItemClick();
+  // The Run Options dialog; its Run button runs the document.
+  void TBRunParametersClick();
+  // Shows the document marked to run always, else the active one, as a page in the preview.
+  void RunScript(bool inNewWindow);
+  // Back to the Edit page after a refused run, with the run ended there.
+  void AbortRun();
+  // The run's share of leaving the Run page: server stopped, preview blanked, temporary copy deleted.
+  void EndRun();
+  void UpdateRunButtons();
+  // The default reaction to a switch of the Edit and Run pages, until the preview pane brings its own.
+  void RunPagesChanged();
+
+  TKwPhpHttpServer& HttpServer() const { return *FHttpServer; }
+  TCgiGateway& CgiGateway() const { return *FCgiGateway; }
+  // The editor last run; valid only while its sheet is open.
+  TCustomEasyEdit* RunEdit() const { return FRunEdit; }
+  // Made on the first run when none was given.
+  TPreviewBrowser* PreviewBrowser() const { return FPreview.get(); }
+  void SetPreviewBrowser(std::unique_ptr<TPreviewBrowser> browser);
+  QAction* TBtnRun() const { return FTBtnRun; }
+  QAction* TBRunWindowItem() const { return FTBRunWindowItem; }
+  QAction* RunOptionsBtn() const { return FRunOptionsBtn; }
+  QMenu* TBRun() const { return FTBRun; }
+
   // Parts of the window
 
   TCustomEasyEdit& HiddenEasyEdit() const { return *FHiddenEasyEdit; }
@@ -235,6 +268,11 @@ private:
   void WireMessagesWindow(TMessagesToolWindow* window);
   TMessagesToolWindow* GetActiveMessagesWindow() const;
   void MarkMessageLine();
+  void CreateRunActions();
+  // Steps of RunScript; each false ends the run.
+  bool SaveForExternalRun(int sheetIndex);
+  bool WriteTemporaryCopy();
+  bool StartHttpServer(const QString& docDir, const QString& port);
 
   std::unique_ptr<TEasyEditorParser> FSyntaxHighlighting;
   std::unique_ptr<TEasyEdit> FHiddenEasyEdit;
@@ -281,4 +319,12 @@ private:
   QAction* FMessagesCopyAll = nullptr;
   QMenu* FMessagesToolWindowPopupMenu = nullptr;
   int FSheetNumber = 0;
+  TKwPhpHttpServer* FHttpServer = nullptr;
+  TCgiGateway* FCgiGateway = nullptr;
+  std::unique_ptr<TPreviewBrowser> FPreview;
+  TCustomEasyEdit* FRunEdit = nullptr;
+  QAction* FTBtnRun = nullptr;
+  QAction* FTBRunWindowItem = nullptr;
+  QAction* FRunOptionsBtn = nullptr;
+  QMenu* FTBRun = nullptr;
 };

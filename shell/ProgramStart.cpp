@@ -5,6 +5,7 @@
 #include "platform/core/Distribution.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
+#include "run/RunParamsFrm.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/CrashPolicy.h"
 #include "shell/HandOverReceiver.h"
@@ -69,6 +70,9 @@ int RunProgram(int argc, char** argv) {
   int exitCode = 0;
   {
     TBrelixPhpEditorForm form;
+    // The run commands, the gateway and the syntax check read the run settings from its controls.
+    TRunParamsForm runParams(&form);
+    RunParamsForm = &runParams;
     THandOverReceiver receiver(&form, instance);
     receiver.OnOpenFiles = [&form](const QStringList& files) { form.OpenHandedOverFiles(files); };
     form.OnClosing = [&instance] {
@@ -80,6 +84,7 @@ int RunProgram(int argc, char** argv) {
     // Requests that came while the window was being built are handled once it is on screen.
     QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });
     exitCode = app.exec();
+    RunParamsForm = nullptr;
   }
   FreeGlobalSettings();
   DoneEasyEditSettings();

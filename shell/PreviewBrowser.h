@@ -1,0 +1,36 @@
+// The browser of the Run page as the run commands drive it. The preview pane may put its own in place of
+// the default, which is a web view filling the Run page.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QWidget;
+
+struct TPreviewNavigation {
+  QUrl Url;
+  // POST sends PostData as a form body; GET carries the query in the URL.
+  bool Post = false;
+  QByteArray PostData;
+  // The page opens in a window of its own instead of the Run page.
+  bool NewWindow = false;
+};
+
+class TPreviewBrowser {
+public:
+  virtual ~TPreviewBrowser() = default;
+  virtual void Stop() = 0;
+  // Puts the built-in server's access cookie into the browser's store for that origin only; called before
+  // each navigation there, since the value changes with every server start.
+  virtual void SetAccessCookie(const QUrl& origin, const QByteArray& name, const QByteArray& value) = 0;
+  // Loads the page; nothing of it may come from or go to a cache.
+  virtual void Navigate(const TPreviewNavigation& navigation) = 0;
+  // Shows the HTML text; an empty text blanks the page.
+  virtual void ShowHtml(const QString& html) = 0;
+};
+
+// A web view laid into the page, with a private profile that keeps nothing on disk.
+std::unique_ptr<TPreviewBrowser> MakeWebEnginePreview(QWidget* page);

@@ -1,0 +1,247 @@
+// Running documents from the main window: the real server and php-cgi, with the preview recorded.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <fstream>
+#include <memory>
+
+#include "editor/EasyEditor.h"
+#include "platform/core/Paths.h"
+#include "platform/qt/SeamRecorder.h"
+#include "run/CgiGateway.h"
+#include "run/KwPhpHttpSrv.h"
+#include "run/RunParamsFrm.h"
+#include "shell/BrelixPhpEditorForm.h"
+#include "shell/KwPgCtrl.h"
+#include "shell/PreviewBrowser.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+struct TPreviewLog {
+  std::vector<TPreviewNavigation> Navigations;
+  QUrl CookieOrigin;
+  QByteArray CookieName;
+  QByteArray CookieValue;
+  QStringList Html;
+};
+
+class TRecordingPreview : public TPreviewBrowser {
+public:
+  explicit TRecordingPreview(TPreviewLog& log) : FLog(log) {}
+  void Stop() override {}
+  void SetAccessCookie(const QUrl& origin, const QByteArray& name, const QByteArray& value) override {
+    FLog.CookieOrigin = origin;
+    FLog.CookieName = name;
+    FLog.CookieValue = value;
+  }
+  void Navigate(const TPreviewNavigation& navigation) override { FLog.Navigations.push_back(navigation); }
+  void ShowHtml(const QString& html) override { FLog.Html << html; }
+
+private:
+  TPreviewLog& FLog;
+};
+
+QString FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return QString::number(probe.serverPort());
+}
+
+QByteArray Fetch(const QUrl& url, const QByteArray& cookie, const QByteArray& postData = {}, bool post = false) {
+  QNetworkAccessManager manager;
+  QNetworkRequest request(url);
+  request.setRawHeader("Cookie", cookie);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+  QNetworkReply* reply = post ? manager.post(request, postData) : manager.get(request);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  const QByteArray body = reply->readAll();
+  delete reply;
+  return body;
+}
+
+class BrelixPhpEditorFormRun : public testing::Test {
+protected:
+  void SetUp() override {
+    Options = std::make_unique<TRunParamsForm>(nullptr, TPhpSearchPlaces{{}, {}, "/usr/bin/php-cgi"});
+    Options->PHPFilePath->setText("/usr/bin/php-cgi");
+    Port = FreePort();
+    Options->PortEdit->setCurrentText(Port);
+    Options->NoUseRootDirRadioButton->setChecked(true);
+    Options->UseExCheckBox->setChecked(false);
+    Options->SaveAllFilesCheckBox->setChecked(false);
+    Options->GETRadioButton->setChecked(true);
+    Options->InputParams->clear();
+    RunParamsForm = Options.get();
+    Form = std::make_unique<TBrelixPhpEditorForm>();
+    Form->SetPreviewBrowser(std::make_unique<TRecordingPreview>(Log));
+    Form->show();
+    Folder = QString::fromStdString(testsupport::MakeScratchDir("run"));
+  }
+  void TearDown() override {
+    Form.reset();
+    RunParamsForm = nullptr;
+  }
+
+  QString WriteFile(const QString& name, const std::string& text) {
+    const QString path = Folder + "/" + name;
+    std::ofstream(path.toStdString(), std::ios::binary) << text;
+    return path;
+  }
+
+  void Type(const WideString& text) {
+    TCustomEasyEditSource& source = Form->GetActiveEditor()->EditSource();
+    source.BeginChange(ckInsert);
+    source.InsertText(text);
+    source.EndChange();
+  }
+
+  QByteArray Cookie() const { return Log.CookieName + "=" + Log.CookieValue; }
+  bool OnRunPage() const { return Form->PageControlEx()->currentIndex() == 1; }
+  QStringList TmpFilesIn(const QString& folder) const { return QDir(folder).entryList({"php*.tmp"}, QDir::Files); }
+
+  std::unique_ptr<TRunParamsForm> Options;
+  TSeamRecorder Seams;
+  TPreviewLog Log;
+  std::unique_ptr<TBrelixPhpEditorForm> Form;
+  QString Folder;
+  QString Port;
+};
+
+TEST_F(BrelixPhpEditorFormRun, ModifiedDocumentRunsFromACopyBesideItThroughTheRealInterpreter) {
+  Form->OpenFile(WriteFile("page one.php", "<?php echo 'saved';\n"));
+  Form->GetActiveEditor()->EditSource().Lines().SetTextStr(u"<?php echo 'unsaved ', $_GET['a'] ?? '', basename(__FILE__);\n");
+  Type(u" ");
+  Options->InputParams->setPlainText(" a = 1 \n\nb=2");
+  Form->TBRunItemClick();
+
+  ASSERT_TRUE(OnRunPage());
+  ASSERT_TRUE(Form->HttpServer().IsListening());
+  const QStringList copies = TmpFilesIn(Folder);
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(Form->CgiGateway().TempRunFileName(), Folder + "/" + copies[0]);
+  ASSERT_EQ(Log.Navigations.size(), 1u);
+  const TPreviewNavigation& navigation = Log.Navigations[0];
+  EXPECT_EQ(navigation.Url.toString(QUrl::FullyEncoded).toStdString(), ("http://127.0.0.1:" + Port + "/page%20one.php?a=1&b=2").toStdString());
+  EXPECT_FALSE(navigation.Post);
+  EXPECT_EQ(Log.CookieOrigin, QUrl("http://127.0.0.1:" + Port + "/"));
+  EXPECT_EQ(Log.CookieValue, Form->CgiGateway().AccessToken());
+  EXPECT_EQ(Form->CgiGateway().NavigateState(), 1);
+  EXPECT_EQ(Form->TBtnRun()->toolTip(), "Stop (F9)");
+
+  const QByteArray page = Fetch(navigation.Url, Cookie());
+  EXPECT_TRUE(page.contains("unsaved 1php")) << page.toStdString();
+  // Without the cookie the server refuses.
+  EXPECT_FALSE(Fetch(navigation.Url, "").contains("unsaved"));
+
+  Form->TBRunItemClick();
+  EXPECT_FALSE(OnRunPage());
+  EXPECT_FALSE(Form->HttpServer().IsListening());
+  EXPECT_TRUE(TmpFilesIn(Folder).isEmpty());
+  EXPECT_TRUE(Form->CgiGateway().TempRunFileName().isEmpty());
+  EXPECT_EQ(Form->TBtnRun()->toolTip(), "Run (F9)");
+}
+
+TEST_F(BrelixPhpEditorFormRun, UntitledDocumentIsServedFromThePrivateTempFolderByItsCaptionWithPost) {
+  Form->NewSheet();
+  Type(u"<?php echo 'posted ', $_POST['q'];");
+  Options->InputParams->setPlainText("q=7");
+  Options->POSTRadioButton->setChecked(true);
+  Form->RunScript(false);
+
+  const QString temp = QString::fromStdString(GetTempFolder());
+  ASSERT_EQ(TmpFilesIn(temp).size(), 1);
+  EXPECT_EQ(Form->HttpServer().DocDir, temp);
+  ASSERT_EQ(Log.Navigations.size(), 1u);
+  const TPreviewNavigation& navigation = Log.Navigations[0];
+  const QString caption = Form->GetActiveSheet()->Caption();
+  EXPECT_EQ(navigation.Url.toString().toStdString(), ("http://127.0.0.1:" + Port + "/" + caption).toStdString());
+  EXPECT_TRUE(navigation.Post);
+  EXPECT_EQ(navigation.PostData, "q=7");
+  EXPECT_EQ(Form->CgiGateway().NavigateState(), 0);
+  EXPECT_TRUE(Fetch(navigation.Url, Cookie(), navigation.PostData, true).startsWith("posted 7"));
+
+  Form->ChangePagesToEdit();
+  EXPECT_TRUE(TmpFilesIn(temp).isEmpty());
+}
+
+TEST_F(BrelixPhpEditorFormRun, StartScriptMarkChoosesTheDocumentAndAnUnchangedFileRunsItself) {
+  const QString marked = WriteFile("marked.php", "<?php echo 1;");
+  Form->OpenFile(marked);
+  Form->TBSetStartScriptClick();
+  Form->OpenFile(WriteFile("other.php", "<?php echo 2;"));
+  Form->RunScript(false);
+
+  EXPECT_EQ(Form->CgiGateway().RunningFileName(), marked);
+  EXPECT_TRUE(Form->CgiGateway().TempRunFileName().isEmpty());
+  EXPECT_TRUE(TmpFilesIn(Folder).isEmpty());
+  ASSERT_EQ(Log.Navigations.size(), 1u);
+  EXPECT_EQ(Log.Navigations[0].Url.toString().toStdString(), ("http://127.0.0.1:" + Port + "/marked.php").toStdString());
+}
+
+TEST_F(BrelixPhpEditorFormRun, RefusedRunsSayWhyAndReturnToTheEditPage) {
+  Form->OpenFile(WriteFile("a.php", "<?php echo 1;"));
+
+  // A fixed root the document is not in.
+  Options->UseRootDirRadioButton->setChecked(true);
+  Options->HTTPRootDirEdit->setText("/srv/elsewhere");
+  Form->RunScript(false);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_TRUE(Seams.MessageBoxes[0].Text.contains("\"/srv/elsewhere/\""));
+  EXPECT_FALSE(OnRunPage());
+  Options->NoUseRootDirRadioButton->setChecked(true);
+
+  // The port is taken by someone else.
+  QTcpServer blocker;
+  ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, Port.toUShort()));
+  Form->RunScript(false);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 2u);
+  EXPECT_TRUE(Seams.MessageBoxes[1].Text.contains("TCP port number " + Port + "!"));
+  EXPECT_FALSE(OnRunPage());
+  EXPECT_TRUE(Log.Navigations.empty());
+}
+
+TEST_F(BrelixPhpEditorFormRun, ExternalServerAsksToSaveAndNeverStartsTheBuiltInOne) {
+  const QString file = WriteFile("ext.php", "<?php echo 1;");
+  Form->OpenFile(file);
+  Type(u" ");
+  Options->UseExCheckBox->setChecked(true);
+  Options->HostNameEx->setText("localhost:8080");
+  Options->RootDirEx->setText(Folder);
+
+  Seams.MessageBoxAnswers.push_back(IDNO);
+  Form->RunScript(false);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_TRUE(Seams.MessageBoxes[0].Text.contains("changes to " + file + "?"));
+  EXPECT_FALSE(OnRunPage());
+  EXPECT_TRUE(Log.Navigations.empty());
+
+  Seams.MessageBoxAnswers.push_back(IDYES);
+  Form->RunScript(true);
+  EXPECT_FALSE(Form->GetActiveEditor()->Modified());
+  EXPECT_FALSE(Form->HttpServer().IsListening());
+  EXPECT_TRUE(TmpFilesIn(Folder).isEmpty());
+  ASSERT_EQ(Log.Navigations.size(), 1u);
+  EXPECT_EQ(Log.Navigations[0].Url.toString().toStdString(), "http://localhost:8080/ext.php");
+  EXPECT_TRUE(Log.Navigations[0].NewWindow);
+  EXPECT_TRUE(Log.Html.last().contains("new window"));
+}
+
+} // namespace
