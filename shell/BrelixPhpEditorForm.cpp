@@ -17,6 +17,8 @@
 #include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
 #include "shell/KwPgCtrl.h"
+#include "shell/LCDate.h"
+#include "shell/MenuThemes.h"
 #include "shell/MainImages.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverCheck.h"
@@ -37,6 +39,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   CreateMessagesMenus();
   CreateLayout();
   CreateFileActions();
+  CreateMenus();
   // The watch is there for the code explorer's worker; it stays switched off.
   FScreenSaverCheck = new TScreenSaverCheck(this);
   FScreenSaverCheck->SetEnabled(false);
@@ -44,6 +47,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
 }
 
 TBrelixPhpEditorForm::~TBrelixPhpEditorForm() {
+
   // The sheets' editors go first: they are views of the parser, which goes with the form.
   while (FFilesPageControl->PageCount() > 0)
     delete FFilesPageControl->Pages(0);
