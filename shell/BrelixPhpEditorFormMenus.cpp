@@ -204,7 +204,11 @@ void TBrelixPhpEditorForm::CreateMenus() {
     menu->setToolTipsVisible(true);
   ApplyCommandShortCuts(0);
   Hooks.UpdateToolbarStates = [this] { UpdateToolbarStates(); };
-  Hooks.UpdateFileMenuItems = [this] { UpdateFileMenuItems(); };
+  // A sheet that comes or goes changes the buttons as much as the File menu.
+  Hooks.UpdateFileMenuItems = [this] {
+    UpdateFileMenuItems();
+    UpdateToolbarStates();
+  };
   SetTheme(*FThemeSwitcher, ThemeName(TMenuTheme::OfficeXP));
   ApplyIconSet(true);
   UpdateFileMenuItems();
