@@ -17,6 +17,8 @@
 #include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
 #include "shell/KwPgCtrl.h"
+#include "shell/LCDate.h"
+#include "shell/MenuThemes.h"
 #include "shell/MainImages.h"
 #include "shell/PreviewBrowser.h"
 #include "shell/ProgramStart.h"
@@ -39,6 +41,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   CreateLayout();
   CreateFileActions();
   CreateRunActions();
+  CreateMenus();
   // The watch is there for the code explorer's worker; it stays switched off.
   FScreenSaverCheck = new TScreenSaverCheck(this);
   FScreenSaverCheck->SetEnabled(false);

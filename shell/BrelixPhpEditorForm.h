@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "editor/EasyEditor.h"
 #include "shell/RecentFiles.h"
@@ -14,6 +16,13 @@
 #include "text/EasyEditorParser.h"
 
 class QAction;
+class QKeyEvent;
+class QToolBar;
+class QToolButton;
+class TLCDate;
+class TProjectsFrameForm;
+class TRunParamsForm;
+class TThemeSwitcher;
 class QActionGroup;
 class QDockWidget;
 class QListWidget;
@@ -48,6 +57,12 @@ struct TMainWindowHooks {
   std::function<void(const QString& mode, const QString& entry)> FtpTransfer;
   // The preview's handling of a switch between the Edit and Run pages.
   std::function<void()> PagesChanged;
+  // The Run commands (F9 and Shift+F9); their menu items and button stay disabled while these are empty.
+  std::function<void()> RunClick;
+  std::function<void()> RunExternalClick;
+  // Asked before a menu shortcut fires while a document editor has the focus: true when the editor binds the
+  // key in its current chord state, which then reaches the editor instead of the menu.
+  std::function<bool(TCustomEasyEdit& editor, const QKeyEvent& key)> EditorTakesKey;
 };
 
 class TBrelixPhpEditorForm : public QMainWindow {
@@ -192,10 +207,10 @@ public:
   // Made on the first run when none was given.
   TPreviewBrowser* PreviewBrowser() const { return FPreview.get(); }
   void SetPreviewBrowser(std::unique_ptr<TPreviewBrowser> browser);
-  QAction* TBtnRun() const { return FTBtnRun; }
-  QAction* TBRunWindowItem() const { return FTBRunWindowItem; }
-  QAction* RunOptionsBtn() const { return FRunOptionsBtn; }
-  QMenu* TBRun() const { return FTBRun; }
+  QAction* TBtnRun() const { return Item("TBtnRun"); }
+  QAction* TBRunWindowItem() const { return Item("TBRunWindowItem"); }
+  // True while a run's page shows: the Run button then stops it.
+  bool RunButtonShowsStop() const;
 
   // Parts of the window
 
@@ -244,10 +259,79 @@ public:
   // Fired when the window starts closing, before anything is torn down.
   std::function<void()> OnClosing;
 
+  // Menus, toolbars and views
+
+  // Menu-opening handlers.
+  void TBEditPopup();
+  void TBSearchPopup();
+  void TBViewPopup();
+  void TBRunPopup();
+  void TBHelpPopup();
+  void TBPopupSheetPopup();
+  void TBtnOpenPopup();
+  // After a sheet closed and on every source change.
+  void UpdateToolbarStates();
+  void SetHtmlToolbarEnabled(bool enabled);
+  void SetPhpItemsEnabled(bool enabled);
+  // The commands that need a document follow whether one is open.
+  void UpdateFileMenuItems();
+  // The view switches act on the active editor (the template editor without sheets).
+  void TBViewStatusBarClick();
+  void TBWordWrapClick();
+  void TBHighlightLineClick();
+  void TBXShowLineNumbersClick();
+  void TBDefaultStyleClick();
+  void TBOfficeXPStyleClick();
+  void TB256ColorClick();
+  void TB16ColorClick();
+  void TBExplorerBarClick();
+  void ProjectsDockablePanelVisibleChanged(bool visible);
+  void TBExitClick();
+  void TBRunOptionsClick();
+  // The window state in the settings: ticks, recent files, bars, the file explorer's folder and mask.
+  void FormStorageSavePlacement();
+  void FormStorageRestorePlacement();
+  // The edit and search commands' shortcuts under the keyboard scheme (a TEasyKeyMapping ordinal).
+  void ApplyCommandShortCuts(int scheme);
+  // Shows the bold reminder when the edition checks for updates and one is due.
+  void ApplyUpdateReminderAtStart(bool updatesCheckEnabled);
+
+  // Finds a menu item or toolbar button by its name.
+  QAction* Item(const char* name) const;
+  QToolBar* Toolbar(const char* name) const;
+  QMenu* TBPopupEditor() const { return FTBPopupEditor; }
+  QDockWidget* ProjectsDockablePanel() const { return FProjectsDockablePanel; }
+  const TThemeSwitcher& ThemeSwitcher() const { return *FThemeSwitcher; }
+  // The run options, made on first use and kept, as the run commands read them.
+  TRunParamsForm* RunParamsForm();
+  // The file explorer's state as the explorer bar reports it; empty while it was not shown in this run.
+  std::function<std::optional<QString>()> FileExplorerPath;
+  std::function<int()> FileExplorerMaskIndex;
+  std::function<void(int)> FileExplorerMaskChange;
+
 protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void CreateMenus();
+  QMenu* CreateFileMenu();
+  QMenu* CreateEditMenu();
+  QMenu* CreateSearchMenu();
+  QMenu* CreateViewMenu();
+  QMenu* CreateRunMenu();
+  QMenu* CreateHelpMenu();
+  void CreateToolbars();
+  QAction* NewItem(const char* name, const QString& caption, const QKeySequence& shortcut = {});
+  QAction* NewTick(const char* name, const QString& caption, bool checked);
+  // Items whose commands this build does not have stay disabled whatever the rules say.
+  QAction* NotAvailable(QAction* item);
+  void SetItemEnabled(const char* name, bool enabled);
+  void SetItemEnabled(QAction* item, bool enabled);
+  void ApplyIconSet(bool modern);
+  void ApplyTheme(const char* themeName, QAction* tick);
+  struct TDocumentState CurrentDocumentState() const;
+
   void CreateLayout();
   void CreateActions();
   void CreateFileActions();
@@ -323,8 +407,12 @@ private:
   TCgiGateway* FCgiGateway = nullptr;
   std::unique_ptr<TPreviewBrowser> FPreview;
   TCustomEasyEdit* FRunEdit = nullptr;
-  QAction* FTBtnRun = nullptr;
-  QAction* FTBRunWindowItem = nullptr;
-  QAction* FRunOptionsBtn = nullptr;
-  QMenu* FTBRun = nullptr;
+  QMenu* FTBPopupEditor = nullptr;
+  QDockWidget* FProjectsDockablePanel = nullptr;
+  TProjectsFrameForm* FProjectsFrame = nullptr;
+  TRunParamsForm* FRunParamsForm = nullptr;
+  std::unique_ptr<TThemeSwitcher> FThemeSwitcher;
+  std::unique_ptr<TLCDate> FLCDate1;
+  QSet<QAction*> FNotAvailable;
+  QToolButton* FTBtnOpen = nullptr;
 };

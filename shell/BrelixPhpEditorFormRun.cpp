@@ -42,26 +42,11 @@ void TBrelixPhpEditorForm::CreateRunActions() {
   FHttpServer = new TKwPhpHttpServer(this);
   FCgiGateway = new TCgiGateway(*FHttpServer, this);
 
-  FTBtnRun = new QAction(RunHintText(), this);
-  FTBtnRun->setObjectName("TBtnRun");
-  FTBtnRun->setShortcut(QKeySequence(Qt::Key_F9));
-  connect(FTBtnRun, &QAction::triggered, this, [this] { TBRunItemClick(); });
-  FTBRunWindowItem = new QAction("Run && Open in Internet Explorer", this);
-  FTBRunWindowItem->setObjectName("TBRunWindowItem");
-  FTBRunWindowItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
-  connect(FTBRunWindowItem, &QAction::triggered, this, [this] { TBRunWindowItemClick(); });
-  FRunOptionsBtn = new QAction("Options...", this);
-  FRunOptionsBtn->setObjectName("RunOptionsBtn");
-  FRunOptionsBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
-  connect(FRunOptionsBtn, &QAction::triggered, this, [this] { TBRunParametersClick(); });
-  for (QAction* action : {FTBtnRun, FTBRunWindowItem, FRunOptionsBtn})
-    addAction(action);
-  FTBRun = new QMenu("Run", this);
-  FTBRun->setObjectName("TBRun");
-  FTBRun->addAction(FTBtnRun);
-  FTBRun->addAction(FTBRunWindowItem);
-  FTBRun->addAction(FRunOptionsBtn);
-
+  // The menu bar's Run items and their keys (F9, Shift+F9, Ctrl+F9) reach these commands.
+  if (!Hooks.RunClick)
+    Hooks.RunClick = [this] { TBRunItemClick(); };
+  if (!Hooks.RunExternalClick)
+    Hooks.RunExternalClick = [this] { TBRunWindowItemClick(); };
   if (!Hooks.UpdateRunButtons)
     Hooks.UpdateRunButtons = [this] { UpdateRunButtons(); };
   if (!Hooks.PagesChanged)
@@ -73,16 +58,20 @@ void TBrelixPhpEditorForm::SetPreviewBrowser(std::unique_ptr<TPreviewBrowser> br
   FPreview = std::move(browser);
 }
 
+// The Run button's face follows the page (stop while the Run page shows); the menu bar owns the items.
 void TBrelixPhpEditorForm::UpdateRunButtons() {
+  if (!Item("TBtnRun"))
+    return;
+  UpdateToolbarStates();
   const bool documents = SheetCount() > 0;
-  const bool runPage = FPageControlEx->currentIndex() == 1;
-  const bool stop = documents && runPage;
-  FTBtnRun->setToolTip(stop ? StopHintText() : RunHintText());
-  FTBtnRun->setIcon(style()->standardIcon(stop ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-  FTBtnRun->setEnabled(documents);
-  FTBRun->setEnabled(documents);
-  FRunOptionsBtn->setEnabled(documents);
+  if (QMenu* runMenu = findChild<QMenu*>("TBRun"))
+    runMenu->menuAction()->setEnabled(documents);
+  Item("TBRunOptions")->setEnabled(documents);
   FSyntaxCheckBtn->setEnabled(documents);
+}
+
+bool TBrelixPhpEditorForm::RunButtonShowsStop() const {
+  return SheetCount() > 0 && FPageControlEx->currentIndex() == 1;
 }
 
 void TBrelixPhpEditorForm::TBRunItemClick() {
@@ -105,11 +94,11 @@ void TBrelixPhpEditorForm::TBRunWindowItemClick() {
 
 // Leaving the Run page for the dialog ends the run, so no server is left serving a stale copy.
 void TBrelixPhpEditorForm::TBRunParametersClick() {
-  if (!RunParamsForm)
+  if (!::RunParamsForm)
     return;
   ChangePagesToEdit();
   QApplication::processEvents();
-  if (RunParamsForm->exec() == TRunParamsForm::mrYes)
+  if (::RunParamsForm->exec() == TRunParamsForm::mrYes)
     RunScript(false);
   UpdateRunButtons();
 }
@@ -154,7 +143,7 @@ void TBrelixPhpEditorForm::RunScript(bool inNewWindow) {
     return;
 
   FPageControlEx->setCurrentIndex(1);
-  const TRunOptions options = RunParamsForm ? RunParamsForm->Options() : ReadRunOptions();
+  const TRunOptions options = ::RunParamsForm ? ::RunParamsForm->Options() : ReadRunOptions();
   const QStringList parameters = options.InputParams.trimmed().split(u'\n');
   const QString phpPath = FindPhpInterpreter();
   const QString port = NormalizeHttpPort(options.HTTPPort);

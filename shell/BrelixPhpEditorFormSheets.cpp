@@ -98,6 +98,9 @@ void TBrelixPhpEditorForm::BuildSheetParts(TTabSheet* sheet, int number) {
   auto* editor = new TEasyEditWidget(nullptr, topPanel);
   editor->setObjectName(SheetComponentName("Memo", number));
   BareLayout(topPanel)->addWidget(editor);
+  // The window sees the editor's shortcut questions and context-menu requests first.
+  editor->installEventFilter(this);
+  editor->viewport()->installEventFilter(this);
 
   splitter->addWidget(topPanel);
   splitter->addWidget(bottomPanel);

@@ -140,6 +140,8 @@ TEST_F(BrelixPhpEditorFormMessages, WithoutAnInterpreterOnlyAWarningShows) {
 }
 
 TEST_F(BrelixPhpEditorFormMessages, ThePanelComesBackAtMostThreeHundredHigh) {
+  // Room for the menu bar and toolbars above a sheet taller than the panel's limit.
+  Form->resize(900, 750);
   Form->NewSheet();
   QApplication::processEvents();
   ASSERT_GT(SheetSplitter()->height(), 500 + 32);

@@ -1,0 +1,738 @@
+// The main window's menu bar, toolbars, context menus and view switches, and the enabling of their items.
+#include "shell/BrelixPhpEditorForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "editor/EasyEditWidget.h"
+#include "editor/KeyMapping.h"
+#include "platform/core/LangStrings.h"
+#include "platform/core/Registry.h"
+#include "run/RunOptions.h"
+#include "run/RunParamsFrm.h"
+#include "run/RunPlan.h"
+#include "shell/About.h"
+#include "shell/FileSearch.h"
+#include "shell/KwPgCtrl.h"
+#include "shell/LCDate.h"
+#include "shell/MenuRules.h"
+#include "shell/MenuThemes.h"
+#include "shell/ProjectsFrame.h"
+#include "shell/SheetParts.h"
+#include "shell/ShortCutKeys.h"
+#include "shell/UpdatesCheck.h"
+#include "shell/WindowState.h"
+#include "platform/qt/ShellUtils.h"
+
+namespace {
+
+const QString NotAvailableTip = QStringLiteral("This command is not available in this version.");
+
+// The toolbars with the view item that shows each.
+struct TToolbarView {
+  const char* Toolbar;
+  const char* Caption;
+  const char* Item;
+  const char* ItemCaption;
+  bool Shown;
+};
+constexpr TToolbarView ToolbarViews[] = {
+    {"T2FileToolbar", "Main", "TBToolbarsMenuFile", "File", true},
+    {"T2EditToolbar", "Edit/Search", "TBToolbarsMenuEdit", "Edit/Search", false},
+    {"T2RunToolbar", "Run", "TBToolbarsMenuRun", "Run", false},
+    {"T2PhpToolbar", "PHP", "TBToolbarsMenuPhp", "PHP", false},
+    {"T2WindowToolbar", "Window", "TBToolbarsMenuWindow", "Window", false},
+    {"T2HtmlToolbar", "HTML", "TBToolbarsMenuHtml", "HTML", true},
+};
+
+// The items the HTML toolbar's state switches.
+constexpr const char* HtmlToolbarItems[] = {
+    "TBSubmenuItemForm", "TBSubmenuItemForm2", "TBItemImage",     "TBItemHyperLink", "TBItemMailTo",
+    "TBItemStrong",      "TBItemItalic",       "TBItemUnderLine", "TBItemBig",       "TBItemSmall",
+    "TBItemSubscript",   "TBItemSupscript",    "TBItemParagraph", "TBItemBR",        "TBItemLeft",
+    "TBItemCenter",      "TBItemRight",        "TBHTMLSybmols",   "TBHTMLSybmols2",  "TBSubmenuItemH",
+    "TBItemColor",       "TBItemColor2",       "TBPHPTags",       "TBInsertQuote",   "TBHTMLtoPHP",
+    "TBFindOpenBracket", "TBFindCloseBracket", "TBTabRight",      "TBTabLeft"};
+
+QString LangText(const char* identifier, const char* defaultText) {
+  return QString::fromStdString(GetLangString(identifier, defaultText));
+}
+
+bool ClipboardHasText() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data && data->hasText();
+}
+
+QAction* AddTo(QMenu* menu, QAction* item) {
+  menu->addAction(item);
+  return item;
+}
+
+QIcon StandardIcon(QStyle::StandardPixmap picture) {
+  return QApplication::style()->standardIcon(picture);
+}
+
+} // namespace
+
+QAction* TBrelixPhpEditorForm::Item(const char* name) const {
+  return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QToolBar* TBrelixPhpEditorForm::Toolbar(const char* name) const {
+  return findChild<QToolBar*>(QString::fromLatin1(name));
+}
+
+QAction* TBrelixPhpEditorForm::NewItem(const char* name, const QString& caption, const QKeySequence& shortcut) {
+  auto* item = new QAction(caption, this);
+  item->setObjectName(name);
+  if (!shortcut.isEmpty()) {
+    item->setShortcut(shortcut);
+    // Shortcuts work with the menus closed.
+    addAction(item);
+  }
+  return item;
+}
+
+QAction* TBrelixPhpEditorForm::NewTick(const char* name, const QString& caption, bool checked) {
+  QAction* item = NewItem(name, caption);
+  item->setCheckable(true);
+  item->setChecked(checked);
+  return item;
+}
+
+QAction* TBrelixPhpEditorForm::NotAvailable(QAction* item) {
+  FNotAvailable.insert(item);
+  item->setEnabled(false);
+  item->setToolTip(NotAvailableTip);
+  item->setStatusTip(NotAvailableTip);
+  return item;
+}
+
+void TBrelixPhpEditorForm::SetItemEnabled(QAction* item, bool enabled) {
+  if (item)
+    item->setEnabled(enabled && !FNotAvailable.contains(item));
+}
+
+void TBrelixPhpEditorForm::SetItemEnabled(const char* name, bool enabled) {
+  SetItemEnabled(Item(name), enabled);
+}
+
+void TBrelixPhpEditorForm::CreateMenus() {
+  FThemeSwitcher = std::make_unique<TThemeSwitcher>(this);
+  FLCDate1 = std::make_unique<TLCDate>();
+  menuBar()->setObjectName("T2MainMenu");
+  for (QMenu* menu : {CreateFileMenu(), CreateEditMenu(), CreateSearchMenu(), CreateViewMenu(), CreateRunMenu()})
+    menuBar()->addMenu(menu);
+  auto* bookmarks = new QMenu("Bookmarks", this);
+  bookmarks->setObjectName("BookmarksMenu");
+  menuBar()->addMenu(bookmarks);
+  NotAvailable(bookmarks->menuAction());
+  menuBar()->addMenu(CreateHelpMenu());
+  QAction* updatesRoot = NewItem("UpdatesCheckRoot", "Check for Updates");
+  QFont bold = updatesRoot->font();
+  bold.setBold(true);
+  updatesRoot->setFont(bold);
+  updatesRoot->setVisible(false);
+  menuBar()->addAction(updatesRoot);
+  connect(updatesRoot, &QAction::triggered, Item("UpdatesCheckMenu"), &QAction::trigger);
+
+  // The editor's menu: the document items, the Edit menu and the bracket items.
+  FTBPopupEditor = new QMenu(this);
+  FTBPopupEditor->setObjectName("TBPopupEditor");
+  FTBPopupEditor->setToolTipsVisible(true);
+  for (const char* name : {"TBOpenFileAtCursor", "TBGotoFunction", "TBGotoClass"})
+    FTBPopupEditor->addAction(NotAvailable(NewItem(name, name == std::string("TBOpenFileAtCursor") ? "Open File"
+                                                          : name == std::string("TBGotoFunction") ? "Goto Function"
+                                                                                                    : "Goto Class")));
+  FTBPopupEditor->addSeparator();
+  FTBPopupEditor->addActions(findChild<QMenu*>("TBEdit")->actions());
+  FTBPopupEditor->addSeparator();
+  FTBPopupEditor->addActions({Item("TBFindOpenBracket"), Item("TBFindCloseBracket")});
+  connect(FTBPopupEditor, &QMenu::aboutToShow, this, [this] {
+    TBEditPopup();
+    TBSearchPopup();
+  });
+
+  // The tab menu: start script, sheet cycling, then the File menu.
+  FTBPopupSheet->addSeparator();
+  FTBPopupSheet->addActions(findChild<QMenu*>("TBFile")->actions());
+  FTBPopupSheet->setToolTipsVisible(true);
+  connect(FTBPopupSheet, &QMenu::aboutToShow, this, [this] { TBPopupSheetPopup(); });
+
+  CreateToolbars();
+
+  FProjectsDockablePanel = new QDockWidget("My Projects", this);
+  FProjectsDockablePanel->setObjectName("ProjectsDockablePanel");
+  FProjectsDockablePanel->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+  addDockWidget(Qt::BottomDockWidgetArea, FProjectsDockablePanel);
+  FProjectsDockablePanel->hide();
+  QAction* projects = FProjectsDockablePanel->toggleViewAction();
+  projects->setObjectName("TBProjectsManager");
+  projects->setText("Projects Manager");
+  findChild<QMenu*>("TBView")->insertAction(Item("TBViewStatusBar"), projects);
+  connect(FProjectsDockablePanel, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    // The pane's contents are read from the projects file when it is first shown.
+    if (visible && !FProjectsFrame) {
+      FProjectsFrame = new TProjectsFrameForm(FProjectsDockablePanel);
+      FProjectsDockablePanel->setWidget(FProjectsFrame);
+    }
+    // A hidden window hides its panels too; only the user's showing and hiding counts.
+    if (isVisible())
+      ProjectsDockablePanelVisibleChanged(visible);
+  });
+
+  FExplorerBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  connect(FExplorerBar, &QDockWidget::visibilityChanged, this, [this] {
+    if (isVisible())
+      Item("TBExplorerBar")->setChecked(!FExplorerBar->isHidden());
+    Item("TBExplorerBarBtn")->setChecked(Item("TBExplorerBar")->isChecked());
+  });
+
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+    menu->setToolTipsVisible(true);
+  ApplyCommandShortCuts(0);
+  Hooks.UpdateToolbarStates = [this] { UpdateToolbarStates(); };
+  // A sheet that comes or goes changes the buttons as much as the File menu.
+  Hooks.UpdateFileMenuItems = [this] {
+    UpdateFileMenuItems();
+    UpdateToolbarStates();
+  };
+  SetTheme(*FThemeSwitcher, ThemeName(TMenuTheme::OfficeXP));
+  ApplyIconSet(true);
+  UpdateFileMenuItems();
+  UpdateToolbarStates();
+}
+
+QMenu* TBrelixPhpEditorForm::CreateFileMenu() {
+  auto* menu = new QMenu("&File", this);
+  menu->setObjectName("TBFile");
+  connect(menu, &QMenu::aboutToShow, this, [this] {
+    UpdateFileMenuItems();
+    TBFilePopup();
+  });
+  auto* newFiles = menu->addMenu("New");
+  newFiles->setObjectName("TBNewFiles");
+  // Documents made from the file templates wait for the templates.
+  for (const char* caption : {"PHP in HTML", "PHP", "HTML"})
+    newFiles->addAction(NotAvailable(NewItem("", caption)));
+  QAction* plain = newFiles->addAction("Plain Text");
+  plain->setObjectName("TBNewPlainText");
+  connect(plain, &QAction::triggered, this, [this] { NewSheet(); });
+  newFiles->addAction(NotAvailable(NewItem("", "XML")));
+  newFiles->addSeparator();
+  newFiles->addAction(NotAvailable(NewItem("TBEditFileTemplates", "Edit File Templates...")));
+  menu->addAction(NotAvailable(NewItem("TBNewPHPm", "New \"PHP in HTML\" Page", QKeySequence(Qt::CTRL | Qt::Key_N))));
+  menu->addAction(FTBOpen);
+  menu->addAction(NotAvailable(NewItem("TBOpenFromFTP", "Open from FTP...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_O))));
+  menu->addMenu(FTBReopen);
+  menu->addSeparator();
+  connect(AddTo(menu, NewItem("TBClose", "Close", QKeySequence(Qt::CTRL | Qt::Key_F4))), &QAction::triggered, this,
+          [this] { TBCloseClick(); });
+  connect(AddTo(menu, NewItem("TBCloseAll", "Close All")), &QAction::triggered, this, [this] { TBCloseAllClick(); });
+  menu->addSeparator();
+  menu->addActions({FTBSave, FTBSaveAll, FTBSaveAs, FTBBakFile});
+  menu->addSeparator();
+  menu->addAction(NotAvailable(NewItem("TBSaveToFTP", "Save to FTP...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U))));
+  menu->addAction(NotAvailable(NewItem("TBExport", "Export Source Code to HTML...")));
+  menu->addSeparator();
+  menu->addMenu(FTBOutputFormat);
+  menu->addMenu(FTBFileEncoding);
+  menu->addSeparator();
+  menu->addAction(NotAvailable(NewItem("TBPrint", "Print...", QKeySequence(Qt::CTRL | Qt::Key_P))));
+  menu->addSeparator();
+  connect(AddTo(menu, NewItem("TBExit", "Exit", QKeySequence(Qt::ALT | Qt::Key_F4))), &QAction::triggered, this,
+          [this] { TBExitClick(); });
+  return menu;
+}
+
+QMenu* TBrelixPhpEditorForm::CreateEditMenu() {
+  auto* menu = new QMenu("&Edit", this);
+  menu->setObjectName("TBEdit");
+  connect(menu, &QMenu::aboutToShow, this, [this] { TBEditPopup(); });
+  QAction* undo = AddTo(menu, NewItem("TBUndo", "Undo"));
+  connect(undo, &QAction::triggered, this, [this] {
+    if (GetActiveSheet())
+      FActiveEdit->EditSource().Undo();
+  });
+  QAction* redo = AddTo(menu, NewItem("TBRedo", "Redo"));
+  connect(redo, &QAction::triggered, this, [this] {
+    if (GetActiveSheet())
+      FActiveEdit->EditSource().Redo();
+  });
+  menu->addSeparator();
+  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"TBCut", "Cut"}, {"TBCopy", "Copy"}, {"TBPaste", "Paste"}, {"TBSelectAll", "Select all"}})
+    menu->addAction(NotAvailable(NewItem(name, caption)));
+  menu->addSeparator();
+  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"TBUppercase", "Uppercase"}, {"TBLowercase", "Lowercase"}, {"TBCommentBlock", "Comment Block"}})
+    menu->addAction(NotAvailable(NewItem(name, caption)));
+  menu->addAction(NotAvailable(NewItem("TBRemoveIndent", "Remove Indentation", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_I))));
+  menu->addSeparator();
+  menu->addAction(NotAvailable(NewItem("TBInsertCodeTemplate", "Insert Code Template", QKeySequence(Qt::CTRL | Qt::Key_Space))));
+  menu->addAction(NotAvailable(NewItem("TBInsertFunction", "Insert Function", QKeySequence(Qt::CTRL | Qt::Key_Return))));
+  menu->addAction(NotAvailable(NewItem("TBInsertColor", "Insert Color Code...")));
+  menu->addAction(NotAvailable(NewItem("TBInsertSymbol", "Insert Symbol")));
+  menu->addAction(NotAvailable(NewItem("TBInsertFormElement", "Insert Form Element")));
+  return menu;
+}
+
+QMenu* TBrelixPhpEditorForm::CreateSearchMenu() {
+  auto* menu = new QMenu("&Search", this);
+  menu->setObjectName("TBSearch");
+  connect(menu, &QMenu::aboutToShow, this, [this] { TBSearchPopup(); });
+  menu->addAction(NotAvailable(NewItem("TBFind", "Find...")));
+  menu->addAction(NotAvailable(NewItem("TBReplace", "Replace...")));
+  menu->addAction(NotAvailable(NewItem("TBSearchAgain", "Search Again")));
+  menu->addSeparator();
+  QAction* fileSearch = AddTo(menu, NewItem("TBFileSearch", "File Search..."));
+  connect(fileSearch, &QAction::triggered, this, [this] { TBFileSearchClick(this); });
+  menu->addSeparator();
+  menu->addAction(NotAvailable(NewItem("TBGoToLine", "Go to Line Number...")));
+  menu->addAction(NotAvailable(NewItem("TBFindOpenBracket", "Find Opening Bracket {", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Up))));
+  menu->addAction(NotAvailable(NewItem("TBFindCloseBracket", "Find Closing Bracket }", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Down))));
+  return menu;
+}
+
+QMenu* TBrelixPhpEditorForm::CreateViewMenu() {
+  auto* menu = new QMenu("&View", this);
+  menu->setObjectName("TBView");
+  connect(menu, &QMenu::aboutToShow, this, [this] { TBViewPopup(); });
+  QMenu* toolbars = menu->addMenu("Toolbars");
+  toolbars->setObjectName("TBToolbarsMenu");
+  for (const TToolbarView& view : ToolbarViews)
+    AddTo(toolbars, NewTick(view.Item, view.ItemCaption, view.Shown));
+
+  QMenu* styles = menu->addMenu("Menus && Toolbars Style");
+  auto* styleGroup = new QActionGroup(this);
+  QAction* officeXP = styleGroup->addAction(NewTick("TBOfficeXPStyle", "Office XP", true));
+  QAction* standard = styleGroup->addAction(NewTick("TBDefaultStyle", "Standard", false));
+  styles->addActions({officeXP, standard});
+  connect(officeXP, &QAction::triggered, this, [this] { TBOfficeXPStyleClick(); });
+  connect(standard, &QAction::triggered, this, [this] { TBDefaultStyleClick(); });
+
+  QMenu* icons = menu->addMenu("Icons Style");
+  auto* iconGroup = new QActionGroup(this);
+  QAction* modern = iconGroup->addAction(NewTick("TB256Color", "Modern", true));
+  QAction* classic = iconGroup->addAction(NewTick("TB16Color", "Classic", false));
+  icons->addActions({modern, classic});
+  connect(modern, &QAction::triggered, this, [this] { TB256ColorClick(); });
+  connect(classic, &QAction::triggered, this, [this] { TB16ColorClick(); });
+  menu->addSeparator();
+
+  QAction* explorer = AddTo(menu, NewTick("TBExplorerBar", "Explorer Bar", true));
+  explorer->setShortcut(QKeySequence(Qt::Key_F11));
+  addAction(explorer);
+  connect(explorer, &QAction::triggered, this, [this] { TBExplorerBarClick(); });
+  QAction* statusBar = AddTo(menu, NewTick("TBViewStatusBar", "Status Bar", true));
+  connect(statusBar, &QAction::triggered, this, [this] { TBViewStatusBarClick(); });
+  menu->addSeparator();
+  menu->addActions({FTBHighlightLine, FTBWordWrap, FTBXShowLineNumbers});
+  connect(FTBHighlightLine, &QAction::triggered, this, [this] { TBHighlightLineClick(); });
+  connect(FTBWordWrap, &QAction::triggered, this, [this] { TBWordWrapClick(); });
+  connect(FTBXShowLineNumbers, &QAction::triggered, this, [this] { TBXShowLineNumbersClick(); });
+  menu->addSeparator();
+  menu->addAction(NotAvailable(NewItem("TBCustomizeCodeTemplates", "Customize Code Templates...")));
+  menu->addAction(NotAvailable(NewItem("TBEditorOptions", "Editor Options...")));
+  return menu;
+}
+
+QMenu* TBrelixPhpEditorForm::CreateRunMenu() {
+  auto* menu = new QMenu("&Run", this);
+  menu->setObjectName("TBRun");
+  connect(menu, &QMenu::aboutToShow, this, [this] { TBRunPopup(); });
+  QAction* run = AddTo(menu, NewItem("TBRunItem", "Run", QKeySequence(Qt::Key_F9)));
+  connect(run, &QAction::triggered, this, [this] {
+    if (Hooks.RunClick)
+      Hooks.RunClick();
+  });
+  QAction* external = AddTo(menu, NewItem("TBRunWindowItem", "Run && Open in Internet Explorer",
+                                              QKeySequence(Qt::SHIFT | Qt::Key_F9)));
+  connect(external, &QAction::triggered, this, [this] {
+    if (Hooks.RunExternalClick)
+      Hooks.RunExternalClick();
+  });
+  menu->addAction(FSyntaxCheckBtn);
+  menu->addSeparator();
+  QAction* options = AddTo(menu, NewItem("TBRunOptions", "Options...", QKeySequence(Qt::CTRL | Qt::Key_F9)));
+  connect(options, &QAction::triggered, this, [this] { TBRunOptionsClick(); });
+  return menu;
+}
+
+QMenu* TBrelixPhpEditorForm::CreateHelpMenu() {
+  auto* menu = new QMenu("&Help", this);
+  menu->setObjectName("TBHelp");
+  connect(menu, &QMenu::aboutToShow, this, [this] { TBHelpPopup(); });
+  menu->addAction(NotAvailable(NewItem("TBHelpItem", "Brelix DIR Azarod Help", QKeySequence(Qt::SHIFT | Qt::Key_F1))));
+  QAction* support = AddTo(menu, NewItem("TBItemSupport", "E-mail Support"));
+  connect(support, &QAction::triggered, this, [] { TBItemSupportClick(); });
+  menu->addSeparator();
+  menu->addAction(NotAvailable(NewItem("TBPhpHelp", "PHP Documentation", QKeySequence(Qt::Key_F1))));
+  menu->addAction(NotAvailable(NewItem("TBPhpHelpKeyword", "PHP Documentation on the Current Keyword",
+                                       QKeySequence(Qt::CTRL | Qt::Key_F1))));
+  menu->addAction(NotAvailable(NewItem("TBPhpHelpPath", "PHP Help File Path...")));
+  menu->addSeparator();
+  QAction* updates = AddTo(menu, NewItem("UpdatesCheckMenu", "Check for Updates"));
+  updates->setVisible(false);
+  connect(updates, &QAction::triggered, this, [this] {
+    TUpdatesCheckMode mode;
+    mode.OfficeXPStyle = Item("TBOfficeXPStyle")->isChecked();
+    mode.DefaultStyle = Item("TBDefaultStyle")->isChecked();
+    mode.Color256 = Item("TB256Color")->isChecked();
+    mode.Color16 = Item("TB16Color")->isChecked();
+    mode.KeyMapping = property("KeyMapping").toInt();
+    UpdatesCheckMenuClick(mode, Item("UpdatesCheckRoot"));
+  });
+  QAction* about = AddTo(menu, NewItem("TBAbout", "About..."));
+  connect(about, &QAction::triggered, this, [this] {
+    TBAboutClick(this, *FLCDate1);
+    if (TTabSheet* sheet = GetActiveSheet())
+      SafeSetFocus(SheetEditorWidget(sheet));
+  });
+  return menu;
+}
+
+void TBrelixPhpEditorForm::CreateToolbars() {
+  for (const TToolbarView& view : ToolbarViews) {
+    auto* toolbar = new QToolBar(view.Caption, this);
+    toolbar->setObjectName(view.Toolbar);
+    toolbar->setIconSize(QSize(16, 16));
+    // The menu bar of this platform is fixed at the top; toolbars go to any edge of the window.
+    toolbar->setAllowedAreas(Qt::AllToolBarAreas);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    toolbar->setVisible(view.Shown);
+    QAction* tick = Item(view.Item);
+    toolbar->setProperty("viewItem", QVariant::fromValue(tick));
+    connect(tick, &QAction::triggered, toolbar, &QToolBar::setVisible);
+    // Closing a toolbar from its own menu clears the tick; a window being hidden does not.
+    connect(toolbar, &QToolBar::visibilityChanged, this, [this, toolbar, tick] {
+      if (isVisible())
+        tick->setChecked(!toolbar->isHidden());
+    });
+  }
+  const auto button = [this](const char* toolbar, QAction* item, const char* name, const QString& hint,
+                             QStyle::StandardPixmap picture) {
+    if (name) {
+      // A button of its own that runs the item's command, with its own hint.
+      auto* own = NewItem(name, item->text());
+      connect(own, &QAction::triggered, item, &QAction::trigger);
+      connect(item, &QAction::enabledChanged, own, &QAction::setEnabled);
+      own->setEnabled(item->isEnabled());
+      if (FNotAvailable.contains(item))
+        NotAvailable(own);
+      item = own;
+    }
+    item->setProperty("modernIcon", StandardIcon(picture));
+    if (!FNotAvailable.contains(item))
+      item->setToolTip(hint);
+    Toolbar(toolbar)->addAction(item);
+    return item;
+  };
+  auto* newButton = button("T2FileToolbar", Item("TBNewPlainText"), "TBtnNew", "New (Ctrl+N)", QStyle::SP_FileIcon);
+  newButton->setMenu(findChild<QMenu*>("TBNewFiles"));
+  auto* open = button("T2FileToolbar", FTBOpen, "TBtnOpen", "Open (Ctrl+O)", QStyle::SP_DialogOpenButton);
+  open->setMenu(FTBReopen);
+  FTBtnOpen = qobject_cast<QToolButton*>(Toolbar("T2FileToolbar")->widgetForAction(open));
+  connect(FTBReopen, &QMenu::aboutToShow, this, [this] { TBtnOpenPopup(); });
+  button("T2FileToolbar", FTBSave, "TBtnSave", "Save (Ctrl+S)", QStyle::SP_DialogSaveButton);
+  button("T2FileToolbar", FTBSaveAll, "TBtnSaveAll", "Save All", QStyle::SP_DriveFDIcon);
+
+  button("T2EditToolbar", Item("TBUndo"), "TBtnUndo", "Undo", QStyle::SP_ArrowBack);
+  button("T2EditToolbar", Item("TBRedo"), "TBtnRedo", "Redo", QStyle::SP_ArrowForward);
+  button("T2EditToolbar", Item("TBCut"), "TBtnCut", "Cut", QStyle::SP_DialogDiscardButton);
+  button("T2EditToolbar", Item("TBCopy"), "TBtnCopy", "Copy", QStyle::SP_FileLinkIcon);
+  button("T2EditToolbar", Item("TBPaste"), "TBtnPaste", "Paste", QStyle::SP_DialogApplyButton);
+  button("T2EditToolbar", Item("TBFind"), "TBtnFind", "Find", QStyle::SP_FileDialogContentsView);
+  button("T2EditToolbar", Item("TBSearchAgain"), "TBtnSearchAgain", "Search Again", QStyle::SP_ArrowDown);
+  button("T2EditToolbar", Item("TBPhpHelp"), "TBtnHelp", "PHP Documentation (F1)", QStyle::SP_DialogHelpButton);
+
+  button("T2RunToolbar", Item("TBRunItem"), "TBtnRun", RunHintText(), QStyle::SP_MediaPlay);
+  button("T2RunToolbar", Item("TBRunOptions"), "RunOptionsBtn", "Run Options...", QStyle::SP_FileDialogDetailedView);
+  button("T2RunToolbar", FSyntaxCheckBtn, nullptr, "Syntax Check", QStyle::SP_DialogYesButton);
+
+  QAction* explorerButton = button("T2WindowToolbar", Item("TBExplorerBar"), "TBExplorerBarBtn",
+                                   "Toggle Explorer Bar (F11)", QStyle::SP_DirIcon);
+  explorerButton->setCheckable(true);
+  explorerButton->setChecked(true);
+  // The button triggers the item, which ticks itself; the button shows the item's tick.
+  connect(Item("TBExplorerBar"), &QAction::toggled, explorerButton, &QAction::setChecked);
+  disconnect(explorerButton, &QAction::triggered, nullptr, nullptr);
+  connect(explorerButton, &QAction::triggered, this, [this] {
+    Item("TBExplorerBar")->toggle();
+    TBExplorerBarClick();
+  });
+}
+
+// --- Shortcuts and keys
+
+void TBrelixPhpEditorForm::ApplyCommandShortCuts(int scheme) {
+  setProperty("KeyMapping", scheme);
+  const std::pair<const char*, const char*> commands[] = {
+      {"TBUndo", "Undo"},          {"TBRedo", "Redo"},        {"TBCut", "CutToClipboard"},
+      {"TBCopy", "CopyToClipboard"}, {"TBPaste", "PasteFromClipboard"}, {"TBSelectAll", "SelectAll"},
+      {"TBFind", "ShowSearchDialog"}, {"TBReplace", "ShowReplaceDialog"}, {"TBSearchAgain", "KeyFindNext"},
+      {"TBGoToLine", "PromptedGotoLine"}};
+  for (const auto& [name, command] : commands) {
+    QAction* item = Item(name);
+    const TSchemeCommand shown = SchemeCommand(scheme, command, item->text());
+    item->setText(shown.Caption);
+    item->setShortcut(shown.ShortCut);
+    if (!shown.ShortCut.isEmpty())
+      addAction(item);
+    // The buttons' hints name the shortcut of this scheme too.
+    const QString buttonName = QString::fromLatin1(name).replace("TB", "TBtn");
+    if (QAction* button = findChild<QAction*>(buttonName); button && !FNotAvailable.contains(button))
+      button->setToolTip(QString::fromStdU16String(GetCommandCaption(scheme, command)));
+  }
+}
+
+bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
+  auto* editor = dynamic_cast<TEasyEditWidget*>(watched);
+  if (!editor && watched->parent())
+    editor = dynamic_cast<TEasyEditWidget*>(watched->parent());
+  if (editor && event->type() == QEvent::ShortcutOverride && Hooks.EditorTakesKey) {
+    // Accepting the question sends the key to the editor instead of the menu shortcut.
+    if (Hooks.EditorTakesKey(editor->Editor(), *static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
+    }
+  } else if (editor && event->type() == QEvent::ContextMenu) {
+    FTBPopupEditor->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Enabling
+
+TDocumentState TBrelixPhpEditorForm::CurrentDocumentState() const {
+  TDocumentState state;
+  state.SheetCount = SheetCount();
+  state.ClipboardHasText = ClipboardHasText();
+  if (state.SheetCount == 0 || !FActiveEdit)
+    return state;
+  const auto& source = FActiveEdit->EditSource();
+  state.CanUndo = source.CanUndo();
+  state.CanRedo = source.CanRedo();
+  const TPoint caret = FActiveEdit->CaretPos();
+  if (caret.Y >= 0 && caret.Y < source.Lines().GetCount())
+    state.CaretChar = CharAtCaret(source.Lines().Get(caret.Y), caret.X);
+  return state;
+}
+
+void TBrelixPhpEditorForm::TBEditPopup() {
+  const TEditMenuStates states = DecideEditMenu(CurrentDocumentState());
+  SetItemEnabled("TBUndo", states.Undo);
+  SetItemEnabled("TBRedo", states.Redo);
+  SetItemEnabled("TBCut", states.Cut);
+  SetItemEnabled("TBCopy", states.Copy);
+  SetItemEnabled("TBPaste", states.Paste);
+  SetItemEnabled("TBSelectAll", states.SelectAll);
+  SetItemEnabled("TBUppercase", states.Uppercase);
+  SetItemEnabled("TBLowercase", states.Lowercase);
+  SetItemEnabled("TBCommentBlock", states.CommentBlock);
+  SetItemEnabled("TBInsertCodeTemplate", states.InsertCodeTemplate);
+  SetItemEnabled("TBInsertFunction", states.InsertFunction);
+}
+
+void TBrelixPhpEditorForm::TBSearchPopup() {
+  const TSearchMenuStates states = DecideSearchMenu(CurrentDocumentState());
+  SetItemEnabled("TBFind", states.Find);
+  SetItemEnabled("TBReplace", states.Replace);
+  SetItemEnabled("TBSearchAgain", states.SearchAgain);
+  SetItemEnabled("TBGoToLine", states.GoToLine);
+  SetItemEnabled("TBFindOpenBracket", states.FindOpenBracket);
+  SetItemEnabled("TBFindCloseBracket", states.FindCloseBracket);
+}
+
+void TBrelixPhpEditorForm::TBViewPopup() {
+  SetItemEnabled("TBCustomizeCodeTemplates", SheetCount() > 0);
+  SetItemEnabled(FTBItemNextSheet, SheetCyclingEnabled(SheetCount()));
+  SetItemEnabled(FTBItemPreviousSheet, SheetCyclingEnabled(SheetCount()));
+}
+
+void TBrelixPhpEditorForm::TBRunPopup() {
+  Item("TBRunWindowItem")->setVisible(ReadRunOptions().UseExternalHTTP);
+  SetItemEnabled("TBRunItem", static_cast<bool>(Hooks.RunClick));
+  SetItemEnabled("TBRunWindowItem", static_cast<bool>(Hooks.RunExternalClick));
+}
+
+void TBrelixPhpEditorForm::TBHelpPopup() {
+  Item("UpdatesCheckMenu")->setVisible(property("UpdatesCheckEnabled").toBool());
+}
+
+void TBrelixPhpEditorForm::TBPopupSheetPopup() {
+  UpdateFileMenuItems();
+  TBFilePopup();
+  SetItemEnabled(FTBItemNextSheet, SheetCyclingEnabled(SheetCount()));
+  SetItemEnabled(FTBItemPreviousSheet, SheetCyclingEnabled(SheetCount()));
+  const TTabSheet* sheet = GetActiveSheet();
+  const TStartScriptItem item = DecideStartScriptItem(sheet ? sheet->ImageIndex() : 0);
+  FTBSetStartScript->setText(LangText(item.CaptionId, item.DefaultCaption));
+  FTBSetStartScript->setProperty("ImageIndex", item.ImageIndex);
+}
+
+void TBrelixPhpEditorForm::TBtnOpenPopup() {
+  ChangePagesToEdit();
+}
+
+void TBrelixPhpEditorForm::UpdateToolbarStates() {
+  const TDocumentState state = CurrentDocumentState();
+  const TToolbarStates states = DecideToolbarStates(state);
+  SetHtmlToolbarEnabled(states.HtmlToolbar);
+  SetPhpItemsEnabled(states.HtmlToolbar);
+  SetItemEnabled("TBtnSave", states.Save);
+  SetItemEnabled("TBtnSaveAll", states.SaveAll);
+  SetItemEnabled("TBtnUndo", states.Undo);
+  SetItemEnabled("TBtnRedo", states.Redo);
+  SetItemEnabled("TBtnPaste", states.Paste);
+  SetItemEnabled("TBtnFind", states.Find);
+  SetItemEnabled("TBtnSearchAgain", states.SearchAgain);
+  SetItemEnabled(findChild<QMenu*>("BookmarksMenu")->menuAction(), states.Bookmarks);
+  QAction* run = Item("TBtnRun");
+  const bool stop = !states.RunHint || RunButtonShowsStop();
+  run->setToolTip(stop ? StopHintText() : RunHintText());
+  run->setProperty("modernIcon", StandardIcon(stop ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+  run->setIcon(Item("TB256Color")->isChecked() ? run->property("modernIcon").value<QIcon>()
+                                              : ClassicIcon(run->property("modernIcon").value<QIcon>()));
+  run->setProperty("ImageIndex", stop ? 18 : 13);
+  SetItemEnabled(run, static_cast<bool>(Hooks.RunClick));
+  SetItemEnabled("TBRunItem", static_cast<bool>(Hooks.RunClick));
+}
+
+void TBrelixPhpEditorForm::SetHtmlToolbarEnabled(bool enabled) {
+  Toolbar("T2HtmlToolbar")->setEnabled(enabled);
+  for (const char* name : HtmlToolbarItems)
+    SetItemEnabled(name, enabled);
+}
+
+void TBrelixPhpEditorForm::SetPhpItemsEnabled(bool enabled) {
+  const TPhpItemStates states = DecidePhpItems(enabled, CurrentDocumentState());
+  SetItemEnabled("TBPHPTags", states.PhpTags);
+  SetItemEnabled("TBInsertQuote", states.InsertQuote);
+  SetItemEnabled("TBFindOpenBracket", states.FindOpenBracket);
+  SetItemEnabled("TBFindCloseBracket", states.FindCloseBracket);
+  SetItemEnabled("TBTabRight", states.TabRight);
+  SetItemEnabled("TBTabLeft", states.TabLeft);
+  SetItemEnabled("TBHTMLtoPHP", states.HtmlToPhp);
+}
+
+void TBrelixPhpEditorForm::UpdateFileMenuItems() {
+  const bool enabled = FileMenuItemsEnabled(SheetCount());
+  for (const char* name : {"TBClose", "TBCloseAll", "TBSaveToFTP", "TBExport", "TBPrint"})
+    SetItemEnabled(name, enabled);
+  for (QAction* item : {FTBSave, FTBSaveAs, FTBSaveAll})
+    SetItemEnabled(item, enabled);
+  // The window's left edge takes the explorer bar only while no document is open.
+  const bool pagesShown = !FPageControlEx->isHidden();
+  Qt::DockWidgetAreas areas = Qt::RightDockWidgetArea;
+  if (DockAccepts(TDockBar::ExplorerBar, TDockSite::Left, pagesShown, true))
+    areas |= Qt::LeftDockWidgetArea;
+  if (ExplorerBarInEditDock())
+    areas = Qt::LeftDockWidgetArea;
+  FExplorerBar->setAllowedAreas(areas);
+}
+
+// --- View switches
+
+void TBrelixPhpEditorForm::TBViewStatusBarClick() {
+  FStatusBar->setVisible(Item("TBViewStatusBar")->isChecked());
+}
+
+void TBrelixPhpEditorForm::TBWordWrapClick() {
+  const bool wrap = FTBWordWrap->isChecked();
+  FActiveEdit->SetWordWrap(wrap);
+  FActiveEdit->SetScrollBars(wrap ? ssVertical : ssBoth);
+}
+
+void TBrelixPhpEditorForm::TBHighlightLineClick() {
+  TEasyLineDivider& divider = FActiveEdit->LineDivider();
+  const TEasyLineDividerOptions highlight = LineDividerOptionBit(ldHighlightCurrentLine);
+  divider.SetOptions(FTBHighlightLine->isChecked() ? divider.Options() | highlight : divider.Options() & ~highlight);
+}
+
+void TBrelixPhpEditorForm::TBXShowLineNumbersClick() {
+  FActiveEdit->LineNumbers().SetVisible(FTBXShowLineNumbers->isChecked());
+}
+
+void TBrelixPhpEditorForm::TBExplorerBarClick() {
+  FExplorerBar->setVisible(Item("TBExplorerBar")->isChecked());
+}
+
+void TBrelixPhpEditorForm::ApplyTheme(const char* themeName, QAction* tick) {
+  SetTheme(*FThemeSwitcher, QString::fromLatin1(themeName));
+  tick->setChecked(true);
+  FExplorerBar->updateGeometry();
+}
+
+void TBrelixPhpEditorForm::TBDefaultStyleClick() {
+  ApplyTheme(ThemeName(TMenuTheme::Standard), Item("TBDefaultStyle"));
+}
+
+void TBrelixPhpEditorForm::TBOfficeXPStyleClick() {
+  ApplyTheme(ThemeName(TMenuTheme::OfficeXP), Item("TBOfficeXPStyle"));
+}
+
+void TBrelixPhpEditorForm::ApplyIconSet(bool modern) {
+  for (QAction* item : findChildren<QAction*>()) {
+    const QVariant picture = item->property("modernIcon");
+    if (picture.isValid())
+      item->setIcon(modern ? picture.value<QIcon>() : ClassicIcon(picture.value<QIcon>()));
+  }
+}
+
+void TBrelixPhpEditorForm::TB256ColorClick() {
+  Item("TB256Color")->setChecked(true);
+  ApplyIconSet(true);
+}
+
+void TBrelixPhpEditorForm::TB16ColorClick() {
+  Item("TB16Color")->setChecked(true);
+  ApplyIconSet(false);
+}
+
+void TBrelixPhpEditorForm::ProjectsDockablePanelVisibleChanged(bool visible) {
+  try {
+    SaveProjectsPanelVisible(visible);
+  } catch (const std::exception&) {
+    // Only the file search's default scope is lost.
+  }
+}
+
+void TBrelixPhpEditorForm::TBExitClick() {
+  close();
+}
+
+// The program creates the one Run Options window at start; a window made without it (tests) makes its own.
+TRunParamsForm* TBrelixPhpEditorForm::RunParamsForm() {
+  if (::RunParamsForm)
+    return ::RunParamsForm;
+  if (!FRunParamsForm)
+    FRunParamsForm = new TRunParamsForm(this);
+  return FRunParamsForm;
+}
+
+void TBrelixPhpEditorForm::TBRunOptionsClick() {
+  ChangePagesToEdit();
+  // The dialog's Run button asks for a run of the active script.
+  if (RunParamsForm()->exec() == TRunParamsForm::mrYes && Hooks.RunClick)
+    Hooks.RunClick();
+}
+
+void TBrelixPhpEditorForm::ApplyUpdateReminderAtStart(bool updatesCheckEnabled) {
+  setProperty("UpdatesCheckEnabled", updatesCheckEnabled);
+  ApplyUpdateReminder(updatesCheckEnabled, *FLCDate1, Item("UpdatesCheckRoot"));
+}

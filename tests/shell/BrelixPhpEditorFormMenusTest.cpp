@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolBar>
+
+#include <memory>
+
+#include "editor/EasyEditWidget.h"
+#include "platform/core/Registry.h"
+#include "platform/qt/SeamRecorder.h"
+#include "shell/BrelixPhpEditorForm.h"
+#include "shell/MenuThemes.h"
+#include "shell/SheetParts.h"
+#include "shell/WindowState.h"
+
+namespace {
+
+class BrelixPhpEditorFormMenus : public ::testing::Test {
+protected:
+  void SetUp() override { Form = std::make_unique<TBrelixPhpEditorForm>(); }
+  QAction* Item(const char* name) const { return Form->Item(name); }
+  TSeamRecorder Seams;
+  std::unique_ptr<TBrelixPhpEditorForm> Form;
+};
+
+TEST_F(BrelixPhpEditorFormMenus, DocumentCommandsFollowTheSheets) {
+  EXPECT_FALSE(Item("TBClose")->isEnabled());
+  EXPECT_FALSE(Item("TBtnSave")->isEnabled());
+  EXPECT_FALSE(Form->Toolbar("T2HtmlToolbar")->isEnabled());
+  Form->NewSheet();
+  EXPECT_TRUE(Item("TBClose")->isEnabled());
+  EXPECT_TRUE(Item("TBtnSave")->isEnabled());
+  EXPECT_TRUE(Form->Toolbar("T2HtmlToolbar")->isEnabled());
+  // Commands this build lacks stay off with a sheet and say why.
+  EXPECT_FALSE(Item("TBPrint")->isEnabled());
+  EXPECT_FALSE(Item("TBPrint")->toolTip().isEmpty());
+  bool cancel = false;
+  Form->CloseActiveSheet(false, cancel);
+  EXPECT_FALSE(Item("TBClose")->isEnabled());
+  EXPECT_FALSE(Item("TBtnSave")->isEnabled());
+}
+
+TEST_F(BrelixPhpEditorFormMenus, RunWaitsForItsHandler) {
+  Form->NewSheet();
+  Form->Hooks.RunClick = nullptr;
+  Form->UpdateToolbarStates();
+  EXPECT_FALSE(Item("TBtnRun")->isEnabled());
+  int runs = 0;
+  Form->Hooks.RunClick = [&] { ++runs; };
+  Form->UpdateToolbarStates();
+  ASSERT_TRUE(Item("TBtnRun")->isEnabled());
+  Item("TBtnRun")->trigger();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(BrelixPhpEditorFormMenus, ViewSwitchesActOnTheActiveEditor) {
+  Form->NewSheet();
+  TCustomEasyEdit* first = Form->GetActiveEditor();
+  Form->NewSheet();
+  TCustomEasyEdit* second = Form->GetActiveEditor();
+  Item("TBWordWrap")->trigger();
+  EXPECT_TRUE(second->WordWrap());
+  EXPECT_EQ(second->ScrollBars(), ssVertical);
+  Item("TBWordWrap")->trigger();
+  EXPECT_EQ(second->ScrollBars(), ssBoth);
+  EXPECT_FALSE(first->WordWrap());
+
+  Item("TBViewStatusBar")->trigger();
+  EXPECT_TRUE(Form->StatusBar()->isHidden());
+  Item("TBToolbarsMenuHtml")->trigger();
+  EXPECT_TRUE(Form->Toolbar("T2HtmlToolbar")->isHidden());
+}
+
+TEST_F(BrelixPhpEditorFormMenus, EditorTakesItsChordKeysBeforeMenuShortcuts) {
+  Form->NewSheet();
+  TEasyEditWidget* widget = nullptr;
+  for (auto* candidate : Form->findChildren<TEasyEditWidget*>())
+    if (&candidate->Editor() == Form->GetActiveEditor())
+      widget = candidate;
+  ASSERT_NE(widget, nullptr);
+  Form->Hooks.EditorTakesKey = [](TCustomEasyEdit&, const QKeyEvent& key) { return key.key() == Qt::Key_S; };
+  QKeyEvent taken(QEvent::ShortcutOverride, Qt::Key_S, Qt::ControlModifier);
+  taken.ignore();
+  QApplication::sendEvent(widget, &taken);
+  EXPECT_TRUE(taken.isAccepted());
+  QKeyEvent passed(QEvent::ShortcutOverride, Qt::Key_O, Qt::ControlModifier);
+  passed.ignore();
+  QApplication::sendEvent(widget, &passed);
+  EXPECT_FALSE(passed.isAccepted());
+}
+
+TEST_F(BrelixPhpEditorFormMenus, FirstStartShowsOfficeXPAndModernIcons) {
+  Form->FormStorageRestorePlacement();
+  EXPECT_EQ(Form->ThemeSwitcher().Theme(), "OfficeXP");
+  EXPECT_TRUE(Item("TBOfficeXPStyle")->isChecked());
+  EXPECT_TRUE(Item("TB256Color")->isChecked());
+}
+
+TEST_F(BrelixPhpEditorFormMenus, WindowStateComesBack) {
+  Form->show();
+  Item("TBDefaultStyle")->trigger();
+  Item("TB16Color")->trigger();
+  Item("TBToolbarsMenuRun")->trigger();
+  Item("TBBakFile")->trigger();
+  Form->TBMRUList().Add("/tmp/a.php");
+  Form->FileExplorerPath = [] { return std::optional<QString>("/srv/www"); };
+  Form->FormStorageSavePlacement();
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, MainRegKey, "AppVer", ""), "4.2.5.1");
+  EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, MainRegKey, "FileExplorerPath", ""), "/srv/www");
+
+  auto again = std::make_unique<TBrelixPhpEditorForm>();
+  again->FormStorageRestorePlacement();
+  EXPECT_EQ(again->ThemeSwitcher().Theme(), "Default");
+  EXPECT_TRUE(again->Item("TB16Color")->isChecked());
+  EXPECT_TRUE(again->Item("TBBakFile")->isChecked());
+  EXPECT_TRUE(again->Item("TBToolbarsMenuRun")->isChecked());
+  EXPECT_EQ(again->TBMRUList().Items(), QStringList{"/tmp/a.php"});
+}
+
+} // namespace

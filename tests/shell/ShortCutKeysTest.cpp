@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include "shell/ShortCutKeys.h"
+
+TEST(ShortCutKeysTest, ConvertsKeysAndModifiers) {
+  EXPECT_EQ(ShortCutToKeySequence(ShortCut('Z', ssCtrl)), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_EQ(ShortCutToKeySequence(ShortCut(vkF1 + 2, ssShift | ssAlt)), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F3));
+  EXPECT_EQ(ShortCutToKeySequence(ShortCut(vkInsert, ssShift)), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  EXPECT_TRUE(ShortCutToKeySequence(scNone).isEmpty());
+}
+
+TEST(ShortCutKeysTest, SchemeCommandSplitsCaptionAndShortCut) {
+  const TSchemeCommand undo = SchemeCommand(0, "Undo", "fallback");
+  EXPECT_EQ(undo.Caption, "Undo");
+  EXPECT_EQ(undo.ShortCut, QKeySequence(Qt::CTRL | Qt::Key_Z));
+  const TSchemeCommand unknown = SchemeCommand(0, "NoSuchCommand", "Kept");
+  EXPECT_EQ(unknown.Caption, "Kept");
+  EXPECT_TRUE(unknown.ShortCut.isEmpty());
+}
