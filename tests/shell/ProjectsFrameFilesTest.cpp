@@ -237,7 +237,7 @@ TEST(ProjectsFrameFiles, LocatingTheFirstMissingFileCanFixTheOthers) {
   EXPECT_EQ(pane.Value("File3Name"), (moved + "/b.php").toStdString());
   EXPECT_EQ(pane.Value("File4Name"), pane.Full("c.php").toStdString());
   EXPECT_EQ(seams.FileDialogs.size(), 1u);
-  EXPECT_TRUE(pane.Form->PanelFileNotFound->isVisible() || !pane.Form->PanelFileNotFound->isHidden());
+  EXPECT_FALSE(pane.Form->PanelFileNotFound->isHidden()); // c.php is still missing
 
   // One selected missing row: another name is only taken after asking.
   seams.MessageBoxAnswers = {IDNO};
