@@ -88,9 +88,19 @@ std::optional<std::string> TProjectsFile::ReadValue(const std::string& section, 
 }
 
 void TProjectsFile::WriteValue(const std::string& section, const std::string& key, const std::string& value) {
-  if (value.find_first_of("\r\n") != std::string::npos)
-    throw EPlatformError("A line break cannot be stored in " + Path);
-  Open().WriteString(section, key, ProtectProfileValue(value));
+  WriteValues(section, {{key, value}});
+}
+
+void TProjectsFile::WriteValues(const std::string& section,
+                                const std::vector<std::pair<std::string, std::string>>& values) {
+  std::vector<std::pair<std::string, std::string>> stored;
+  stored.reserve(values.size());
+  for (const auto& [key, value] : values) {
+    if (value.find_first_of("\r\n") != std::string::npos)
+      throw EPlatformError("A line break cannot be stored in " + Path);
+    stored.emplace_back(key, ProtectProfileValue(value));
+  }
+  Open().WriteStrings(section, stored);
 }
 
 void TProjectsFile::DeleteValue(const std::string& section, const std::string& key) {

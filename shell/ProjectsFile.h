@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // GetAppDataDir() + "Projects.ini", fixed when first asked.
@@ -50,6 +51,8 @@ public:
   std::optional<std::string> ReadValue(const std::string& section, const std::string& key) const;
   // Raises EPlatformError for a value holding a line break, which would break the file's lines apart.
   void WriteValue(const std::string& section, const std::string& key, const std::string& value);
+  // Several keys in one write of the file; nothing is written when any value holds a line break.
+  void WriteValues(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
   void DeleteValue(const std::string& section, const std::string& key);
   void EraseSection(const std::string& section);
 

@@ -4,6 +4,7 @@
 #include "platform/core/LangStrings.h"
 #include "platform/qt/Seams.h"
 #include "run/PhpInterpreterLookup.h"
+#include "shell/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,14 +29,6 @@
 #include <algorithm>
 
 namespace {
-
-class TWaitCursor {
-public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QString LangString(std::string_view identifier, std::string_view defaultText) {
   return QString::fromStdString(GetLangString(identifier, defaultText));
@@ -71,6 +64,8 @@ TProjectsFrameForm::TProjectsFrameForm(QWidget* parent, const std::string& proje
   CreateToolbars();
   CreateContentSheet();
   CreatePopupMenu();
+  CreateImageListFile();
+  ConnectFileCommands();
 
   ProjectPages = new QTabBar(this);
   ProjectPages->setObjectName(QStringLiteral("ProjectPages"));
@@ -352,6 +347,11 @@ void TProjectsFrameForm::ProjectPopupMenuPopup() {
 bool TProjectsFrameForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FileAndProjDescMemo && event->type() == QEvent::FocusOut)
     FileAndProjDescMemoExit();
+  if ((watched == PanelFileNotFound || watched == Image1 || watched == Label1) &&
+      event->type() == QEvent::MouseButtonRelease) {
+    PanelFileNotFoundClick();
+    return true;
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -373,12 +373,16 @@ void TProjectsFrameForm::StopListWorker() {
   FNeedNewWorker = true;
 }
 
+// Until the worker exists, a pass runs at once on this thread.
 void TProjectsFrameForm::StartListWorker() {
   FNeedNewWorker = false;
   FFolderChanged = false;
+  FillFileList();
 }
 
 void TProjectsFrameForm::RefreshList() {
   if (FNeedNewWorker)
     StartListWorker();
+  else
+    FillFileList();
 }

@@ -1,13 +1,19 @@
 // The projects manager pane: one tab per project, the current project's file list, comment box and toolbars.
 #pragma once
 
+#include "platform/qt/Seams.h"
+#include "shell/ProjectFileList.h"
 #include "shell/ProjectPages.h"
 #include "shell/ProjectsFile.h"
 
+#include <QIcon>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -19,6 +25,8 @@ class QSplitter;
 class QTabBar;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TFileDrop;
 
 // Projects.ini is written at every change; the pane keeps no copy of it beyond the tab captions. The file list
 // below the tabs always shows the current project; switching moves the current project, not the widgets.
@@ -50,6 +58,32 @@ public:
   const TProjectPages& ProjectTabs() const { return Pages; }
   TProjectsFile& ProjectsFile() { return Projects; }
   const QStringList& ScriptExtensions() const { return FScriptExtensions; }
+
+  // The file list. Row r shows entry File<r+1> of the current project.
+  int GetFileImage(const QString& extension) const;
+  // Appends one row at once, selected and scrolled into view.
+  void AddNewItemInProjectView(const QString& fileName);
+  // Whether a row's full name equals the name exactly.
+  bool AllreadyInList(const QString& fileName) const;
+  // Takes the selected rows out of the project, except those whose full name occurs once in the keep list.
+  void RemoveFiles(const QStringList& keepList);
+
+  void AddFile1Click();
+  void RemoveFile1Click();
+  void CreateDuplicate1Click();
+  void RenameFile1Click();
+  // The in-place edit of the item's name has ended.
+  void ProjectViewEdited(QTreeWidgetItem* item);
+  void DeleteFile1Click();
+  void PanelFileNotFoundClick();
+  void ProjectViewDblClick();
+  void OpenFolder1Click();
+  void ProjectViewSelectItem();
+  // A missing file's row: light red with the missing-file icon.
+  void ProjectViewCustomDrawItem(QTreeWidgetItem* item);
+
+  // Opens a file as a document; the main window sets it when it hosts the pane.
+  std::function<void(const QString&)> OnOpenFile;
 
   QTabBar* ProjectPages;
   QWidget* Proj1;
@@ -83,6 +117,9 @@ public:
   QAction* DeleteFile1;
   QAction* ChangeDescription1;
   QAction* OpenFolder1;
+  QList<QIcon> ImageListFile;
+  TFileDialogRequest OpenDialog1;
+  TFileDrop* FileDrop;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +134,26 @@ private:
   void ShowCurrentProject();
   int SelectedFileCount() const;
   int FirstSelectedRow() const;
+  // The selected rows in list order.
+  std::vector<int> SelectedRows() const;
+  // The rows as shown, for the decisions that read them.
+  std::vector<TProjectFileRow> ListedRows() const;
+  QString RowFullName(int row) const;
+
+  void CreateImageListFile();
+  void ConnectFileCommands();
+  void AddListItem(const TProjectFileRow& row);
+  // One pass of the list: reads the entries, rebuilds the rows and keeps the selected row positions.
+  void FillFileList();
+  void RemoveFileEntry(int row);
+  void AddFilesToProject(const QStringList& names);
+  // The chosen file's full name, or empty when the user cancelled.
+  QString AskReplacementFile(const QString& proposedName);
+  // Writes the chosen name for the row once the user agrees to a different name; false when nothing was written.
+  bool AcceptReplacementFile(int row, const QString& chosen);
+  void WMDropFiles(TFileDrop& drop);
+  // Shows the refusal of a value the projects file cannot hold; false then.
+  bool WriteEntry(const std::function<void()>& write);
 
   // The list worker: a switch stops the old one, which must add no rows after that, and starts a new one;
   // a refresh runs another pass of the current one.
@@ -113,4 +170,6 @@ private:
   bool FFolderChanged = false;
   QStringList FScriptExtensions;
   bool FCreated = false;
+  // Rows being built or reset by the pane raise no rename.
+  bool FFillingList = false;
 };

@@ -127,9 +127,8 @@ TEST(ProjectsFrame, CommentBoxSavesTheProjectOrTheSelectedFilesComment) {
   pane.Form->FileAndProjDescMemo->setPlainText("one\ntwo\\");
   EXPECT_EQ(pane.Value("Proj1", "ProjectComments"), "one\\ntwo\\S");
 
-  // A row as the list shows it; row 0 is File1.
-  auto* row = new QTreeWidgetItem(pane.Form->ProjectView, QStringList{"a.php", "/w/"});
-  row->setSelected(true);
+  // Row 0 is File1.
+  pane.Form->ProjectView->topLevelItem(0)->setSelected(true);
   pane.Form->FileAndProjDescMemo->setPlainText("about a");
   EXPECT_EQ(pane.Value("Proj1", "ProjectComments"), "one\\ntwo\\S"); // typing with a file selected changes nothing yet
   pane.Form->FileAndProjDescMemoExit();
