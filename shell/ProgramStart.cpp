@@ -6,6 +6,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "shell/BrelixPhpEditorForm.h"
+#include "shell/FtpTransferHook.h"
 #include "shell/CrashPolicy.h"
 #include "shell/HandOverReceiver.h"
 #include "shell/SingleInstance.h"
@@ -69,6 +70,7 @@ int RunProgram(int argc, char** argv) {
   int exitCode = 0;
   {
     TBrelixPhpEditorForm form;
+    InstallFtpTransferHook(form);
     THandOverReceiver receiver(&form, instance);
     receiver.OnOpenFiles = [&form](const QStringList& files) { form.OpenHandedOverFiles(files); };
     form.OnClosing = [&instance] {
