@@ -7,6 +7,7 @@
 #include "platform/core/SettingsStore.h"
 #include "run/RunParamsFrm.h"
 #include "shell/BrelixPhpEditorForm.h"
+#include "shell/FtpTransferHook.h"
 #include "shell/CrashPolicy.h"
 #include "shell/HandOverReceiver.h"
 #include "shell/SingleInstance.h"
@@ -73,6 +74,7 @@ int RunProgram(int argc, char** argv) {
     // The run commands, the gateway and the syntax check read the run settings from its controls.
     TRunParamsForm runParams(&form);
     RunParamsForm = &runParams;
+    InstallFtpTransferHook(form);
     THandOverReceiver receiver(&form, instance);
     receiver.OnOpenFiles = [&form](const QStringList& files) { form.OpenHandedOverFiles(files); };
     form.OnClosing = [&instance] {
