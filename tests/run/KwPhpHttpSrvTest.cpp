@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -324,7 +325,14 @@ TEST_F(HttpServerTest, StartStopAndPortChange) {
   Server.Start();
   EXPECT_TRUE(Server.IsListening());
   const quint16 port = Server.ListeningPort();
-  Server.SetPort(QString::number(port == 65535 ? port - 1 : port + 1));
+  // A port the system just handed out and took back: the one next to ours may belong to another test.
+  quint16 freePort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    freePort = probe.serverPort();
+  }
+  Server.SetPort(QString::number(freePort));
   EXPECT_TRUE(Server.IsListening());
   EXPECT_NE(Server.ListeningPort(), port);
   EXPECT_EQ(started, 2);
