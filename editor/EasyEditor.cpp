@@ -145,7 +145,7 @@ int TCustomEasyEdit::GutterHeight() const {
 }
 
 int TCustomEasyEdit::TextLeft() {
-  int left = HasOption(eoPaintGutter) ? FGutter.Width() : 0;
+  int left = EffectiveGutterWidth();
   if (FLineNumbers.Visible() && !FLineNumbers.HasOption(lnPaintOnGutter))
     left += FLineNumbersWidth;
   left += FGutter.Indent();
@@ -230,13 +230,6 @@ void TCustomEasyEdit::InvalidateLines(int first, int last) {
   }
   if (bottom > y)
     FWindow->InvalidateRect({client.Left, y, client.Right, bottom});
-}
-
-void TCustomEasyEdit::Paint(Canvas& canvas, const TRect& updateRect) {
-  if (FView.PaintLocked())
-    return;
-  canvas.SetBrush(ColorToQColor(EffectiveColor()));
-  canvas.FillRect(RectFromEdges(updateRect.Left, updateRect.Top, updateRect.Right, updateRect.Bottom));
 }
 
 void TCustomEasyEdit::InvalidateTextRange(TPoint start, TPoint end, TEasySelectionMode mode) {
