@@ -36,6 +36,9 @@ struct TGutterLayout {
   int NumbersRight = 0;
   // The end of the number column (or of the gutter): the indent strip and button column follow.
   int StripLeft = 0;
+  // The collapse buttons' column; empty while collapsing is off.
+  int ButtonsLeft = 0;
+  int ButtonsRight = 0;
   int TextLeft = 0;
 };
 
@@ -57,6 +60,14 @@ public:
       L.StripLeft = L.NumbersRight;
     }
     L.TextLeft = L.Left + E.TextLeft();
+    Collapsing = E.EditSource().HasOption(srAllowHiddenLines);
+    if (Collapsing && (E.CollapseOptions() & coCollapseButtonOnGutter) == 0) {
+      L.ButtonsLeft = L.StripLeft + E.Gutter().Indent();
+      L.ButtonsRight = L.TextLeft;
+    } else if (Collapsing && E.HasOption(eoPaintGutter)) {
+      L.ButtonsLeft = L.Left;
+      L.ButtonsRight = L.Left + E.Gutter().Images().Width();
+    }
     GutterSolid = E.Gutter().Brush().Style() == TBrushStyle::bsSolid;
     GutterPicture = E.Gutter().Background().CanPaint();
   }
@@ -76,6 +87,8 @@ private:
   void PaintGutterContents(const TCustomPainterRecord& record);
   void PaintNumberCell(int line, bool firstRow, int top, int height);
   void PaintGutterImages(int line, bool firstRow, bool continues, int top, int height);
+  // The collapse lines and button of a row, in the button column or on the gutter.
+  void PaintCollapse(int line, bool firstRow, int top, int height);
   void PaintRegionText(TCustomPainterRecord& record, Canvas& window, bool transparent);
   // The line at Row, whether Row is its first row and whether the line goes on below; rows past the text
   // count one line each.
@@ -88,6 +101,7 @@ private:
   TGutterLayout L;
   bool GutterSolid = true;
   bool GutterPicture = false;
+  bool Collapsing = false;
   bool EolMarks = false;
   int NumberDigits = 1;
 };
@@ -188,6 +202,10 @@ void TEditorPaint::PaintGutterImages(int line, bool firstRow, bool continues, in
     return;
   const TEasyImageList& images = E.Gutter().Images();
   int x = L.Left;
+  // A collapse button on the gutter takes the first place.
+  if (L.ButtonsLeft == L.Left && L.ButtonsRight > L.Left && firstRow &&
+      (E.Lines().IsLineExpanded(line) || E.Lines().IsLineCollapsed(line)))
+    x += images.Width();
   const int y = top + (height - images.Height()) / 2;
   const auto draw = [&](int index) {
     const TRect r{x, y, x + images.Width(), y + images.Height()};
@@ -213,7 +231,7 @@ void TEditorPaint::PaintGutterImages(int line, bool firstRow, bool continues, in
 
 void TEditorPaint::PaintGutterContents(const TCustomPainterRecord& record) {
   const bool numbers = L.NumbersRight > L.NumbersLeft;
-  if (!numbers && !E.HasOption(eoPaintGutter))
+  if (!numbers && !E.HasOption(eoPaintGutter) && L.ButtonsRight <= L.ButtonsLeft)
     return;
   const int lh = E.LineHeight();
   int row = E.TopLine() + (record.Rect.Top - E.TextTop()) / lh;
@@ -237,9 +255,77 @@ void TEditorPaint::PaintGutterContents(const TCustomPainterRecord& record) {
   if (numbers)
     C.Restore();
   int y = record.Rect.Top;
+  const Canvas::State saved = C.CurrentState();
+  if (Collapsing)
+    C.SetPen(ColorToQColor(E.Colors().CollapseLineColor()));
   for (const TRowLine& r : rows) {
+    if (L.ButtonsRight > L.ButtonsLeft)
+      PaintCollapse(r.Line, r.First, y, lh);
     PaintGutterImages(r.Line, r.First, r.Continues, y, lh);
     y += lh;
+  }
+  C.SetPen(saved.PenColor, saved.PenWidth, saved.PenStyle);
+}
+
+void TEditorPaint::PaintCollapse(int line, bool firstRow, int top, int height) {
+  const TEasyStrings& lines = E.Lines();
+  if (line >= lines.GetCount())
+    return;
+  const bool paintLines = (E.CollapseOptions() & coPaintCollapseLines) != 0;
+  const bool head = lines.IsLineExpanded(line) || lines.IsLineCollapsed(line);
+  const int mid = L.ButtonsLeft + (E.Gutter().Images().Width() - 1) / 2;
+  const int bottom = top + height;
+  const auto inBlock = [&](int index) { return index >= 0 && !lines.IsOutsideBlock(index); };
+  const auto vertical = [&](int from, int to) {
+    C.MoveTo(QPoint(mid, from));
+    C.LineTo(QPoint(mid, to));
+  };
+  if (paintLines && !head && inBlock(line)) {
+    const TRect r{L.ButtonsLeft, top, L.ButtonsRight, bottom};
+    if (!CustomDraw(C, r, line, -1, {}, csdBeforePaint | csdCollapsedLine)) {
+      vertical(top, bottom);
+      const int next = line + 1;
+      if (!inBlock(next) || lines.GetLineLevel(next) < lines.GetLineLevel(line)) {
+        C.MoveTo(QPoint(mid, bottom - 1));
+        C.LineTo(QPoint(L.ButtonsRight, bottom - 1));
+      }
+      CustomDraw(C, r, line, -1, {}, csdAfterPaint | csdCollapsedLine);
+    }
+  }
+  if (!head || !firstRow)
+    return;
+  const bool collapsed = lines.IsLineCollapsed(line);
+  if ((E.CollapseOptions() & coUseEditorImages) != 0) {
+    const TEasyImageList& images = E.Gutter().Images();
+    const int index = collapsed ? 12 : 13;
+    if (index < images.Count())
+      images.Draw(C, L.ButtonsLeft, top + (height - images.Height()) / 2, index);
+    return;
+  }
+  constexpr int size = 9;
+  const int x = mid - size / 2;
+  const int y = top + (height - size) / 2;
+  const TRect box{x, y, x + size, y + size};
+  if (!CustomDraw(C, box, line, -1, {}, csdBeforePaint | csdCollapsedButton)) {
+    C.SetBrush(C.CurrentState().PenColor);
+    C.FrameRect(ToQRect(box));
+    C.MoveTo(QPoint(x + 2, y + size / 2));
+    C.LineTo(QPoint(x + size - 2, y + size / 2));
+    if (collapsed) {
+      C.MoveTo(QPoint(mid, y + 2));
+      C.LineTo(QPoint(mid, y + size - 2));
+    }
+    CustomDraw(C, box, line, -1, {}, csdAfterPaint | csdCollapsedButton);
+  }
+  if (paintLines && height > size) {
+    const TRect r{L.ButtonsLeft, top, L.ButtonsRight, bottom};
+    if (!CustomDraw(C, r, line, -1, {}, csdBeforePaint | csdCollapsedLine)) {
+      if (inBlock(line - 1) && y > top)
+        vertical(top, y);
+      if (!collapsed && inBlock(line + 1))
+        vertical(y + size, bottom);
+      CustomDraw(C, r, line, -1, {}, csdAfterPaint | csdCollapsedLine);
+    }
   }
 }
 

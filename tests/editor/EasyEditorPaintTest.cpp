@@ -203,6 +203,35 @@ TEST_F(EasyEditorPaintTest, OwnerDrawingCanTakeTheWholePaintOrTheGutter) {
   EXPECT_EQ(canvas.Cells.size(), 2u);
 }
 
+TEST_F(EasyEditorPaintTest, CollapsibleBlocksShowAButtonAndLinesInTheirColumn) {
+  SetText(4);
+  editor.SetSourceOptions(editor.SourceOptions() | srAllowHiddenLines);
+  TEasyStrings& lines = editor.Lines();
+  lines.SetLineExpanded(0, true);
+  lines.SetLineInBlock(1, false);
+  lines.SetLineInBlock(2, false);
+  const int column = 32 + editor.Gutter().Indent();
+  EXPECT_EQ(editor.TextLeft(), column + editor.Gutter().Images().Width() + editor.Gutter().ButtonsIndent());
+  Paint();
+  const int mid = column + (editor.Gutter().Images().Width() - 1) / 2;
+  const int top = (lh - 9) / 2;
+  const auto at = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+  // The square with a minus, its line down to the block, the block's line and its closing tick.
+  EXPECT_THAT(canvas.Calls(), Contains("FrameRect(" + at(mid - 4, top) + " 9x9)"));
+  EXPECT_THAT(canvas.Calls(), Contains("MoveTo(" + at(mid - 4 + 2, top + 4) + ")"));
+  EXPECT_THAT(canvas.Calls(), Contains("MoveTo(" + at(mid, top + 9) + ")"));
+  EXPECT_THAT(canvas.Calls(), Contains("MoveTo(" + at(mid, lh) + ")"));
+  EXPECT_THAT(canvas.Calls(), Contains("LineTo(" + at(editor.TextLeft(), 3 * lh - 1) + ")"));
+  EXPECT_THAT(canvas.Calls(), Not(Contains("MoveTo(" + at(mid, top + 2) + ")")));
+
+  lines.SetLineCollapsed(0, true);
+  Paint();
+  // A plus, the head shows that text is hidden, and the next row is the line after the block.
+  EXPECT_THAT(canvas.Calls(), Contains("MoveTo(" + at(mid, top + 2) + ")"));
+  EXPECT_EQ(canvas.RowText(0), "line 0...");
+  EXPECT_EQ(canvas.RowText(lh), "line 3");
+}
+
 TEST_F(EasyEditorPaintTest, NothingIsPaintedWhileThePaintIsLocked) {
   SetText(2);
   editor.View().LockPaint();
