@@ -90,6 +90,8 @@ private:
   // The collapse lines and button of a row, in the button column or on the gutter.
   void PaintCollapse(int line, bool firstRow, int top, int height);
   void PaintRegionText(TCustomPainterRecord& record, Canvas& window, bool transparent);
+  // The page-break view: a dotted line where each visible page ends, unless the text ends there.
+  void PaintPageBreaks();
   // The line at Row, whether Row is its first row and whether the line goes on below; rows past the text
   // count one line each.
   void RowLine(int row, int& line, bool& firstRow, bool& continues);
@@ -405,6 +407,37 @@ void TEditorPaint::PaintRegionText(TCustomPainterRecord& record, Canvas& window,
   C.Restore();
 }
 
+void TEditorPaint::PaintPageBreaks() {
+  TEasyPages& pages = E.Pages();
+  const int count = E.Lines().GetCount();
+  if (count == 0)
+    return;
+  int index = std::max(pages.FindPage({0, E.RowToLine(E.TopLine())}), 0);
+  const Canvas::State saved = C.CurrentState();
+  while (index < pages.Count()) {
+    if (index >= pages.ValidCount())
+      pages.LayoutPage(index);
+    const TEasyPageLayout& layout = pages.Page(index).Layout();
+    const bool endsText = layout.LastLine == EasyPageEnd || layout.LastLine > count - 1 ||
+                          (layout.LastLine == count - 1 && layout.LastWrapRow == EasyPageEnd);
+    const TRect r = pages.PageRect(index, true);
+    if (endsText || r.Top >= Client.Bottom)
+      break;
+    if (r.Bottom - 1 >= Update.Top && r.Bottom - 1 < Update.Bottom) {
+      C.SetPen(Qt::black, 1, TPenStyle::psDot);
+      C.MoveTo(QPoint(Client.Left, r.Bottom - 1));
+      C.LineTo(QPoint(Client.Right, r.Bottom - 1));
+    }
+    // The next page is laid out (and added) on demand.
+    const int next = layout.LastWrapRow == EasyPageEnd ? layout.LastLine + 1 : layout.LastLine;
+    const int following = index + 1 < pages.Count() ? index + 1 : pages.FindPage({0, next});
+    if (following <= index || r.Bottom >= Client.Bottom)
+      break;
+    index = following;
+  }
+  C.SetPen(saved.PenColor, saved.PenWidth, saved.PenStyle);
+}
+
 void TEditorPaint::Run(Canvas& window, bool transparent) {
   C.SetBrush(ColorToQColor(E.EffectiveColor()));
   if (CustomDraw(C, Update, -1, -1, {}, csdBeforeEditorPaint))
@@ -435,6 +468,8 @@ void TEditorPaint::Run(Canvas& window, bool transparent) {
     C.Restore();
   C.SetBrush(ColorToQColor(E.EffectiveColor()));
   PaintRegionText(record, window, transparent);
+  if (E.PageType() == ptPageBreaks)
+    PaintPageBreaks();
   CustomDraw(C, Update, -1, -1, {}, csdAfterEditorPaint);
 }
 

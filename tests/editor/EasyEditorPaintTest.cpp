@@ -232,6 +232,25 @@ TEST_F(EasyEditorPaintTest, CollapsibleBlocksShowAButtonAndLinesInTheirColumn) {
   EXPECT_EQ(canvas.RowText(lh), "line 3");
 }
 
+TEST_F(EasyEditorPaintTest, ThePageBreakViewDrawsADottedLineWhereAPageEnds) {
+  SetText(500);
+  editor.SetPageType(ptPageBreaks);
+  const int per = editor.Pages().Page(0).Layout().Height / lh;
+  ASSERT_GT(per, 2);
+  editor.SetTopLine(per - 2);
+  Paint();
+  const int y = 2 * lh - 1;
+  EXPECT_THAT(canvas.Calls(), Contains("SetPen(#000000 1 dot)"));
+  EXPECT_THAT(canvas.Calls(), Contains("MoveTo(0," + std::to_string(y) + ")"));
+  EXPECT_THAT(canvas.Calls(), Contains("LineTo(400," + std::to_string(y) + ")"));
+
+  // No break after the page the text ends on.
+  SetText(3);
+  editor.SetTopLine(0);
+  Paint();
+  EXPECT_THAT(canvas.Calls(), Not(Contains("SetPen(#000000 1 dot)")));
+}
+
 TEST_F(EasyEditorPaintTest, NothingIsPaintedWhileThePaintIsLocked) {
   SetText(2);
   editor.View().LockPaint();
