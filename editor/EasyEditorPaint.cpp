@@ -46,32 +46,13 @@ class TEditorPaint {
 public:
   TEditorPaint(TCustomEasyEdit& editor, Canvas& canvas, const TRect& update)
       : E(editor), C(canvas), Update(update), Client(editor.ClientRect()) {
-    const TEasyLineNumbers& numbers = E.LineNumbers();
-    L.Left = E.LeftOffset();
-    L.GutterWidth = E.EffectiveGutterWidth();
-    L.NumbersOnGutter = numbers.HasOption(lnPaintOnGutter);
-    L.StripLeft = L.Left + L.GutterWidth;
-    if (numbers.Visible() && L.NumbersOnGutter && E.HasOption(eoPaintGutter)) {
-      L.NumbersLeft = L.Left;
-      L.NumbersRight = L.Left + std::max(L.GutterWidth - 2, 0);
-    } else if (numbers.Visible() && !L.NumbersOnGutter) {
-      L.NumbersLeft = L.StripLeft;
-      L.NumbersRight = L.StripLeft + E.LineNumbersWidth();
-      L.StripLeft = L.NumbersRight;
-    }
-    L.TextLeft = L.Left + E.TextLeft();
-    Collapsing = E.EditSource().HasOption(srAllowHiddenLines);
-    if (Collapsing && (E.CollapseOptions() & coCollapseButtonOnGutter) == 0) {
-      L.ButtonsLeft = L.StripLeft + E.Gutter().Indent();
-      L.ButtonsRight = L.TextLeft;
-    } else if (Collapsing && E.HasOption(eoPaintGutter)) {
-      L.ButtonsLeft = L.Left;
-      L.ButtonsRight = L.Left + E.Gutter().Images().Width();
-    }
     GutterSolid = E.Gutter().Brush().Style() == TBrushStyle::bsSolid;
     GutterPicture = E.Gutter().Background().CanPaint();
+    Collapsing = E.EditSource().HasOption(srAllowHiddenLines);
+    SetGutterLeft(E.LeftOffset());
   }
 
+  // An owner-drawing handler may take the whole paint.
   // An owner-drawing handler may take the whole paint.
   void Run(Canvas& window, bool transparent);
 
@@ -82,14 +63,21 @@ private:
       E.OnCustomDraw(E, canvas, r, line, chr, s, states, handled);
     return handled;
   }
+  // Lays the parts left of the text out from Left on.
+  void SetGutterLeft(int left);
   void PaintOffsetStrips();
+  // Page layout: every visible page with its paper, frame, gutter, header and footer, and text.
+  void PaintPages(Canvas& window, bool transparent);
   void PaintGutterBackground(int top, int bottom);
-  void PaintGutterContents(const TCustomPainterRecord& record);
+  // Row: the view's row shown at the region's top.
+  void PaintGutterContents(const TCustomPainterRecord& record, int row);
   void PaintNumberCell(int line, bool firstRow, int top, int height);
   void PaintGutterImages(int line, bool firstRow, bool continues, int top, int height);
   // The collapse lines and button of a row, in the button column or on the gutter.
   void PaintCollapse(int line, bool firstRow, int top, int height);
-  void PaintRegionText(TCustomPainterRecord& record, Canvas& window, bool transparent);
+  // MarginX: where the margin lies, drawn when inside [MinX, MaxX); the line runs down to LineBottom.
+  void PaintRegionText(TCustomPainterRecord& record, Canvas& window, bool transparent, int marginX, int minX,
+                       int maxX, int lineBottom);
   // The page-break view: a dotted line where each visible page ends, unless the text ends there.
   void PaintPageBreaks();
   // The line at Row, whether Row is its first row and whether the line goes on below; rows past the text
@@ -107,6 +95,31 @@ private:
   bool EolMarks = false;
   int NumberDigits = 1;
 };
+
+void TEditorPaint::SetGutterLeft(int left) {
+  const TEasyLineNumbers& numbers = E.LineNumbers();
+  L = {};
+  L.Left = left;
+  L.GutterWidth = E.EffectiveGutterWidth();
+  L.NumbersOnGutter = numbers.HasOption(lnPaintOnGutter);
+  L.StripLeft = L.Left + L.GutterWidth;
+  if (numbers.Visible() && L.NumbersOnGutter && E.HasOption(eoPaintGutter)) {
+    L.NumbersLeft = L.Left;
+    L.NumbersRight = L.Left + std::max(L.GutterWidth - 2, 0);
+  } else if (numbers.Visible() && !L.NumbersOnGutter) {
+    L.NumbersLeft = L.StripLeft;
+    L.NumbersRight = L.StripLeft + E.LineNumbersWidth();
+    L.StripLeft = L.NumbersRight;
+  }
+  L.TextLeft = L.Left + E.TextLeft();
+  if (Collapsing && (E.CollapseOptions() & coCollapseButtonOnGutter) == 0) {
+    L.ButtonsLeft = L.StripLeft + E.Gutter().Indent();
+    L.ButtonsRight = L.TextLeft;
+  } else if (Collapsing && E.HasOption(eoPaintGutter)) {
+    L.ButtonsLeft = L.Left;
+    L.ButtonsRight = L.Left + E.Gutter().Images().Width();
+  }
+}
 
 void TEditorPaint::RowLine(int row, int& line, bool& firstRow, bool& continues) {
   TEasyWrapList& rows = E.WrapList();
@@ -231,12 +244,11 @@ void TEditorPaint::PaintGutterImages(int line, bool firstRow, bool continues, in
     draw(10);
 }
 
-void TEditorPaint::PaintGutterContents(const TCustomPainterRecord& record) {
+void TEditorPaint::PaintGutterContents(const TCustomPainterRecord& record, int row) {
   const bool numbers = L.NumbersRight > L.NumbersLeft;
   if (!numbers && !E.HasOption(eoPaintGutter) && L.ButtonsRight <= L.ButtonsLeft)
     return;
   const int lh = E.LineHeight();
-  int row = E.TopLine() + (record.Rect.Top - E.TextTop()) / lh;
   if (numbers) {
     C.Save();
     C.IntersectClipRect(ToQRect({L.NumbersLeft, record.Rect.Top, L.NumbersRight, record.BottomLimit}));
@@ -331,17 +343,18 @@ void TEditorPaint::PaintCollapse(int line, bool firstRow, int top, int height) {
   }
 }
 
-void TEditorPaint::PaintRegionText(TCustomPainterRecord& record, Canvas& window, bool transparent) {
+void TEditorPaint::PaintRegionText(TCustomPainterRecord& record, Canvas& window, bool transparent, int marginX,
+                                   int minX, int maxX, int lineBottom) {
   TCustomEasyPainter& painter = E.Painter();
   // The right margin, kept out of the rows drawn after it.
   C.Save();
   if (E.HasOption(eoPaintMargin)) {
-    const int x = L.TextLeft + (E.Margin().Position() - E.LeftCol()) * E.CharWidth();
-    if (x >= L.TextLeft && x < Client.Right) {
+    const int x = marginX;
+    if (x >= minX && x < maxX) {
       E.Margin().Pen().Select(C);
       C.MoveTo(QPoint(x, record.Rect.Top));
-      C.LineTo(QPoint(x, Client.Bottom));
-      C.ExcludeClipRect(QRect(x, record.Rect.Top, 1, Client.Bottom - record.Rect.Top));
+      C.LineTo(QPoint(x, lineBottom));
+      C.ExcludeClipRect(QRect(x, record.Rect.Top, 1, lineBottom - record.Rect.Top));
     }
   }
   if (IsEmptyRect(record.TextRect)) {
@@ -438,22 +451,95 @@ void TEditorPaint::PaintPageBreaks() {
   C.SetPen(saved.PenColor, saved.PenWidth, saved.PenStyle);
 }
 
+void TEditorPaint::PaintPages(Canvas& window, bool transparent) {
+  TEasyPages& pages = E.Pages();
+  TCustomEasyPainter& painter = E.Painter();
+  painter.ClearRecords();
+  const int lh = E.LineHeight();
+  const int count = E.Lines().GetCount();
+  const TColor border = E.BorderColor();
+  int index = std::max(pages.FindPageAtPixel({0, E.TopLine()}), 0);
+  int bottom = Client.Top;
+  while (index < pages.Count()) {
+    if (index >= pages.ValidCount())
+      pages.LayoutPage(index);
+    TEasyPage& page = pages.Page(index);
+    const TEasyPageLayout layout = page.Layout();
+    const TRect paper = pages.PageRect(index, true);
+    if (paper.Top >= Client.Bottom)
+      break;
+    const TRect text = pages.TextRect(index, true);
+    // The gap above the page and the sides, then the frame and its shadow.
+    const int gap = std::max(page.TopGutterHeight() - (index > 0 ? 2 : 0), 0);
+    DrawFrame(C, {Client.Left, paper.Top - gap, Client.Right, paper.Bottom + 2}, paper, border);
+    C.SetBrush(Qt::black);
+    C.FrameRect(ToQRect({paper.Left - 1, paper.Top - 1, paper.Right + 1, paper.Bottom + 1}));
+    C.FillRect(ToQRect({paper.Right + 1, paper.Top, paper.Right + 2, paper.Bottom + 2}));
+    C.FillRect(ToQRect({paper.Left, paper.Bottom + 1, paper.Right + 2, paper.Bottom + 2}));
+    DrawFrame(C, paper, text, E.EffectiveColor());
+    bottom = paper.Bottom + 2;
+    const TRect clip{std::max(Update.Left, paper.Left), std::max(Update.Top, paper.Top),
+                     std::min(Update.Right, paper.Right), std::min(Update.Bottom, paper.Bottom)};
+    if (!IsEmptyRect(clip)) {
+      page.PaintHeaderAndFooter(C, paper, text);
+      // The gutter lies in the page's left indent, just left of its text.
+      SetGutterLeft(text.Left - E.TextLeft());
+      C.Save();
+      C.IntersectClipRect(ToQRect(paper));
+      if (L.TextLeft > L.Left)
+        PaintGutterBackground(std::max(clip.Top, text.Top), std::min(clip.Bottom, text.Bottom));
+      TCustomPainterRecord& record = painter.AddRecord();
+      const int firstRow = E.LineToRow(layout.FirstLine) + layout.FirstWrapRow;
+      painter.InitRecord(record, text, clip, text.Left, firstRow);
+      record.PageRect = paper;
+      record.PageIndex = index;
+      if (layout.LastLine != EasyPageEnd) {
+        const int nextRow = layout.LastWrapRow == EasyPageEnd ? E.LineToRow(layout.LastLine + 1)
+                                                               : E.LineToRow(layout.LastLine) + layout.LastWrapRow + 1;
+        record.BottomLimit = std::min(record.BottomLimit, text.Top + (nextRow - firstRow) * lh);
+      }
+      PaintGutterContents(record, firstRow + (record.Rect.Top - text.Top) / lh);
+      C.SetBrush(ColorToQColor(E.EffectiveColor()));
+      PaintRegionText(record, window, transparent, text.Left + E.Margin().Position() * E.CharWidth(), text.Left,
+                      text.Right, text.Bottom);
+      C.Restore();
+    }
+    const bool endsText = layout.LastLine == EasyPageEnd || layout.LastLine > count - 1 ||
+                          (layout.LastLine == count - 1 && layout.LastWrapRow == EasyPageEnd);
+    if (endsText)
+      break;
+    const int next = layout.LastWrapRow == EasyPageEnd ? layout.LastLine + 1 : layout.LastLine;
+    const int following = index + 1 < pages.Count() ? index + 1 : pages.FindPage({0, next});
+    if (following <= index)
+      break;
+    index = following;
+  }
+  Fill(C, {Client.Left, bottom, Client.Right, Client.Bottom}, border);
+}
+
 void TEditorPaint::Run(Canvas& window, bool transparent) {
   C.SetBrush(ColorToQColor(E.EffectiveColor()));
   if (CustomDraw(C, Update, -1, -1, {}, csdBeforeEditorPaint))
     return;
+  const TEasyLineNumbers& numbers = E.LineNumbers();
+  const int count = E.Lines().GetCount();
+  NumberDigits = DecimalDigits(numbers.LargestNumber(count, E.RowToLine(E.TopLine() + E.VisibleRows()), -1));
+  EolMarks = E.HasOption(eoPaintFormattingMarks) && E.GetFormattingMark(count, fmEol) != 0;
+  if (E.PageType() == ptPageLayout) {
+    PaintOffsetStrips();
+    C.Save();
+    C.IntersectClipRect(ToQRect({E.LeftOffset(), E.TopOffset(), Client.Right, Client.Bottom}));
+    PaintPages(window, transparent);
+    C.Restore();
+    CustomDraw(C, Update, -1, -1, {}, csdAfterEditorPaint);
+    return;
+  }
   TCustomEasyPainter& painter = E.Painter();
   painter.ClearRecords();
   TCustomPainterRecord& record = painter.AddRecord();
   const TRect area{L.TextLeft, E.TopOffset(), Client.Right, Client.Bottom};
   painter.InitRecord(record, area, Update, L.TextLeft - E.LeftCol() * E.CharWidth(), E.TopLine());
   record.PageRect = area;
-
-  const TEasyLineNumbers& numbers = E.LineNumbers();
-  const int count = E.Lines().GetCount();
-  NumberDigits = DecimalDigits(
-      numbers.LargestNumber(count, E.RowToLine(E.TopLine() + E.VisibleRows()), -1) );
-  EolMarks = E.HasOption(eoPaintFormattingMarks) && E.GetFormattingMark(count, fmEol) != 0;
 
   PaintOffsetStrips();
   const bool offsets = E.LeftOffset() > 0 || E.TopOffset() > 0;
@@ -463,11 +549,12 @@ void TEditorPaint::Run(Canvas& window, bool transparent) {
   }
   if (L.TextLeft > L.Left)
     PaintGutterBackground(std::max(Update.Top, Client.Top), std::min(Update.Bottom, Client.Bottom));
-  PaintGutterContents(record);
+  PaintGutterContents(record, E.TopLine() + (record.Rect.Top - E.TextTop()) / E.LineHeight());
   if (offsets)
     C.Restore();
   C.SetBrush(ColorToQColor(E.EffectiveColor()));
-  PaintRegionText(record, window, transparent);
+  PaintRegionText(record, window, transparent, L.TextLeft + (E.Margin().Position() - E.LeftCol()) * E.CharWidth(),
+                  L.TextLeft, Client.Right, Client.Bottom);
   if (E.PageType() == ptPageBreaks)
     PaintPageBreaks();
   CustomDraw(C, Update, -1, -1, {}, csdAfterEditorPaint);

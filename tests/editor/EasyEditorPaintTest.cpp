@@ -251,6 +251,29 @@ TEST_F(EasyEditorPaintTest, ThePageBreakViewDrawsADottedLineWhereAPageEnds) {
   EXPECT_THAT(canvas.Calls(), Not(Contains("SetPen(#000000 1 dot)")));
 }
 
+TEST_F(EasyEditorPaintTest, PageLayoutFramesEachPageAndPaintsItsTextInside) {
+  SetText(5);
+  editor.LineNumbers().SetVisible(true);
+  editor.SetPageType(ptPageLayout);
+  const TRect paper = editor.Pages().PageRect(0, true);
+  const TRect text = editor.Pages().TextRect(0, true);
+  Paint();
+  const auto at = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+  EXPECT_THAT(canvas.Calls(), Contains("FrameRect(" + at(paper.Left - 1, paper.Top - 1) + " " +
+                                       std::to_string(paper.Right - paper.Left + 2) + "x" +
+                                       std::to_string(paper.Bottom - paper.Top + 2) + ")"));
+  EXPECT_EQ(canvas.RowText(text.Top), "line 0");
+  EXPECT_THAT(canvas.Cells.front(), HasSubstr("@" + at(text.Left, text.Top)));
+  // The gutter sits just left of the page's text, its numbers on the text's rows.
+  EXPECT_THAT(canvas.Numbers, Contains("0@" + at(text.Left - editor.TextLeft() + 32, text.Top)));
+  const std::string column = "@" + std::to_string(text.Left - editor.TextLeft() + 32) + ",";
+  EXPECT_EQ(std::count_if(canvas.Numbers.begin(), canvas.Numbers.end(),
+                          [&](const std::string& n) { return n.find(column) != std::string::npos; }),
+            5);
+  // Header and footer come from the page.
+  EXPECT_THAT(canvas.Numbers, Contains(HasSubstr("page 1 of 1@")));
+}
+
 TEST_F(EasyEditorPaintTest, NothingIsPaintedWhileThePaintIsLocked) {
   SetText(2);
   editor.View().LockPaint();
