@@ -364,8 +364,8 @@ private:
   void ApplyParserColors(TCustomEasyEditSource& source);
   void ComputeLineNumbersWidth();
   void ApplyTopLeft(int top, int left);
-  // The painting of the text area, gutter and strips onto Target (the window, or the bitmap under which a
-  // background picture lies); Window receives what the painter copies out.
+  // Paints onto Window; the painter composes the rows on Target (the window, or the bitmap under which a
+  // background picture lies) and copies them out.
   void PaintText(Canvas& target, Canvas& window, const TRect& updateRect);
   // The wrap width in a page's text area, or from the margin.
   int WrapWidthOfPage(int index);

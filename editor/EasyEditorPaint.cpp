@@ -568,7 +568,8 @@ void TCustomEasyEdit::PaintText(Canvas& target, Canvas& window, const TRect& upd
   painter.SetCanvas(&target);
   painter.SetWindowCanvas(&window);
   painter.SetTransparent(transparent);
-  TEditorPaint(*this, target, updateRect).Run(window, transparent);
+  // The gutter, strips and margin go straight to the window; only the rows are composed on the target.
+  TEditorPaint(*this, window, updateRect).Run(window, transparent);
   painter.SetCanvas(nullptr);
   painter.SetWindowCanvas(nullptr);
   painter.SetTransparent(false);

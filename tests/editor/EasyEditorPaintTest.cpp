@@ -274,6 +274,22 @@ TEST_F(EasyEditorPaintTest, PageLayoutFramesEachPageAndPaintsItsTextInside) {
   EXPECT_THAT(canvas.Numbers, Contains(HasSubstr("page 1 of 1@")));
 }
 
+TEST_F(EasyEditorPaintTest, UnderABackgroundPictureRowsAreComposedOffscreenAndCopiedIn) {
+  SetText(2);
+  editor.Background().SetGradientStartColor(clRed);
+  editor.Background().SetGradientEndColor(clBlue);
+  editor.Background().SetOption(bgVertGradient);
+  Paint();
+  EXPECT_EQ(editor.OffscreenBitmap().size(), QSize(400, 300));
+  // The text is drawn into the bitmap; the window receives whole rows and the picture below them.
+  EXPECT_TRUE(canvas.Cells.empty());
+  const std::string below = "DrawImage(" + std::to_string(editor.TextLeft()) + "," + std::to_string(2 * lh) + " ";
+  EXPECT_THAT(canvas.Calls(), Contains(HasSubstr(below)));
+  EXPECT_THAT(canvas.Calls(), Contains(HasSubstr("DrawImage(" + std::to_string(editor.TextLeft()) + ",0 ")));
+  // The gutter is painted on the window itself.
+  EXPECT_THAT(canvas.Fills(), Contains(Hex(editor.Gutter().Brush().Color()) + " 0,0 30x300"));
+}
+
 TEST_F(EasyEditorPaintTest, NothingIsPaintedWhileThePaintIsLocked) {
   SetText(2);
   editor.View().LockPaint();
