@@ -290,6 +290,14 @@ TEST_F(EasyEditorPaintTest, UnderABackgroundPictureRowsAreComposedOffscreenAndCo
   EXPECT_THAT(canvas.Fills(), Contains(Hex(editor.Gutter().Brush().Color()) + " 0,0 30x300"));
 }
 
+TEST_F(EasyEditorPaintTest, ATextRangeInPageLayoutRepaintsItsPage) {
+  SetText(5);
+  editor.SetPageType(ptPageLayout);
+  window.Reset();
+  editor.InvalidateTextRange({0, 1}, {2, 3}, smStream);
+  EXPECT_EQ(window.Invalidated, (std::vector<TRect>{editor.Pages().PageRect(0, true)}));
+}
+
 TEST_F(EasyEditorPaintTest, NothingIsPaintedWhileThePaintIsLocked) {
   SetText(2);
   editor.View().LockPaint();
