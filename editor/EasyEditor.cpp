@@ -145,7 +145,7 @@ int TCustomEasyEdit::GutterHeight() const {
 }
 
 int TCustomEasyEdit::TextLeft() {
-  int left = HasOption(eoPaintGutter) ? FGutter.Width() : 0;
+  int left = EffectiveGutterWidth();
   if (FLineNumbers.Visible() && !FLineNumbers.HasOption(lnPaintOnGutter))
     left += FLineNumbersWidth;
   left += FGutter.Indent();
@@ -232,16 +232,23 @@ void TCustomEasyEdit::InvalidateLines(int first, int last) {
     FWindow->InvalidateRect({client.Left, y, client.Right, bottom});
 }
 
-void TCustomEasyEdit::Paint(Canvas& canvas, const TRect& updateRect) {
-  if (FView.PaintLocked())
-    return;
-  canvas.SetBrush(ColorToQColor(EffectiveColor()));
-  canvas.FillRect(RectFromEdges(updateRect.Left, updateRect.Top, updateRect.Right, updateRect.Bottom));
-}
-
 void TCustomEasyEdit::InvalidateTextRange(TPoint start, TPoint end, TEasySelectionMode mode) {
   if (mode == smNone)
     return;
+  if (FPageType == ptPageLayout && FWindow) {
+    // Rows of page layout lie on their pages, not on the grid of the view.
+    const int first = std::max(FPages->FindPage(start.Y <= end.Y ? start : end), 0);
+    const int last = std::max(FPages->FindPage(start.Y <= end.Y ? end : start), first);
+    const TRect client = ClientRect();
+    for (int i = first; i <= last && i < FPages->Count(); ++i) {
+      const TRect r = FPages->PageRect(i, true);
+      if (r.Top >= client.Bottom)
+        break;
+      if (r.Bottom > client.Top)
+        FWindow->InvalidateRect(r);
+    }
+    return;
+  }
   InvalidateLines(std::min(start.Y, end.Y), std::max(start.Y, end.Y));
 }
 

@@ -60,6 +60,9 @@ using TEasyBeforePasteEvent = std::function<void(TCustomEasyEdit& sender, TEasyS
 using TEasyCustomDrawEvent = std::function<void(TCustomEasyEdit& sender, Canvas& canvas, const TRect& rect, int line,
                                                 int chr, const WideString& s, TEasyDrawStates states,
                                                 bool& handled)>;
+// May replace the character of a formatting mark on Line; 0 shows no mark.
+using TEasyGetFormattingMarkEvent =
+    std::function<void(TCustomEasyEdit& sender, int line, TEasyFormattingMark mark, char16_t& fmtChar)>;
 using TEasyProgressEvent = std::function<void(TCustomEasyEdit& sender, long long pos, long long size)>;
 
 class TCustomEasyEdit : public TEasyEditorOptionsOwner, public TEasyRemovalObserver, public TEasySettingsTarget {
@@ -220,7 +223,7 @@ public:
   int LineHeight();
   int CharWidth();
   int TextLeft();
-  int TextTop() const { return 0; }
+  int TextTop() const { return TopOffset(); }
   // The strips between the rulers and the text: where page layout starts its pages.
   int LeftOffset() const { return FRuler.LeftIndent(); }
   int TopOffset() const { return FRuler.TopIndent(); }
@@ -283,6 +286,7 @@ public:
   TEasyProgressEvent OnFileSave;
   TEasyNotifyEvent OnMouseLeave;
   TEasyCustomDrawEvent OnCustomDraw;
+  TEasyGetFormattingMarkEvent OnGetFormattingMark;
 
   // Set by the global editor settings: applies them to an editor that asks for them.
   static inline std::function<void(TCustomEasyEdit&)> ApplyGlobalSettings;
@@ -320,6 +324,8 @@ public:
   virtual void RefreshMetrics();
   // Paints the update rectangle of the client area; nothing while the paint lock is taken.
   virtual void Paint(Canvas& canvas, const TRect& updateRect);
+  // The character painted for a formatting mark on Line; 0 paints none.
+  virtual char16_t GetFormattingMark(int line, TEasyFormattingMark mark);
 
 protected:
   // Fills the line store from another list.
@@ -358,6 +364,9 @@ private:
   void ApplyParserColors(TCustomEasyEditSource& source);
   void ComputeLineNumbersWidth();
   void ApplyTopLeft(int top, int left);
+  // Paints onto Window; the painter composes the rows on Target (the window, or the bitmap under which a
+  // background picture lies) and copies them out.
+  void PaintText(Canvas& target, Canvas& window, const TRect& updateRect);
   // The wrap width in a page's text area, or from the margin.
   int WrapWidthOfPage(int index);
   // Makes the rows of one line; answers how many.

@@ -83,3 +83,6 @@ enum TEasyDrawState : std::uint16_t {
   csdGutterImage = 1u << 12,
 };
 using TEasyDrawStates = std::uint16_t;
+
+// The formatting marks painted for spaces, tabs, line ends and the end of the text.
+enum TEasyFormattingMark : std::uint8_t { fmSpace, fmTab, fmEol, fmEof };

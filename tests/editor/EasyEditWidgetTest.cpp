@@ -31,7 +31,8 @@ TEST(EasyEditWidget, ShowsTheEditorsBackgroundAndFollowsItsScrollState) {
 
   e.SetColor(clYellow);
   const QImage shot = widget.viewport()->grab().toImage();
-  EXPECT_EQ(shot.pixelColor(5, 5), ColorToQColor(clYellow));
+  // Right of the short lines, where only the background shows.
+  EXPECT_EQ(shot.pixelColor(e.TextLeft() + 150, 5), ColorToQColor(clYellow));
 }
 
 TEST(EasyEditWidget, FocusMakesItsEditorTheActiveViewOfASharedSource) {
