@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "editor/EasyEditor.h"
 #include "platform/core/FileUtils.h"
@@ -22,6 +25,7 @@
 #include "shell/DocumentFiles.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/PreviewBrowser.h"
+#include "shell/PreviewPane.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenCursor.h"
 #include "shell/SheetRules.h"
@@ -41,6 +45,19 @@ QString FolderWithSlash(const QString& folder) {
 void TBrelixPhpEditorForm::CreateRunActions() {
   FHttpServer = new TKwPhpHttpServer(this);
   FCgiGateway = new TCgiGateway(*FHttpServer, this);
+  QWidget* runPage = FPageControlEx->widget(1);
+  auto* runLayout = new QVBoxLayout(runPage);
+  runLayout->setContentsMargins(0, 0, 0, 0);
+  FPreviewPane = new TPreviewPane(*FCgiGateway, *FHttpServer, runPage);
+  runLayout->addWidget(FPreviewPane);
+  // Ctrl or Alt anywhere in the window, and a click on the menu bar, return to the Edit page (eventFilter).
+  menuBar()->installEventFilter(this);
+  qApp->installEventFilter(this);
+  // The user's choice of page tab; the run commands change pages with the signal blocked.
+  connect(FPageControlEx, &QTabWidget::currentChanged, this, [this] {
+    if (Hooks.PagesChanged)
+      Hooks.PagesChanged();
+  });
 
   // The menu bar's Run items and their keys (F9, Shift+F9, Ctrl+F9) reach these commands.
   if (!Hooks.RunClick)
@@ -55,6 +72,7 @@ void TBrelixPhpEditorForm::CreateRunActions() {
 }
 
 void TBrelixPhpEditorForm::SetPreviewBrowser(std::unique_ptr<TPreviewBrowser> browser) {
+  FPreviewPane->Attach(browser.get());
   FPreview = std::move(browser);
 }
 
@@ -112,7 +130,10 @@ void TBrelixPhpEditorForm::RunPagesChanged() {
 }
 
 void TBrelixPhpEditorForm::AbortRun() {
-  FPageControlEx->setCurrentIndex(0);
+  {
+    const QSignalBlocker quiet(FPageControlEx);
+    FPageControlEx->setCurrentIndex(0);
+  }
   if (Hooks.PagesChanged)
     Hooks.PagesChanged();
   SetScreenCursor(false);
@@ -125,6 +146,7 @@ void TBrelixPhpEditorForm::EndRun() {
     QApplication::processEvents();
     FPreview->ShowHtml(QString());
   }
+  FPreviewPane->Reset();
   const QString temp = FCgiGateway->TempRunFileName();
   if (!temp.isEmpty() && IsTmpFile(temp.toStdString()) && QFileInfo(temp).isFile())
     QFile::remove(temp);
@@ -142,7 +164,10 @@ void TBrelixPhpEditorForm::RunScript(bool inNewWindow) {
   if (SheetCount() == 0)
     return;
 
-  FPageControlEx->setCurrentIndex(1);
+  {
+    const QSignalBlocker quiet(FPageControlEx);
+    FPageControlEx->setCurrentIndex(1);
+  }
   const TRunOptions options = ::RunParamsForm ? ::RunParamsForm->Options() : ReadRunOptions();
   const QStringList parameters = options.InputParams.trimmed().split(u'\n');
   const QString phpPath = FindPhpInterpreter();
@@ -200,7 +225,7 @@ void TBrelixPhpEditorForm::RunScript(bool inNewWindow) {
   }
 
   if (!FPreview)
-    FPreview = MakeWebEnginePreview(FPageControlEx->widget(1));
+    SetPreviewBrowser(MakeWebEnginePreview(FPreviewPane->BrowserHost()));
   if (!external)
     FPreview->SetAccessCookie(QUrl(QStringLiteral("http://127.0.0.1:") + port + u'/'),
                               TCgiGateway::AccessCookieName(), FCgiGateway->AccessToken());
