@@ -143,13 +143,19 @@ void TPreviewPane::TBBrowsweRefreshClick() {
 void TPreviewPane::NavigateComplete(const QUrl& url) {
   SetBrowserButtonsEnabled(true);
   FAddress->setText(PreviewAddressText(url.toString(), FGateway.TempRunFileName(), FGateway.RunningFileName(),
-                                       QString::number(FServer.ListeningPort())));
+                                       ServerPort()));
   // A GET run whose page came without the server seeing the document is asked for once more.
   if (FGateway.NavigateState() == 1) {
     FGateway.SetNavigateState(0);
     if (FBrowser)
       FBrowser->Reload();
   }
+}
+
+// "0" in the settings lets the system pick the port; the label hides the one actually used.
+QString TPreviewPane::ServerPort() const {
+  const quint16 listening = FServer.ListeningPort();
+  return listening ? QString::number(listening) : FServer.Port();
 }
 
 void TPreviewPane::ShowPageSource() {

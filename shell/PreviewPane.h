@@ -46,6 +46,7 @@ public:
 private:
   void SetBrowserButtonsEnabled(bool state);
   void LoadSourceFile(const QString& html);
+  QString ServerPort() const;
 
   TCgiGateway& FGateway;
   TKwPhpHttpServer& FServer;
