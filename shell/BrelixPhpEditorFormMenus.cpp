@@ -504,7 +504,8 @@ bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == menuBar() && event->type() == QEvent::MouseButtonPress) {
     ChangePagesToEdit();
     UpdateRunButtons();
-  } else if (event->type() == QEvent::KeyPress && FPageControlEx->currentIndex() == 1 && isActiveWindow()) {
+  } else if (event->type() == QEvent::KeyPress && FPageControlEx->currentIndex() == 1 && watched->isWidgetType() &&
+             static_cast<QWidget*>(watched)->window() == this) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Control || key == Qt::Key_Alt) {
       ChangePagesToEdit();
