@@ -13,11 +13,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "editor/EasyEditWidget.h"
 #include "editor/EasyEditor.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StrUtils.h"
 #include "platform/qt/Seams.h"
+#include "platform/qt/ShellUtils.h"
 #include "run/CgiGateway.h"
 #include "run/KwPhpHttpSrv.h"
 #include "run/RunParamsFrm.h"
@@ -28,6 +30,7 @@
 #include "shell/PreviewPane.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenCursor.h"
+#include "shell/SheetParts.h"
 #include "shell/SheetRules.h"
 
 namespace {
@@ -49,6 +52,7 @@ void TBrelixPhpEditorForm::CreateRunActions() {
   auto* runLayout = new QVBoxLayout(runPage);
   runLayout->setContentsMargins(0, 0, 0, 0);
   FPreviewPane = new TPreviewPane(*FCgiGateway, *FHttpServer, runPage);
+  FPreviewPane->SourceColor = [this] { return GetActiveEditor()->Color(); };
   runLayout->addWidget(FPreviewPane);
   // Ctrl or Alt anywhere in the window, and a click on the menu bar, return to the Edit page (eventFilter).
   menuBar()->installEventFilter(this);
@@ -73,6 +77,14 @@ void TBrelixPhpEditorForm::CreateRunActions() {
 
 void TBrelixPhpEditorForm::SetPreviewBrowser(std::unique_ptr<TPreviewBrowser> browser) {
   FPreviewPane->Attach(browser.get());
+  if (browser)
+    browser->OnStatusText = [this](const QString& text) {
+      if (FPageControlEx->currentIndex() != 1)
+        return;
+      FStatusBar->SetPanelText(4, text);
+      if (FActiveEdit)
+        UpdateStatusBar(FStatusBar, FActiveEdit->EditSource().States());
+    };
   FPreview = std::move(browser);
 }
 
@@ -122,10 +134,18 @@ void TBrelixPhpEditorForm::TBRunParametersClick() {
 }
 
 void TBrelixPhpEditorForm::RunPagesChanged() {
-  if (FPageControlEx->currentIndex() == 1)
+  if (FPageControlEx->currentIndex() == 1) {
     RunScript(false);
-  else
+  } else {
     EndRun();
+    // The document's name returns to the status bar and the caret to the document.
+    if (TTabSheet* sheet = GetActiveSheet()) {
+      FStatusBar->SetPanelText(4, sheet->Hint());
+      if (FActiveEdit)
+        UpdateStatusBar(FStatusBar, FActiveEdit->EditSource().States());
+      SafeSetFocus(SheetEditorWidget(sheet));
+    }
+  }
   UpdateRunButtons();
 }
 

@@ -159,6 +159,8 @@ QString TPreviewPane::ServerPort() const {
 }
 
 void TPreviewPane::ShowPageSource() {
+  if (SourceColor)
+    FSourceMemo->Editor().SetColor(SourceColor());
   if (!FBrowser) {
     LoadSourceFile(QString());
     return;

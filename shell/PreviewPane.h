@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+
+#include "platform/core/GraphicsTypes.h"
 
 class QAction;
 class QLabel;
@@ -18,6 +21,9 @@ class TPreviewBrowser;
 class TPreviewPane : public QWidget {
 public:
   TPreviewPane(TCgiGateway& gateway, TKwPhpHttpServer& server, QWidget* parent);
+
+  // The source view takes the colour of the documents' editor.
+  std::function<TColor()> SourceColor;
 
   // Where the browser's view is laid.
   QWidget* BrowserHost() const { return FBrowserHost; }

@@ -31,6 +31,7 @@
 #include "run/RunParamsFrm.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/KwPgCtrl.h"
+#include "shell/SheetParts.h"
 #include "shell/PreviewBrowser.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -173,11 +174,14 @@ TEST_F(BrelixPhpEditorFormRun, RunTabStartsARunAndReachingForTheMenusEndsIt) {
   };
   runByTab();
   EXPECT_EQ(Log.Navigations.size(), 1u);
+  Form->PreviewBrowser()->OnStatusText("http://example.org/");
+  EXPECT_EQ(Form->StatusBar()->PanelText(4), "http://example.org/");
 
   QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
   QApplication::sendEvent(Form->PageControlEx(), &ctrl);
   EXPECT_FALSE(OnRunPage());
   EXPECT_FALSE(Form->HttpServer().IsListening());
+  EXPECT_EQ(Form->StatusBar()->PanelText(4), Form->GetActiveSheet()->Hint());
 
   runByTab();
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
