@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
@@ -102,6 +104,32 @@ TEST_F(PreviewPane, ViewSourceShowsThePageAndLeavesNoFileBehind) {
   Pane.Reset();
   EXPECT_EQ(Pane.RunPageControl()->currentIndex(), 0);
   EXPECT_TRUE(memo.Lines().GetTextStr().empty());
+}
+
+// One real page through the web engine: its load is reported and its source reaches the view.
+TEST(PreviewPaneWebEngine, ShownPageCompletesAndItsSourceIsShown) {
+  TKwPhpHttpServer server;
+  TCgiGateway gateway(server);
+  TPreviewPane pane(gateway, server, nullptr);
+  pane.resize(400, 300);
+  pane.show();
+  std::unique_ptr<TPreviewBrowser> browser = MakeWebEnginePreview(pane.BrowserHost());
+  pane.Attach(browser.get());
+  const auto waitFor = [](const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+  };
+
+  browser->ShowHtml("<html><body><p id=\"x\">preview &amp; source</p></body></html>");
+  ASSERT_TRUE(waitFor([&] { return pane.StopButton()->isEnabled(); }));
+  pane.RunPageControl()->setCurrentIndex(1);
+  TCustomEasyEdit& memo = pane.SourceMemo()->Editor();
+  ASSERT_TRUE(waitFor([&] { return !memo.Lines().GetTextStr().empty(); }));
+  EXPECT_NE(QString::fromStdU16String(memo.Lines().GetTextStr()).indexOf("preview &amp; source"), -1);
+  pane.Attach(nullptr);
 }
 
 } // namespace
