@@ -57,6 +57,11 @@ void TBrelixPhpEditorForm::CreateRunActions() {
   // Ctrl or Alt anywhere in the window, and a click on the menu bar, return to the Edit page (eventFilter).
   menuBar()->installEventFilter(this);
   qApp->installEventFilter(this);
+  // The function hint is a window of its own and would stay above whatever program takes the focus.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive && Hooks.HideHint)
+      Hooks.HideHint();
+  });
   // The user's choice of page tab; the run commands change pages with the signal blocked.
   connect(FPageControlEx, &QTabWidget::currentChanged, this, [this] {
     if (Hooks.PagesChanged)
