@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@
 #include "shell/MenuThemes.h"
 #include "shell/MainImages.h"
 #include "shell/PreviewBrowser.h"
+#include "shell/PreviewPane.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverCheck.h"
 #include "shell/SheetParts.h"
@@ -50,6 +52,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
 
 TBrelixPhpEditorForm::~TBrelixPhpEditorForm() {
   // A run still going at exit leaves no server and no temporary copy behind.
+  FPreviewPane->Attach(nullptr);
   FPreview.reset();
   EndRun();
   // The sheets' editors go first: they are views of the parser, which goes with the form.
@@ -179,7 +182,10 @@ void TBrelixPhpEditorForm::ChangePagesToEdit() {
   if (Hooks.HideHint)
     Hooks.HideHint();
   if (FPageControlEx->currentIndex() != 0) {
-    FPageControlEx->setCurrentIndex(0);
+    {
+      const QSignalBlocker quiet(FPageControlEx);
+      FPageControlEx->setCurrentIndex(0);
+    }
     if (Hooks.PagesChanged)
       Hooks.PagesChanged();
   }

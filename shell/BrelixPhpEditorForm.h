@@ -32,6 +32,7 @@ class TCgiGateway;
 class TEasyEditWidget;
 class TKwPhpHttpServer;
 class TPreviewBrowser;
+class TPreviewPane;
 class TFileDrop;
 class TKwPageControl;
 class TMessagesToolWindow;
@@ -207,6 +208,8 @@ public:
   // Made on the first run when none was given.
   TPreviewBrowser* PreviewBrowser() const { return FPreview.get(); }
   void SetPreviewBrowser(std::unique_ptr<TPreviewBrowser> browser);
+  // The Run page's toolbar, address label and source view.
+  TPreviewPane* PreviewPane() const { return FPreviewPane; }
   QAction* TBtnRun() const { return Item("TBtnRun"); }
   QAction* TBRunWindowItem() const { return Item("TBRunWindowItem"); }
   // True while a run's page shows: the Run button then stops it.
@@ -406,6 +409,7 @@ private:
   TKwPhpHttpServer* FHttpServer = nullptr;
   TCgiGateway* FCgiGateway = nullptr;
   std::unique_ptr<TPreviewBrowser> FPreview;
+  TPreviewPane* FPreviewPane = nullptr;
   TCustomEasyEdit* FRunEdit = nullptr;
   QMenu* FTBPopupEditor = nullptr;
   QDockWidget* FProjectsDockablePanel = nullptr;

@@ -500,6 +500,18 @@ void TBrelixPhpEditorForm::ApplyCommandShortCuts(int scheme) {
 }
 
 bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
+  // Reaching for the menus (a click on the bar, Ctrl or Alt pressed) while a page shows ends the run first.
+  if (watched == menuBar() && event->type() == QEvent::MouseButtonPress) {
+    ChangePagesToEdit();
+    UpdateRunButtons();
+  } else if (event->type() == QEvent::KeyPress && FPageControlEx->currentIndex() == 1 && watched->isWidgetType() &&
+             static_cast<QWidget*>(watched)->window() == this) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Control || key == Qt::Key_Alt) {
+      ChangePagesToEdit();
+      UpdateRunButtons();
+    }
+  }
   auto* editor = dynamic_cast<TEasyEditWidget*>(watched);
   if (!editor && watched->parent())
     editor = dynamic_cast<TEasyEditWidget*>(watched->parent());

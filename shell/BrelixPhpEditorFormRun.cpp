@@ -7,14 +7,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
+#include "editor/EasyEditWidget.h"
 #include "editor/EasyEditor.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StrUtils.h"
 #include "platform/qt/Seams.h"
+#include "platform/qt/ShellUtils.h"
 #include "run/CgiGateway.h"
 #include "run/KwPhpHttpSrv.h"
 #include "run/RunParamsFrm.h"
@@ -22,8 +27,10 @@
 #include "shell/DocumentFiles.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/PreviewBrowser.h"
+#include "shell/PreviewPane.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenCursor.h"
+#include "shell/SheetParts.h"
 #include "shell/SheetRules.h"
 
 namespace {
@@ -41,6 +48,25 @@ QString FolderWithSlash(const QString& folder) {
 void TBrelixPhpEditorForm::CreateRunActions() {
   FHttpServer = new TKwPhpHttpServer(this);
   FCgiGateway = new TCgiGateway(*FHttpServer, this);
+  QWidget* runPage = FPageControlEx->widget(1);
+  auto* runLayout = new QVBoxLayout(runPage);
+  runLayout->setContentsMargins(0, 0, 0, 0);
+  FPreviewPane = new TPreviewPane(*FCgiGateway, *FHttpServer, runPage);
+  FPreviewPane->SourceColor = [this] { return GetActiveEditor()->Color(); };
+  runLayout->addWidget(FPreviewPane);
+  // Ctrl or Alt anywhere in the window, and a click on the menu bar, return to the Edit page (eventFilter).
+  menuBar()->installEventFilter(this);
+  qApp->installEventFilter(this);
+  // The function hint is a window of its own and would stay above whatever program takes the focus.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive && Hooks.HideHint)
+      Hooks.HideHint();
+  });
+  // The user's choice of page tab; the run commands change pages with the signal blocked.
+  connect(FPageControlEx, &QTabWidget::currentChanged, this, [this] {
+    if (Hooks.PagesChanged)
+      Hooks.PagesChanged();
+  });
 
   // The menu bar's Run items and their keys (F9, Shift+F9, Ctrl+F9) reach these commands.
   if (!Hooks.RunClick)
@@ -55,6 +81,15 @@ void TBrelixPhpEditorForm::CreateRunActions() {
 }
 
 void TBrelixPhpEditorForm::SetPreviewBrowser(std::unique_ptr<TPreviewBrowser> browser) {
+  FPreviewPane->Attach(browser.get());
+  if (browser)
+    browser->OnStatusText = [this](const QString& text) {
+      if (FPageControlEx->currentIndex() != 1)
+        return;
+      FStatusBar->SetPanelText(4, text);
+      if (FActiveEdit)
+        UpdateStatusBar(FStatusBar, FActiveEdit->EditSource().States());
+    };
   FPreview = std::move(browser);
 }
 
@@ -104,15 +139,26 @@ void TBrelixPhpEditorForm::TBRunParametersClick() {
 }
 
 void TBrelixPhpEditorForm::RunPagesChanged() {
-  if (FPageControlEx->currentIndex() == 1)
+  if (FPageControlEx->currentIndex() == 1) {
     RunScript(false);
-  else
+  } else {
     EndRun();
+    // The document's name returns to the status bar and the caret to the document.
+    if (TTabSheet* sheet = GetActiveSheet()) {
+      FStatusBar->SetPanelText(4, sheet->Hint());
+      if (FActiveEdit)
+        UpdateStatusBar(FStatusBar, FActiveEdit->EditSource().States());
+      SafeSetFocus(SheetEditorWidget(sheet));
+    }
+  }
   UpdateRunButtons();
 }
 
 void TBrelixPhpEditorForm::AbortRun() {
-  FPageControlEx->setCurrentIndex(0);
+  {
+    const QSignalBlocker quiet(FPageControlEx);
+    FPageControlEx->setCurrentIndex(0);
+  }
   if (Hooks.PagesChanged)
     Hooks.PagesChanged();
   SetScreenCursor(false);
@@ -125,6 +171,7 @@ void TBrelixPhpEditorForm::EndRun() {
     QApplication::processEvents();
     FPreview->ShowHtml(QString());
   }
+  FPreviewPane->Reset();
   const QString temp = FCgiGateway->TempRunFileName();
   if (!temp.isEmpty() && IsTmpFile(temp.toStdString()) && QFileInfo(temp).isFile())
     QFile::remove(temp);
@@ -142,7 +189,10 @@ void TBrelixPhpEditorForm::RunScript(bool inNewWindow) {
   if (SheetCount() == 0)
     return;
 
-  FPageControlEx->setCurrentIndex(1);
+  {
+    const QSignalBlocker quiet(FPageControlEx);
+    FPageControlEx->setCurrentIndex(1);
+  }
   const TRunOptions options = ::RunParamsForm ? ::RunParamsForm->Options() : ReadRunOptions();
   const QStringList parameters = options.InputParams.trimmed().split(u'\n');
   const QString phpPath = FindPhpInterpreter();
@@ -200,7 +250,7 @@ void TBrelixPhpEditorForm::RunScript(bool inNewWindow) {
   }
 
   if (!FPreview)
-    FPreview = MakeWebEnginePreview(FPageControlEx->widget(1));
+    SetPreviewBrowser(MakeWebEnginePreview(FPreviewPane->BrowserHost()));
   if (!external)
     FPreview->SetAccessCookie(QUrl(QStringLiteral("http://127.0.0.1:") + port + u'/'),
                               TCgiGateway::AccessCookieName(), FCgiGateway->AccessToken());

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineCookieStore>
+#include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -21,6 +22,7 @@ public:
     FProfile = new QWebEngineProfile(page);
     FProfile->setHttpCacheType(QWebEngineProfile::NoCache);
     FView = MakeView(page);
+    WatchView(FView);
     QLayout* layout = page->layout();
     if (!layout) {
       layout = new QVBoxLayout(page);
@@ -76,7 +78,46 @@ public:
       FView->setHtml(html);
   }
 
+  void Back() override {
+    if (FView)
+      FView->back();
+  }
+
+  void Forward() override {
+    if (FView)
+      FView->forward();
+  }
+
+  // The profile keeps no cache, so a reload always asks the server again.
+  void Reload() override {
+    if (FView)
+      FView->reload();
+  }
+
+  void PageSource(std::function<void(const QString&)> done) override {
+    if (!FView)
+      return done(QString());
+    FView->page()->toHtml([done = std::move(done)](const QString& html) { done(html); });
+  }
+
 private:
+  void WatchView(QWebEngineView* view) {
+    QObject::connect(view, &QWebEngineView::loadStarted, view, [this] {
+      if (OnNavigateStart)
+        OnNavigateStart();
+    });
+    QObject::connect(view, &QWebEngineView::loadFinished, view, [this, view](bool) {
+      if (OnNavigateComplete)
+        OnNavigateComplete(view->url());
+      if (OnHistoryChange)
+        OnHistoryChange(view->history()->canGoBack(), view->history()->canGoForward());
+    });
+    QObject::connect(view->page(), &QWebEnginePage::linkHovered, view, [this](const QString& url) {
+      if (OnStatusText)
+        OnStatusText(url);
+    });
+  }
+
   QWebEngineView* MakeView(QWidget* parent) {
     auto* view = new QWebEngineView(parent);
     view->setPage(new QWebEnginePage(FProfile, view));

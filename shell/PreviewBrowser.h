@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -30,6 +31,18 @@ public:
   virtual void Navigate(const TPreviewNavigation& navigation) = 0;
   // Shows the HTML text; an empty text blanks the page.
   virtual void ShowHtml(const QString& html) = 0;
+  // The Run page's toolbar; a browser without history ignores them.
+  virtual void Back() {}
+  virtual void Forward() {}
+  virtual void Reload() {}
+  // Hands the current page's HTML to Done, later when the browser must first fetch it.
+  virtual void PageSource(std::function<void(const QString&)> done) { done(QString()); }
+
+  // What the Run page follows. Each may be empty.
+  std::function<void()> OnNavigateStart;
+  std::function<void(const QUrl& url)> OnNavigateComplete;
+  std::function<void(bool canGoBack, bool canGoForward)> OnHistoryChange;
+  std::function<void(const QString& text)> OnStatusText;
 };
 
 // A web view laid into the page, with a private profile that keeps nothing on disk.

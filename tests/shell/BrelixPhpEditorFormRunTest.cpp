@@ -1,10 +1,14 @@
 // Running documents from the main window: the real server and php-cgi, with the preview recorded.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,6 +31,7 @@
 #include "run/RunParamsFrm.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/KwPgCtrl.h"
+#include "shell/SheetParts.h"
 #include "shell/PreviewBrowser.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -157,6 +162,38 @@ TEST_F(BrelixPhpEditorFormRun, ModifiedDocumentRunsFromACopyBesideItThroughTheRe
   EXPECT_TRUE(TmpFilesIn(Folder).isEmpty());
   EXPECT_TRUE(Form->CgiGateway().TempRunFileName().isEmpty());
   EXPECT_EQ(Form->TBtnRun()->toolTip(), "Run (F9)");
+}
+
+// The page tabs, Ctrl or Alt, and a click on the menu bar switch pages as the Run command does.
+TEST_F(BrelixPhpEditorFormRun, RunTabStartsARunAndReachingForTheMenusEndsIt) {
+  Form->OpenFile(WriteFile("tab.php", "<?php echo 1;\n"));
+  const auto runByTab = [this] {
+    Form->PageControlEx()->setCurrentIndex(1);
+    ASSERT_TRUE(OnRunPage());
+    ASSERT_TRUE(Form->HttpServer().IsListening());
+  };
+  runByTab();
+  EXPECT_EQ(Log.Navigations.size(), 1u);
+  Form->PreviewBrowser()->OnStatusText("http://example.org/");
+  EXPECT_EQ(Form->StatusBar()->PanelText(4), "http://example.org/");
+
+  QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::sendEvent(Form->PageControlEx(), &ctrl);
+  EXPECT_FALSE(OnRunPage());
+  EXPECT_FALSE(Form->HttpServer().IsListening());
+  EXPECT_EQ(Form->StatusBar()->PanelText(4), Form->GetActiveSheet()->Hint());
+
+  runByTab();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(Form->menuBar(), &press);
+  EXPECT_FALSE(OnRunPage());
+  EXPECT_FALSE(Form->HttpServer().IsListening());
+
+  runByTab();
+  Form->PageControlEx()->setCurrentIndex(0);
+  EXPECT_FALSE(Form->HttpServer().IsListening());
+  EXPECT_EQ(Log.Navigations.size(), 3u);
 }
 
 TEST_F(BrelixPhpEditorFormRun, UntitledDocumentIsServedFromThePrivateTempFolderByItsCaptionWithPost) {
