@@ -65,6 +65,7 @@ TProjectsFrameForm::TProjectsFrameForm(QWidget* parent, const std::string& proje
   CreateContentSheet();
   CreatePopupMenu();
   CreateImageListFile();
+  CreateFolderMonitors();
   ConnectFileCommands();
 
   ProjectPages = new QTabBar(this);

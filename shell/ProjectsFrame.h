@@ -23,6 +23,8 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTabBar;
+class QTimer;
+class TFolderMonitor;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -82,6 +84,13 @@ public:
   // A missing file's row: light red with the missing-file icon.
   void ProjectViewCustomDrawItem(QTreeWidgetItem* item);
 
+  // The folder watch: each pass of the list stops the watchers and arms them again for the listed files.
+  void StopMonitors();
+  void CheckMonitors(const QString& fileName);
+  // A change on disk only marks the list; the timer rebuilds it.
+  void abfFolderMonitor1Change();
+  void Timer1Timer();
+
   // Opens a file as a document; the main window sets it when it hosts the pane.
   std::function<void(const QString&)> OnOpenFile;
 
@@ -118,6 +127,13 @@ public:
   QAction* ChangeDescription1;
   QAction* OpenFolder1;
   QList<QIcon> ImageListFile;
+  static constexpr int FolderMonitorCount = 5;
+  TFolderMonitor* abfFolderMonitor1;
+  TFolderMonitor* abfFolderMonitor2;
+  TFolderMonitor* abfFolderMonitor3;
+  TFolderMonitor* abfFolderMonitor4;
+  TFolderMonitor* abfFolderMonitor5;
+  QTimer* Timer1;
   TFileDialogRequest OpenDialog1;
   TFileDrop* FileDrop;
 
@@ -141,6 +157,8 @@ private:
   QString RowFullName(int row) const;
 
   void CreateImageListFile();
+  void CreateFolderMonitors();
+  TFolderMonitor* FolderMonitor(int index) const;
   void ConnectFileCommands();
   void AddListItem(const TProjectFileRow& row);
   // One pass of the list: reads the entries, rebuilds the rows and keeps the selected row positions.

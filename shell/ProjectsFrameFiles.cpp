@@ -191,14 +191,18 @@ void TProjectsFrameForm::FillFileList() {
   FListBusy = true;
   FFillingList = true;
   FMissingFiles = 0;
+  FFolderChanged = false;
+  StopMonitors();
   PanelFileNotFound->hide();
   const std::vector<TProjectFileRow> rows = ReadProjectFileRows(Projects, CurrentSection(), FScriptExtensions);
   {
     const QSignalBlocker blocker(ProjectView);
     ProjectView->setUpdatesEnabled(false);
     ProjectView->clear();
-    for (const TProjectFileRow& row : rows)
+    for (const TProjectFileRow& row : rows) {
       AddListItem(row);
+      CheckMonitors(row.FullName());
+    }
     for (const int r : selected)
       if (QTreeWidgetItem* item = ProjectView->topLevelItem(r))
         item->setSelected(true);
