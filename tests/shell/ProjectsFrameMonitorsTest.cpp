@@ -39,6 +39,15 @@ struct TWatchedPane {
     Form = std::make_unique<TProjectsFrameForm>(nullptr, iniPath);
     Form->Timer1->setInterval(50);
     Form->DoCreate();
+    Settle();
+  }
+
+  // The list worker hands its rows over through the event loop; the bound only ends a failed test.
+  void Settle() const {
+    QDeadlineTimer deadline(10000);
+    while (Form->ListPassPending() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(Form->ListPassPending());
   }
   QString Full(const char* name) const { return Root + "/" + QLatin1String(name); }
   QString Size(int row) const { return Form->ProjectView->topLevelItem(row)->text(2); }
