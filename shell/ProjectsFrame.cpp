@@ -4,6 +4,7 @@
 #include "platform/core/LangStrings.h"
 #include "platform/qt/Seams.h"
 #include "run/PhpInterpreterLookup.h"
+#include "shell/ProjectsThread.h"
 #include "shell/WaitCursor.h"
 
 #include <QAction>
@@ -65,6 +66,7 @@ TProjectsFrameForm::TProjectsFrameForm(QWidget* parent, const std::string& proje
   CreateContentSheet();
   CreatePopupMenu();
   CreateImageListFile();
+  CreateFolderMonitors();
   ConnectFileCommands();
 
   ProjectPages = new QTabBar(this);
@@ -88,6 +90,9 @@ TProjectsFrameForm::TProjectsFrameForm(QWidget* parent, const std::string& proje
 
 TProjectsFrameForm::~TProjectsFrameForm() {
   StopListWorker();
+  for (const std::unique_ptr<TCreateListThread>& thread : FListThreads)
+    thread->Stop();
+  FListThreads.clear();
 }
 
 void TProjectsFrameForm::CreateToolbars() {
@@ -371,18 +376,35 @@ int TProjectsFrameForm::FirstSelectedRow() const {
 
 void TProjectsFrameForm::StopListWorker() {
   FNeedNewWorker = true;
+  if (FListThread)
+    FListThread->Stop();
+  FListThread = nullptr;
+  FListBusy = false;
+  std::erase_if(FListThreads, [](const std::unique_ptr<TCreateListThread>& thread) { return thread->isFinished(); });
 }
 
-// Until the worker exists, a pass runs at once on this thread.
+// Each project has a worker of its own, so rows of the previous project can never reach this one's list.
 void TProjectsFrameForm::StartListWorker() {
   FNeedNewWorker = false;
-  FFolderChanged = false;
-  FillFileList();
+  auto thread = std::make_unique<TCreateListThread>(
+      this, Projects.FileName(), CurrentSection(), FScriptExtensions,
+      [this](int pass, std::optional<std::vector<TProjectFileRow>> rows) { EndListPass(pass, std::move(rows)); });
+  FListThread = thread.get();
+  FListThreads.push_back(std::move(thread));
+  FListThread->start();
+  RequestListPass();
 }
 
 void TProjectsFrameForm::RefreshList() {
   if (FNeedNewWorker)
     StartListWorker();
   else
-    FillFileList();
+    RequestListPass();
+}
+
+// A change after this moment marks the list again and is seen by a later pass.
+void TProjectsFrameForm::RequestListPass() {
+  FFolderChanged = false;
+  FListBusy = true;
+  FRequestedPass = FListThread->Resume();
 }

@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTabBar;
+class QTimer;
+class TCreateListThread;
+class TFolderMonitor;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -82,6 +87,16 @@ public:
   // A missing file's row: light red with the missing-file icon.
   void ProjectViewCustomDrawItem(QTreeWidgetItem* item);
 
+  // The folder watch: each pass of the list stops the watchers and arms them again for the listed files.
+  void StopMonitors();
+  void CheckMonitors(const QString& fileName);
+  // A change on disk only marks the list; the timer rebuilds it.
+  void abfFolderMonitor1Change();
+  void Timer1Timer();
+
+  // A pass of the list was asked for and its rows are not shown yet.
+  bool ListPassPending() const { return FListBusy; }
+
   // Opens a file as a document; the main window sets it when it hosts the pane.
   std::function<void(const QString&)> OnOpenFile;
 
@@ -118,6 +133,13 @@ public:
   QAction* ChangeDescription1;
   QAction* OpenFolder1;
   QList<QIcon> ImageListFile;
+  static constexpr int FolderMonitorCount = 5;
+  TFolderMonitor* abfFolderMonitor1;
+  TFolderMonitor* abfFolderMonitor2;
+  TFolderMonitor* abfFolderMonitor3;
+  TFolderMonitor* abfFolderMonitor4;
+  TFolderMonitor* abfFolderMonitor5;
+  QTimer* Timer1;
   TFileDialogRequest OpenDialog1;
   TFileDrop* FileDrop;
 
@@ -141,10 +163,13 @@ private:
   QString RowFullName(int row) const;
 
   void CreateImageListFile();
+  void CreateFolderMonitors();
+  TFolderMonitor* FolderMonitor(int index) const;
   void ConnectFileCommands();
   void AddListItem(const TProjectFileRow& row);
-  // One pass of the list: reads the entries, rebuilds the rows and keeps the selected row positions.
-  void FillFileList();
+  // The rows of a pass arrive: rebuilds the list keeping the selected row positions and arms the folder watch.
+  // Rows of a pass older than the last one asked for are dropped, as they may miss a later change.
+  void EndListPass(int pass, std::optional<std::vector<TProjectFileRow>> rows);
   void RemoveFileEntry(int row);
   void AddFilesToProject(const QStringList& names);
   // The chosen file's full name, or empty when the user cancelled.
@@ -160,6 +185,7 @@ private:
   void StopListWorker();
   void StartListWorker();
   void RefreshList();
+  void RequestListPass();
 
   TProjectsFile Projects;
   TProjectPages Pages;
@@ -168,6 +194,10 @@ private:
   int FMissingFiles = 0;
   bool FNeedNewWorker = false;
   bool FFolderChanged = false;
+  TCreateListThread* FListThread = nullptr;
+  // Stopped workers end after the pass they are in; the pane waits for them before it goes.
+  std::vector<std::unique_ptr<TCreateListThread>> FListThreads;
+  int FRequestedPass = 0;
   QStringList FScriptExtensions;
   bool FCreated = false;
   // Rows being built or reset by the pane raise no rename.

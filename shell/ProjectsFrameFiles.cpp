@@ -186,27 +186,31 @@ void TProjectsFrameForm::AddListItem(const TProjectFileRow& row) {
     FMissingFiles = -1;
 }
 
-void TProjectsFrameForm::FillFileList() {
+void TProjectsFrameForm::EndListPass(int pass, std::optional<std::vector<TProjectFileRow>> rows) {
+  if (pass < FRequestedPass)
+    return;
+  FListBusy = false;
+  if (!rows)
+    return;
   const std::vector<int> selected = ProjectView->topLevelItemCount() > 0 ? SelectedRows() : std::vector<int>{};
-  FListBusy = true;
   FFillingList = true;
   FMissingFiles = 0;
-  PanelFileNotFound->hide();
-  const std::vector<TProjectFileRow> rows = ReadProjectFileRows(Projects, CurrentSection(), FScriptExtensions);
+  StopMonitors();
   {
     const QSignalBlocker blocker(ProjectView);
     ProjectView->setUpdatesEnabled(false);
     ProjectView->clear();
-    for (const TProjectFileRow& row : rows)
+    for (const TProjectFileRow& row : *rows) {
       AddListItem(row);
+      CheckMonitors(row.FullName());
+    }
     for (const int r : selected)
       if (QTreeWidgetItem* item = ProjectView->topLevelItem(r))
         item->setSelected(true);
     ProjectView->setUpdatesEnabled(true);
   }
-  FNextFileNumber = static_cast<int>(rows.size()) + 1;
+  FNextFileNumber = static_cast<int>(rows->size()) + 1;
   FFillingList = false;
-  FListBusy = false;
   PanelFileNotFound->setVisible(FMissingFiles != 0);
   ProjectViewSelectItem();
 }
@@ -289,8 +293,11 @@ void TProjectsFrameForm::RemoveFiles(const QStringList& keepList) {
     std::vector<std::pair<int, QString>> selected;
     for (const int r : SelectedRows())
       selected.emplace_back(r, RowFullName(r));
-    for (const int r : RowsToRemove(selected, keepList))
+    // The rows go at once as well, so a second command before the pass arrives still finds each row's entry.
+    for (const int r : RowsToRemove(selected, keepList)) {
       RemoveFileEntry(r);
+      delete ProjectView->takeTopLevelItem(r);
+    }
     ProjectView->clearSelection();
     RefreshList();
   }

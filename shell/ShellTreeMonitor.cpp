@@ -19,6 +19,9 @@ namespace {
 // The folder's own entries coming and going or changing attributes, and the folder being unmounted (which
 // replaces all of them). The folder's own deletion or move is left to its parent's watch.
 constexpr uint32_t WatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR;
+// Writes are frequent, so they are asked of the system only by a notifier whose filter wants them.
+constexpr uint32_t WriteMask = IN_MODIFY | IN_CLOSE_WRITE;
+constexpr uint32_t SizeOrWrite = FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
 
 QStringList UserVolumeRoots() {
   QStringList roots;
@@ -59,7 +62,8 @@ TFolderChangeNotifier::~TFolderChangeNotifier() {
 
 std::unique_ptr<TFolderWatch> TFolderChangeNotifier::Watch(const QString& folder, std::function<void()> onChange) {
   std::unique_ptr<TFolderWatch> watch(new TFolderWatch(this, std::move(onChange)));
-  const int descriptor = FFd < 0 ? -1 : inotify_add_watch(FFd, QFile::encodeName(folder).constData(), WatchMask);
+  const int descriptor = FFd < 0 ? -1 : inotify_add_watch(FFd, QFile::encodeName(folder).constData(),
+                                                               WatchMask | ((FFilter & SizeOrWrite) ? WriteMask : 0));
   if (descriptor < 0) {
     if (errno == ENOSPC && !FLimitReported) {
       FLimitReported = true;
@@ -114,6 +118,10 @@ void TFolderChangeNotifier::ReadEvents() {
 
 bool TFolderChangeNotifier::Counts(uint32_t mask) const {
   if ((mask & IN_ATTRIB) && (FFilter & FILE_NOTIFY_CHANGE_ATTRIBUTES))
+    return true;
+  if ((mask & IN_MODIFY) && (FFilter & SizeOrWrite))
+    return true;
+  if ((mask & IN_CLOSE_WRITE) && (FFilter & FILE_NOTIFY_CHANGE_LAST_WRITE))
     return true;
   if (!(mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)))
     return false;

@@ -18,11 +18,13 @@
 class QSocketNotifier;
 class TFolderChangeNotifier;
 
-// Which changes of a folder's entries count: names of files, names of folders, attributes.
+// Which changes of a folder's entries count: names of files, names of folders, attributes, sizes and writes.
 enum : uint32_t {
   FILE_NOTIFY_CHANGE_FILE_NAME = 1,
   FILE_NOTIFY_CHANGE_DIR_NAME = 2,
   FILE_NOTIFY_CHANGE_ATTRIBUTES = 4,
+  FILE_NOTIFY_CHANGE_SIZE = 8,
+  FILE_NOTIFY_CHANGE_LAST_WRITE = 16,
 };
 
 // The watch of one folder, owned by whoever wants to hear of its changes; destroying it ends the watch.
@@ -64,7 +66,8 @@ public:
   std::unique_ptr<TFolderWatch> Watch(const QString& folder, std::function<void()> onChange);
 
   uint32_t Filter() const { return FFilter; }
-  // Applies to every watch from the next change on.
+  // Applies to every watch from the next change on; sizes and writes are only heard by watches made after the
+  // filter asked for them.
   void SetFilter(uint32_t filter) { FFilter = filter; }
 
 private:

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -37,6 +38,15 @@ struct TFilePane {
     EXPECT_TRUE(WriteStringToFile(Ini, ini));
     Form = std::make_unique<TProjectsFrameForm>(nullptr, Ini);
     Form->DoCreate();
+    Settle();
+  }
+
+  // The list worker hands its rows over through the event loop; the bound only ends a failed test.
+  void Settle() const {
+    QDeadlineTimer deadline(10000);
+    while (Form->ListPassPending() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(Form->ListPassPending());
   }
 
   QString Full(const std::string& name) const { return Dir + "/" + QString::fromStdString(name); }
@@ -48,17 +58,22 @@ struct TFilePane {
     return names;
   }
   QStringList Rows() const {
+    Settle();
     QStringList rows;
     for (int r = 0; r < Form->ProjectView->topLevelItemCount(); ++r)
       rows << Form->ProjectView->topLevelItem(r)->text(0);
     return rows;
   }
   void Select(std::initializer_list<int> rows) {
+    Settle();
     Form->ProjectView->clearSelection();
     for (const int r : rows)
       Form->ProjectView->topLevelItem(r)->setSelected(true);
   }
-  QTreeWidgetItem* Row(int r) const { return Form->ProjectView->topLevelItem(r); }
+  QTreeWidgetItem* Row(int r) const {
+    Settle();
+    return Form->ProjectView->topLevelItem(r);
+  }
 
   QString Dir;
   std::string Ini;

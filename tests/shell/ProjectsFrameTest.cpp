@@ -6,6 +6,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +25,15 @@ struct TPane {
     EXPECT_TRUE(WriteStringToFile(Path, content));
     Form = std::make_unique<TProjectsFrameForm>(nullptr, Path);
     Form->DoCreate();
+    Settle();
+  }
+
+  // The list worker hands its rows over through the event loop; the bound only ends a failed test.
+  void Settle() const {
+    QDeadlineTimer deadline(10000);
+    while (Form->ListPassPending() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(Form->ListPassPending());
   }
 
   std::optional<std::string> Value(const std::string& section, const std::string& key) const {
