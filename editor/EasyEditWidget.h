@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 #include <memory>
 
@@ -30,12 +31,27 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
 private:
+  // A scroll-bar action of the user becomes the editor's scroll message.
+  void ScrollBarAction(bool vertical, int action);
+  void ScrollBarReleased(bool vertical);
+  void BlinkCaret();
+
   std::unique_ptr<TCustomEasyEdit> FEditor;
   // Set while the editor's own positions are given to the scroll bars, whose signals must not echo them.
   bool FUpdatingScrollBars = false;
+  // The caret is painted by the window, inverted over the text, and blinks while focused.
+  TRect FCaretRect{};
+  bool FCaretOn = false;
+  QTimer FBlinkTimer;
+
+public:
+  // For tests: where the caret is painted and whether it is in its visible phase.
+  const TRect& PaintedCaretRect() const { return FCaretRect; }
+  bool CaretBlinkOn() const { return FCaretOn; }
 };
