@@ -2,6 +2,7 @@
 #include "editor/EasyEditWidget.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -84,6 +85,8 @@ void TEasyEditWidget::ScrollBarAction(bool vertical, int action) {
     FEditor->VertScroll(code, position);
   else
     FEditor->HorzScroll(code, position);
+  if (vertical && code == EasyScrollThumbTrack && FEditor->HasOption(eoShowScrollHint))
+    ShowScrollHint(position);
   // The editor decides where the view goes; a dragged thumb keeps following the mouse.
   if (code != EasyScrollThumbTrack) {
     FUpdatingScrollBars = true;
@@ -92,12 +95,27 @@ void TEasyEditWidget::ScrollBarAction(bool vertical, int action) {
   }
 }
 
+void TEasyEditWidget::ShowScrollHint(int position) {
+  if (!FScrollHint)
+    FScrollHint = std::make_unique<TEasyHintWindow>(this);
+  const WideString text = FEditor->ScrollHintText(position);
+  const QSize size = FScrollHint->CalcSize(text);
+  QScrollBar* bar = verticalScrollBar();
+  const QPoint barTopLeft = bar->mapToGlobal(QPoint(0, 0));
+  const int top = mapToGlobal(QPoint(0, 0)).y();
+  const int bottom = top + height() - size.height();
+  const int y = std::clamp(QCursor::pos().y() - size.height() / 2, top, std::max(bottom, top));
+  FScrollHint->ActivateHint(QRect(QPoint(barTopLeft.x() - size.width() - 4, y), size), text);
+}
+
 void TEasyEditWidget::ScrollBarReleased(bool vertical) {
   QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
   const int position = bar->sliderPosition();
   if (vertical) {
     FEditor->VertScroll(EasyScrollThumbPosition, position);
     FEditor->VertScroll(EasyScrollEnd, position);
+    if (FScrollHint)
+      FScrollHint->hide();
   } else {
     FEditor->HorzScroll(EasyScrollThumbPosition, position);
   }

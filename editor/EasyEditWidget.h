@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "editor/EasyEditWindow.h"
+#include "editor/EasyHint.h"
 #include "editor/EasyEditor.h"
 
 class TEasyEditWidget : public QAbstractScrollArea, public TEasyEditWindow {
@@ -41,6 +42,8 @@ private:
   void ScrollBarAction(bool vertical, int action);
   void ScrollBarReleased(bool vertical);
   void BlinkCaret();
+  // Shows beside the vertical bar, at the mouse's height, which line the dragged thumb stands for.
+  void ShowScrollHint(int position);
 
   std::unique_ptr<TCustomEasyEdit> FEditor;
   // Set while the editor's own positions are given to the scroll bars, whose signals must not echo them.
@@ -49,9 +52,11 @@ private:
   TRect FCaretRect{};
   bool FCaretOn = false;
   QTimer FBlinkTimer;
+  std::unique_ptr<TEasyHintWindow> FScrollHint;
 
 public:
   // For tests: where the caret is painted and whether it is in its visible phase.
   const TRect& PaintedCaretRect() const { return FCaretRect; }
   bool CaretBlinkOn() const { return FCaretOn; }
+  TEasyHintWindow* ScrollHintWindow() const { return FScrollHint.get(); }
 };

@@ -331,6 +331,11 @@ public:
   // part asked for and receives the part found.
   TPoint ClientToTextPos(TPoint point, bool beyondEol, TEasyWrapPart& wrapPart);
   void MoveCaretToPoint(int x, int y);
+  // Moves the caret by columns or rows; a row move keeps the pixel column across lines of any length, rows
+  // of wrapped lines and collapsed blocks.
+  void MoveCaretBy(int dx, int dy);
+  // The scroll hint's text for the row under the thumb at Position (the top line with thumb tracking).
+  WideString ScrollHintText(int position);
   // The row of the caret (its wrap part chooses under word wrap).
   int CaretRow();
   bool CaretInView();

@@ -2,12 +2,16 @@
 // the scroll messages and what the scroll bars show. Outside page layout the view scrolls by rows and
 // columns, in page layout by pixels.
 #include <algorithm>
+#include <string>
 
 #include "editor/EasyEditor.h"
 #include "editor/EasyPainter.h"
 #include "platform/core/MulDiv.h"
 
 namespace {
+
+// Lines below the top coloured when the view scrolls.
+constexpr int ParseAhead = 256;
 
 int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 
@@ -78,6 +82,66 @@ void TCustomEasyEdit::MoveCaretToPoint(int x, int y) {
   FView.BeginKeep(TEasyEditViewState::kpCaretWrapPart);
   EditSource().SetCaretPoint(pos);
   FView.EndKeep(TEasyEditViewState::kpCaretWrapPart);
+}
+
+void TCustomEasyEdit::MoveCaretBy(int dx, int dy) {
+  EndIncrementalSearch();
+  TCustomEasyEditSource& source = EditSource();
+  const bool wrapping = (FWordWrap || AlwaysWraps()) && FWrapList->Count() > 0;
+  if (dy == 0 || (!wrapping && !HasOption(eoKeepColumn) && !source.HasOption(srAllowHiddenLines))) {
+    source.MoveCaret(dx, dy);
+    return;
+  }
+  const TPoint caret = source.Caret();
+  TCustomEasyPainter& painter = Painter();
+  if (!FView.HasRememberedColumn())
+    FView.SetRememberedX(painter.TextToPixel(caret, 0, FView.CaretWrapPart() != 0).X);
+  int row = std::max(CaretRow() + dy, 0);
+  // The caret stays on the text's rows unless it may go beyond the end in a plain view.
+  if (!source.HasOption(srBeyondEof) || FPageType != ptNormal) {
+    int rows = LineToRow(Lines().GetCount());
+    if (!wrapping)
+      rows = Lines().GetCount() - Lines().GetHiddenCount();
+    row = std::min(row, std::max(rows - 1, 0));
+  }
+  const int line = RowToLine(row);
+  const int column = painter.PixelToColumn(FView.RememberedX(), row, true);
+  TEasyWrapPart part = 0;
+  if (wrapping && row < FWrapList->Count()) {
+    const TEasyWrapRow& r = FWrapList->Row(row);
+    part = r.Line == line && column != r.StartCol ? 1 : 0;
+  }
+  FView.SetCaretWrapPart(part);
+  FView.BeginKeep(TEasyEditViewState::kpCaretWrapPart);
+  FView.BeginKeep(TEasyEditViewState::kpRememberedColumn);
+  source.SetCaretPos(column, line);
+  FView.EndKeep(TEasyEditViewState::kpRememberedColumn);
+  FView.EndKeep(TEasyEditViewState::kpCaretWrapPart);
+}
+
+WideString TCustomEasyEdit::ScrollHintText(int position) {
+  int line = 0;
+  int page = 0;
+  if (InPageLayout()) {
+    // The text at the window's top left with the top pixel row at the thumb.
+    const int saved = TopLine();
+    FView.SetTopLine(HasOption(eoThumbTracking) ? saved : position);
+    TEasyWrapPart part = 0;
+    line = ClientToTextPos({0, 0}, false, part).Y;
+    FView.SetTopLine(saved);
+  } else {
+    line = RowToLine(HasOption(eoThumbTracking) ? TopLine() : position);
+  }
+  line = std::clamp(line, 0, std::max(Lines().GetCount() - 1, 0));
+  if (FPageType != ptNormal)
+    page = std::max(Pages().FindPage({0, line}), 0);
+  const WideString number = Utf8ToWide(std::to_string(line + 1));
+  WideString text = FPageType == ptNormal ? u"\\rtf\\b Line : \\b0 " + number + u" "
+                                          : u"\\rtf\\b Page : \\b0 " + Utf8ToWide(std::to_string(page + 1)) +
+                                                u", \\b Line : \\b0 " + number + u" ";
+  if (OnScrollHint)
+    OnScrollHint(*this, line + 1, page + 1, text);
+  return text;
 }
 
 int TCustomEasyEdit::CaretRow() {
@@ -213,8 +277,16 @@ void TCustomEasyEdit::ApplyTopLeft(int top, int left) {
   left = ClampLeft(left);
   if (top == TopLine() && left == LeftCol())
     return;
+  const bool topChanged = top != TopLine();
   FView.SetTopLine(top);
   FView.SetLeftCol(left);
+  // Rows scrolled into view are coloured before they are painted.
+  if (topChanged && !InPageLayout()) {
+    TCustomEasyEditSource& source = EditSource();
+    const int target = std::min(RowToLine(top) + ParseAhead, Lines().GetCount() - 1);
+    if (target >= 0 && target >= source.ParsedUpTo() && (source.Parser() || source.IsLiveSpellActive()))
+      source.ParseToLine(target);
+  }
   UpdateScrollBars();
   UpdateCaret();
   InvalidateAll();
@@ -365,10 +437,11 @@ int TCustomEasyEdit::LongestLineLength() {
   if (FLongestLine >= count)
     FLongestLine = -1;
   if (!changes.Empty() || FLongestLine < 0) {
-    const bool single = FLongestLine >= 0 && changes.First == changes.Last && changes.First != FLongestLine &&
-                        changes.First >= 0 && changes.First < count;
-    if (single) {
-      const int length = source.LineDisplayLength(changes.First);
+    const bool single =
+        FLongestLine >= 0 && changes.First == changes.Last && changes.First >= 0 && changes.First < count;
+    const int length = single ? source.LineDisplayLength(changes.First) : 0;
+    // Typing on one line measures that line only; all lines are measured again only when the longest shrank.
+    if (single && (changes.First != FLongestLine || length >= FLongestLineLength)) {
       if (length >= FLongestLineLength) {
         FLongestLine = changes.First;
         FLongestLineLength = length;
@@ -377,10 +450,10 @@ int TCustomEasyEdit::LongestLineLength() {
       FLongestLine = -1;
       FLongestLineLength = 0;
       for (int i = 0; i < count; ++i) {
-        const int length = source.LineDisplayLength(i);
-        if (length >= FLongestLineLength) {
+        const int lineLength = source.LineDisplayLength(i);
+        if (lineLength >= FLongestLineLength) {
           FLongestLine = i;
-          FLongestLineLength = length;
+          FLongestLineLength = lineLength;
         }
       }
     }

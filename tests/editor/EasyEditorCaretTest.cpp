@@ -173,6 +173,61 @@ TEST(EasyEditorCaret, ScrollBarsShowTheViewAgainstTheText) {
   EXPECT_EQ(e.LeftCol(), 206 - cols);
 }
 
+TEST(EasyEditorCaret, VerticalMovesKeepThePixelColumnAcrossShortLines) {
+  CaretEditor f;
+  TEasyEdit& e = f.editor;
+  TEasyStrings lines;
+  lines.Add(WideString(40, u'a'));
+  lines.Add(u"short");
+  lines.Add(WideString(40, u'b'));
+  e.EditSource().SetLines(lines);
+  e.SetSourceOptions(e.SourceOptions() & ~srBeyondEol);
+  e.SetOptions(e.Options() | eoKeepColumn);
+  e.SetCaretPos({20, 0});
+  e.MoveCaretBy(0, 1);
+  EXPECT_EQ(e.CaretPos(), (TPoint{5, 1}));
+  e.MoveCaretBy(0, 1);
+  EXPECT_EQ(e.CaretPos(), (TPoint{20, 2}));
+  // A horizontal move in between starts the next vertical move from the new column.
+  e.MoveCaretBy(0, -1);
+  e.MoveCaretBy(-2, 0);
+  e.MoveCaretBy(0, 1);
+  EXPECT_EQ(e.CaretPos(), (TPoint{3, 2}));
+  // Past the last line the caret stays on it.
+  e.MoveCaretBy(0, 5);
+  EXPECT_EQ(e.CaretPos().Y, 2);
+}
+
+TEST(EasyEditorCaret, VerticalMovesUnderWordWrapGoByRows) {
+  CaretEditor f;
+  TEasyEdit& e = f.editor;
+  TEasyStrings lines;
+  lines.Add(WideString(100, u'a'));
+  lines.Add(u"end");
+  e.EditSource().SetLines(lines);
+  e.SetWordWrap(true);
+  const int rowLength = e.WrapList().Row(1).StartCol;
+  ASSERT_GT(rowLength, 3);
+  e.SetCaretPos({2, 0});
+  e.MoveCaretBy(0, 1);
+  EXPECT_EQ(e.CaretPos(), (TPoint{rowLength + 2, 0}));
+  EXPECT_EQ(e.CaretRow(), 1);
+}
+
+TEST(EasyEditorCaret, TheScrollHintNamesTheLineUnderTheThumb) {
+  CaretEditor f;
+  TEasyEdit& e = f.editor;
+  EXPECT_EQ(e.ScrollHintText(41), u"\\rtf\\b Line : \\b0 42 ");
+  // With thumb tracking the text has moved already: the top line counts.
+  e.SetOptions(e.Options() | eoThumbTracking);
+  e.SetTopLine(9);
+  EXPECT_EQ(e.ScrollHintText(41), u"\\rtf\\b Line : \\b0 10 ");
+  e.SetPageType(ptPageBreaks);
+  EXPECT_EQ(e.ScrollHintText(0).substr(0, 20), u"\\rtf\\b Page : \\b0 1,");
+  e.OnScrollHint = [](TCustomEasyEdit&, int line, int, WideString& s) { s = Utf8ToWide(std::to_string(line)); };
+  EXPECT_EQ(e.ScrollHintText(0), Utf8ToWide(std::to_string(e.RowToLine(e.TopLine()) + 1)));
+}
+
 TEST(EasyEditWidgetCaret, TheCaretBlinksAndTheBarsScrollTheEditor) {
   TEasyEditWidget widget;
   TCustomEasyEdit& e = widget.Editor();
