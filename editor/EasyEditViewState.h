@@ -53,6 +53,16 @@ public:
   TEasyWrapPart CaretWrapPart() const { return FCaretWrapPart; }
   void SetCaretWrapPart(TEasyWrapPart value) { FCaretWrapPart = value; }
 
+  // The pixel x (from the row's first column) vertical caret moves keep, from the first such move until
+  // another command or an edit.
+  bool HasRememberedColumn() const { return FHasRememberedX; }
+  int RememberedX() const { return FRememberedX; }
+  void SetRememberedX(int value) {
+    FRememberedX = value;
+    FHasRememberedX = true;
+  }
+  void ClearRememberedColumn() { FHasRememberedX = false; }
+
   // Lines changed since the longest line was last measured.
   TEasyLineRange& LongestLineChanges() { return FLongestLineChanges; }
 
@@ -67,7 +77,7 @@ public:
 
   // Raised while a command moves the caret and must keep the selection, the search mark, or the caret's
   // wrap part across the source's caret notification; they nest.
-  enum TKeep { kpSelection, kpSearchMatch, kpCaretWrapPart };
+  enum TKeep { kpSelection, kpSearchMatch, kpCaretWrapPart, kpRememberedColumn };
   void BeginKeep(TKeep what) { ++FKeep[what]; }
   void EndKeep(TKeep what) { --FKeep[what]; }
   bool Keeps(TKeep what) const { return FKeep[what] > 0; }
@@ -114,9 +124,11 @@ private:
   TEasySelection FSearchMatch;
   TPoint FBlockMark{-1, -1};
   TEasyWrapPart FCaretWrapPart = 0;
+  int FRememberedX = 0;
+  bool FHasRememberedX = false;
   TEasyLineRange FLongestLineChanges;
   std::vector<TSlot> FPositions;
-  int FKeep[3] = {0, 0, 0};
+  int FKeep[4] = {0, 0, 0, 0};
   bool FOwnWrapMove = false;
   int FPaintLock = 0;
   std::int32_t FChordState = 0;

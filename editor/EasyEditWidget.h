@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 #include <memory>
 
 #include "editor/EasyEditWindow.h"
+#include "editor/EasyHint.h"
 #include "editor/EasyEditor.h"
 
 class TEasyEditWidget : public QAbstractScrollArea, public TEasyEditWindow {
@@ -30,12 +32,31 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
 private:
+  // A scroll-bar action of the user becomes the editor's scroll message.
+  void ScrollBarAction(bool vertical, int action);
+  void ScrollBarReleased(bool vertical);
+  void BlinkCaret();
+  // Shows beside the vertical bar, at the mouse's height, which line the dragged thumb stands for.
+  void ShowScrollHint(int position);
+
   std::unique_ptr<TCustomEasyEdit> FEditor;
   // Set while the editor's own positions are given to the scroll bars, whose signals must not echo them.
   bool FUpdatingScrollBars = false;
+  // The caret is painted by the window, inverted over the text, and blinks while focused.
+  TRect FCaretRect{};
+  bool FCaretOn = false;
+  QTimer FBlinkTimer;
+  std::unique_ptr<TEasyHintWindow> FScrollHint;
+
+public:
+  // For tests: where the caret is painted and whether it is in its visible phase.
+  const TRect& PaintedCaretRect() const { return FCaretRect; }
+  bool CaretBlinkOn() const { return FCaretOn; }
+  TEasyHintWindow* ScrollHintWindow() const { return FScrollHint.get(); }
 };

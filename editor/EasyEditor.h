@@ -65,6 +65,19 @@ using TEasyGetFormattingMarkEvent =
     std::function<void(TCustomEasyEdit& sender, int line, TEasyFormattingMark mark, char16_t& fmtChar)>;
 using TEasyProgressEvent = std::function<void(TCustomEasyEdit& sender, long long pos, long long size)>;
 
+// Scroll-bar codes of the scroll messages.
+enum : int {
+  EasyScrollLineUp = 0,
+  EasyScrollLineDown = 1,
+  EasyScrollPageUp = 2,
+  EasyScrollPageDown = 3,
+  EasyScrollThumbPosition = 4,
+  EasyScrollThumbTrack = 5,
+  EasyScrollTop = 6,
+  EasyScrollBottom = 7,
+  EasyScrollEnd = 8,
+};
+
 class TCustomEasyEdit : public TEasyEditorOptionsOwner, public TEasyRemovalObserver, public TEasySettingsTarget {
 public:
   // OwnSource replaces the editor's internal document (a derived editor's source class); null makes a
@@ -312,6 +325,40 @@ public:
   // Deletes the selected text from the source; the clipboard commands give it its effect.
   virtual void DeleteSelection() {}
   bool Destroying() const { return FDestroying; }
+  // Coordinates. A text position's client point is the left edge of its character; EasyBeyondView stays.
+  TPoint TextPosToClient(TPoint pos, TEasyWrapPart wrapPart);
+  // The text position under a client point; BeyondEol allows columns past the line's end. WrapPart is the
+  // part asked for and receives the part found.
+  TPoint ClientToTextPos(TPoint point, bool beyondEol, TEasyWrapPart& wrapPart);
+  void MoveCaretToPoint(int x, int y);
+  // Moves the caret by columns or rows; a row move keeps the pixel column across lines of any length, rows
+  // of wrapped lines and collapsed blocks.
+  void MoveCaretBy(int dx, int dy);
+  // The scroll hint's text for the row under the thumb at Position (the top line with thumb tracking).
+  WideString ScrollHintText(int position);
+  // The row of the caret (its wrap part chooses under word wrap).
+  int CaretRow();
+  bool CaretInView();
+  // The rectangle the caret is painted in; empty while no caret is shown (no focus, HideCaret).
+  TRect CaretRect();
+
+  // Scrolling. Codes are the scroll-bar codes (EasyScrollLineUp..EasyScrollEnd); set while the editor itself
+  // moves the scroll bars, whose messages are then ignored.
+  int MaxTopLine();
+  void VertScroll(int code, int position);
+  void HorzScroll(int code, int position);
+  bool UpdatingScrollBars() const { return FUpdatingScrollBars; }
+  // What the scroll bars show: Max is the last position the thumb reaches, Page what one page shows.
+  struct TEasyScrollInfo {
+    int Max = 0;
+    int Page = 0;
+    int Pos = 0;
+  };
+  TEasyScrollInfo VertScrollInfo();
+  TEasyScrollInfo HorzScrollInfo();
+  // The longest line in display columns, measured again only where lines changed.
+  int LongestLineLength();
+
   // Scrolls so that the caret is in view.
   virtual void MakeCaretVisible();
   // Makes the caret visible, then puts its row in the middle of the window unless OnlyIfHidden and it was
@@ -364,6 +411,10 @@ private:
   void ApplyParserColors(TCustomEasyEditSource& source);
   void ComputeLineNumbersWidth();
   void ApplyTopLeft(int top, int left);
+  void ScrollTo(int top, int left);
+  int ClampTop(int top);
+  int ClampLeft(int left);
+  bool InPageLayout() const { return FPageType == ptPageLayout; }
   // Paints onto Window; the painter composes the rows on Target (the window, or the bitmap under which a
   // background picture lies) and copies them out.
   void PaintText(Canvas& target, Canvas& window, const TRect& updateRect);
@@ -429,6 +480,9 @@ private:
   bool FTabStop = true;
   bool FDestroying = false;
   bool FReformatting = false;
+  bool FUpdatingScrollBars = false;
+  int FLongestLine = -1;
+  int FLongestLineLength = 0;
 };
 
 // The editor the program places on its sheets.

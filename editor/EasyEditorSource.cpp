@@ -148,6 +148,8 @@ void TCustomEasyEdit::ReactToStates(TCustomEasyEditSource& sender) {
     }
     if (!FView.Keeps(TEasyEditViewState::kpCaretWrapPart))
       FView.SetCaretWrapPart(0);
+    if (!FView.Keeps(TEasyEditViewState::kpRememberedColumn))
+      FView.ClearRememberedColumn();
     if (IsActiveView()) {
       // Scrolling repaints the window itself, so a moved view needs nothing more here.
       if (sender.GoingToBookmark() && HasOption(eoCenterOnBookmark))

@@ -22,7 +22,7 @@ TEST(EasyEditWidget, ShowsTheEditorsBackgroundAndFollowsItsScrollState) {
   e.SetLines(lines);
   e.SetScrollBars(ssBoth);
   EXPECT_EQ(widget.verticalScrollBar()->maximum(), 499);
-  EXPECT_EQ(widget.horizontalScrollBar()->maximum(), 255);
+  EXPECT_EQ(widget.horizontalScrollBar()->maximum(), 255 - e.VisibleCols());
 
   e.EditSource().SetCaretPos(0, 300);
   EXPECT_EQ(widget.verticalScrollBar()->value(), e.TopLine());
