@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "editor/EasyEditWidget.h"
+#include "ftp/FtpOpenSave.h"
 #include "platform/core/LangStrings.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/Seams.h"
@@ -212,5 +213,7 @@ void TBrelixPhpEditorForm::closeEvent(QCloseEvent* event) {
   }
   if (OnClosing)
     OnClosing();
+  // Upload copies are kept a few days in case an upload went wrong unnoticed.
+  DeleteOldFtpCopies();
   QMainWindow::closeEvent(event);
 }

@@ -54,8 +54,13 @@ struct TMainWindowHooks {
   std::function<bool()> HintVisible;
   std::function<void()> ShowFunctionHint;
   std::function<void()> HideHint;
-  // The FTP transfer window, run modally: mode "FTPOpen" or "FTPSave" with one entry "name{sheet index}".
-  std::function<void(const QString& mode, const QString& entry)> FtpTransfer;
+  // The FTP transfer window, run modally: mode "FTPOpen" or "FTPSave" with one entry "name{sheet index}" and,
+  // when opening, the size the browser listed (0 when unknown).
+  std::function<void(const QString& mode, const QString& entry, qint64 remoteSize)> FtpTransfer;
+  // The FTP browser, run modally: the chosen FTP document name, empty when cancelled. Opening gives the
+  // listed size too; uploading offers the local file under the file name.
+  std::function<QString(qint64& remoteSize)> OpenFromFtp;
+  std::function<QString(const QString& localFile, const QString& fileName)> UploadToFtp;
   // The preview's handling of a switch between the Edit and Run pages.
   std::function<void()> PagesChanged;
   // The Run commands (F9 and Shift+F9); their menu items and button stay disabled while these are empty.
@@ -133,6 +138,10 @@ public:
   // Files handed over by a later start: the existing ones are opened, the rest skipped without a word.
   void OpenHandedOverFiles(const QStringList& arguments);
   void TBOpenClick();
+  // File > Open from FTP: the browser picks a document, the transfer window opens it.
+  void TBOpenFTPClick();
+  // File > Save to FTP: the active sheet goes through the browser to a place of the user's choice.
+  void TBUploadClick();
   // A recent file; an FTP document goes back through the transfer window.
   void TBMRUListClick(const QString& fileName);
   void FileDropDrop(TFileDrop& sender);

@@ -209,7 +209,7 @@ void TBrelixPhpEditorForm::TBMRUListClick(const QString& fileName) {
     return;
   }
   if (Hooks.FtpTransfer)
-    Hooks.FtpTransfer("FTPOpen", FtpTransferEntry(fileName, -1));
+    Hooks.FtpTransfer("FTPOpen", FtpTransferEntry(fileName, -1), 0);
   else
     ReportOpenError(fileName);
 }
@@ -257,7 +257,7 @@ bool TBrelixPhpEditorForm::TBSaveClick(QObject* sender) {
     // Without the transfer window the text can still go to a local file.
     if (!Hooks.FtpTransfer)
       return TBSaveAsClick(sender);
-    Hooks.FtpTransfer("FTPSave", FtpTransferEntry(sheet->Hint(), FFilesPageControl->ActivePageIndex()));
+    Hooks.FtpTransfer("FTPSave", FtpTransferEntry(sheet->Hint(), FFilesPageControl->ActivePageIndex()), 0);
     return !source.Modified();
   case TSaveRoute::SaveAs:
     return TBSaveAsClick(sender);

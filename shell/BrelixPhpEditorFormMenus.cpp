@@ -236,7 +236,8 @@ QMenu* TBrelixPhpEditorForm::CreateFileMenu() {
   newFiles->addAction(NotAvailable(NewItem("TBEditFileTemplates", "Edit File Templates...")));
   menu->addAction(NotAvailable(NewItem("TBNewPHPm", "New \"PHP in HTML\" Page", QKeySequence(Qt::CTRL | Qt::Key_N))));
   menu->addAction(FTBOpen);
-  menu->addAction(NotAvailable(NewItem("TBOpenFromFTP", "Open from FTP...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_O))));
+  connect(AddTo(menu, NewItem("TBOpenFromFTP", "Open from FTP...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_O))),
+          &QAction::triggered, this, [this] { TBOpenFTPClick(); });
   menu->addMenu(FTBReopen);
   menu->addSeparator();
   connect(AddTo(menu, NewItem("TBClose", "Close", QKeySequence(Qt::CTRL | Qt::Key_F4))), &QAction::triggered, this,
@@ -245,7 +246,8 @@ QMenu* TBrelixPhpEditorForm::CreateFileMenu() {
   menu->addSeparator();
   menu->addActions({FTBSave, FTBSaveAll, FTBSaveAs, FTBBakFile});
   menu->addSeparator();
-  menu->addAction(NotAvailable(NewItem("TBSaveToFTP", "Save to FTP...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U))));
+  connect(AddTo(menu, NewItem("TBSaveToFTP", "Save to FTP...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U))),
+          &QAction::triggered, this, [this] { TBUploadClick(); });
   menu->addAction(NotAvailable(NewItem("TBExport", "Export Source Code to HTML...")));
   menu->addSeparator();
   menu->addMenu(FTBOutputFormat);

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "ftp/FtpOpenSave.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/DocumentFiles.h"
 #include "shell/KwPgCtrl.h"
@@ -49,11 +50,16 @@ void TFtpSheetTarget::MarkUploaded(int sheetIndex, const QString& caption, const
 }
 
 void InstallFtpTransferHook(TBrelixPhpEditorForm& form, TFtpSecretStore* secrets) {
-  form.Hooks.FtpTransfer = [&form, secrets](const QString& mode, const QString& entry) {
+  form.Hooks.FtpTransfer = [&form, secrets](const QString& mode, const QString& entry, qint64 remoteSize) {
     TFtpSheetTarget target(form);
     TFTPAutoForm window(target, &form, secrets);
     window.Mode = mode;
     window.Entries << entry;
+    window.RemoteSize = remoteSize;
     window.exec();
+  };
+  form.Hooks.OpenFromFtp = [&form, secrets](qint64& remoteSize) { return OpenFromFtp(&form, &remoteSize, secrets); };
+  form.Hooks.UploadToFtp = [&form, secrets](const QString& localFile, const QString& fileName) {
+    return UploadToFtp(localFile, fileName, &form, secrets);
   };
 }

@@ -19,6 +19,7 @@ private:
   TBrelixPhpEditorForm& FForm;
 };
 
-// Sets the form's FtpTransfer hook to run the transfer window modally. Without a secret store the
+// Sets the form's FtpTransfer hook to run the transfer window modally, and its OpenFromFtp and UploadToFtp
+// hooks to run the FTP browser. Without a secret store the
 // desktop's secret service keeps the passwords.
 void InstallFtpTransferHook(TBrelixPhpEditorForm& form, TFtpSecretStore* secrets = nullptr);

@@ -306,7 +306,7 @@ TEST_F(BrelixPhpEditorFormFiles, TheFileMenuShowsTheEncodingsTheTextMayTake) {
 
 TEST_F(BrelixPhpEditorFormFiles, FtpDocumentsGoBackThroughTheTransferWindow) {
   std::vector<std::pair<QString, QString>> transfers;
-  Form->Hooks.FtpTransfer = [&](const QString& mode, const QString& entry) { transfers.emplace_back(mode, entry); };
+  Form->Hooks.FtpTransfer = [&](const QString& mode, const QString& entry, qint64) { transfers.emplace_back(mode, entry); };
   const QString remote = "[conn]/ftp://host/www/a.php";
   Form->TBMRUListClick(remote);
   Form->NewSheet();
