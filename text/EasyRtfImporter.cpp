@@ -576,11 +576,9 @@ void TEasyRtfImporter::NoteFieldInstruction(int lastWordKind, const WideString& 
     FFieldPictureName = UnquoteString(std::u16string_view(Trim(std::u16string_view(trimmed).substr(10))));
 }
 
-void TEasyRtfImporter::SkipGroup() {
-  FFieldHyperlink.clear();
-  FFieldPictureName.clear();
+template <class OnToken>
+void TEasyRtfImporter::ForEachTokenOfGroup(OnToken&& onToken) {
   int depth = 0;
-  int lastWordKind = 0; // 1 after "\fldinst", 2 after "\pictsrc"
   for (TToken token = NextToken(); token.Kind >= 0; token = NextToken()) {
     if (token.Kind == rtfGroupOpen) {
       ++depth;
@@ -590,13 +588,24 @@ void TEasyRtfImporter::SkipGroup() {
         return;
       }
       --depth;
-    } else if (token.Kind == rtfControlWord) {
+    } else {
+      onToken(token, depth);
+    }
+  }
+}
+
+void TEasyRtfImporter::SkipGroup() {
+  FFieldHyperlink.clear();
+  FFieldPictureName.clear();
+  int lastWordKind = 0; // 1 after "\fldinst", 2 after "\pictsrc"
+  ForEachTokenOfGroup([&](const TToken& token, int) {
+    if (token.Kind == rtfControlWord) {
       const WideString name = ParseWord(token.Text).Name;
       lastWordKind = name == u"fldinst" ? 1 : name == u"pictsrc" ? 2 : 0;
     } else {
       NoteFieldInstruction(lastWordKind, token.Text);
     }
-  }
+  });
 }
 
 void TEasyRtfImporter::ReadField() {
@@ -615,19 +624,10 @@ void TEasyRtfImporter::ReadField() {
 }
 
 void TEasyRtfImporter::ReadFontTable() {
-  int depth = 0;
   int number = -1;
   std::uint8_t charset = 1;
-  for (TToken token = NextToken(); token.Kind >= 0; token = NextToken()) {
-    if (token.Kind == rtfGroupOpen) {
-      ++depth;
-    } else if (token.Kind == rtfGroupClose) {
-      if (depth == 0) {
-        HandBack(std::move(token));
-        return;
-      }
-      --depth;
-    } else if (token.Kind == rtfControlWord) {
+  ForEachTokenOfGroup([&](const TToken& token, int depth) {
+    if (token.Kind == rtfControlWord) {
       const TParsedWord word = ParseWord(token.Text);
       if (word.Name == u"f")
         number = word.HasParameter ? word.Parameter : -1;
@@ -637,7 +637,7 @@ void TEasyRtfImporter::ReadFontTable() {
       WideString name = Trim(Unescape(token.Text));
       std::erase(name, u';');
       if (name.empty())
-        continue;
+        return;
       if (number >= 0 && number < MaxRtfFonts) {
         if (static_cast<int>(FFonts.size()) <= number)
           FFonts.resize(static_cast<std::size_t>(number) + 1);
@@ -648,23 +648,14 @@ void TEasyRtfImporter::ReadFontTable() {
       charset = 0;
       number = -1;
     }
-  }
+  });
 }
 
 void TEasyRtfImporter::ReadColorTable() {
-  int depth = 0;
   bool sawWord = false;
   int color = 0;
-  for (TToken token = NextToken(); token.Kind >= 0; token = NextToken()) {
-    if (token.Kind == rtfGroupOpen) {
-      ++depth;
-    } else if (token.Kind == rtfGroupClose) {
-      if (depth == 0) {
-        HandBack(std::move(token));
-        return;
-      }
-      --depth;
-    } else if (token.Kind == rtfControlWord) {
+  ForEachTokenOfGroup([&](const TToken& token, int) {
+    if (token.Kind == rtfControlWord) {
       sawWord = true;
       const TParsedWord word = ParseWord(token.Text);
       const int value = std::clamp(word.Parameter, 0, 255);
@@ -682,7 +673,7 @@ void TEasyRtfImporter::ReadColorTable() {
         if (c == u';')
           FColors.push_back(0);
     }
-  }
+  });
 }
 
 void TEasyRtfImporter::ReadHexChars(const WideString& first) {
@@ -733,17 +724,8 @@ void TEasyRtfImporter::ReadPicture() {
   int width = 0, height = 0, scaleX = 100, scaleY = 100;
   std::string data;
   int nibble = -1;
-  int depth = 0;
-  for (TToken token = NextToken(); token.Kind >= 0; token = NextToken()) {
-    if (token.Kind == rtfGroupOpen) {
-      ++depth;
-    } else if (token.Kind == rtfGroupClose) {
-      if (depth == 0) {
-        HandBack(std::move(token));
-        break;
-      }
-      --depth;
-    } else if (token.Kind == rtfControlWord) {
+  ForEachTokenOfGroup([&](const TToken& token, int depth) {
+    if (token.Kind == rtfControlWord) {
       const TParsedWord word = ParseWord(token.Text);
       if (word.Name == u"wbitmap") {
         kind = TPictureKind::Bitmap;
@@ -779,7 +761,7 @@ void TEasyRtfImporter::ReadPicture() {
         }
       }
     }
-  }
+  });
   if (kind == TPictureKind::None || kind == TPictureKind::Hidden || !OnLoadPicture)
     return;
   const bool metafile = kind == TPictureKind::Emf || kind == TPictureKind::Wmf;

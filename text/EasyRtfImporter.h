@@ -60,6 +60,10 @@ private:
   TToken NextToken();
   TToken PeekToken();
   void HandBack(TToken token);
+  // Calls onToken(token, depth) for every control word and text of the rest of the current group, depth
+  // counting the groups nested inside it; the group's closing brace is handed back for the caller.
+  template <class OnToken>
+  void ForEachTokenOfGroup(OnToken&& onToken);
 
   void HandleControlWord(const WideString& word, int previousKind);
   void ApplyWord(int word, int parameter, bool hasParameter, int previousKind);
