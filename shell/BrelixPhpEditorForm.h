@@ -359,6 +359,8 @@ private:
   void MoveExplorerBar(QMainWindow* to);
   TPanel* FindSheetPanel(const TTabSheet* sheet, int tag) const;
   TEasyEditWidget* SheetEditorWidget(const TTabSheet* sheet) const;
+  // The sheet editor that Watched is, or whose viewport it is; null for anything else.
+  TEasyEditWidget* FilteredEditor(const QObject* watched) const;
   void ShowSheetPopup(const QPoint& position);
   void CreateMessagesMenus();
   void WireMessagesWindow(TMessagesToolWindow* window);

@@ -10,6 +10,7 @@
 #include "shell/FtpTransferHook.h"
 #include "shell/CrashPolicy.h"
 #include "shell/HandOverReceiver.h"
+#include "shell/RunAndQuit.h"
 #include "shell/SingleInstance.h"
 #include "text/EasySettings.h"
 
@@ -83,6 +84,7 @@ int RunProgram(int argc, char** argv) {
     };
     form.show();
     form.OpenCommandLine(request.Arguments);
+    StartRunAndQuit(form);
     // Requests that came while the window was being built are handled once it is on screen.
     QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });
     exitCode = app.exec();
