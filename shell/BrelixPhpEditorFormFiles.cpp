@@ -174,11 +174,15 @@ void TBrelixPhpEditorForm::OpenCommandLine(const QStringList& arguments) {
   if (noDocument) {
     ChangePagesToEdit();
     NewSheet();
-    return;
+  } else {
+    for (const QString& argument : arguments)
+      if (argument.size() > 1 && !argument.startsWith('-'))
+        OpenFile(argument);
   }
-  for (const QString& argument : arguments)
-    if (argument.size() > 1 && !argument.startsWith('-'))
-      OpenFile(argument);
+  // The user types into the document first. A sheet made while the window is being shown is not visible yet,
+  // so the focus is set on it directly; the window hands it over when it becomes active.
+  if (TEasyEditWidget* editor = SheetEditorWidget(GetActiveSheet()))
+    editor->setFocus(Qt::OtherFocusReason);
 }
 
 void TBrelixPhpEditorForm::OpenHandedOverFiles(const QStringList& arguments) {
