@@ -156,7 +156,7 @@ void FtpNameCodec::MapNames(std::string_view bytes, const IListEntries& listing,
     size_t lineEnd = bytes.find('\n', lineStart);
     if (lineEnd == std::string_view::npos) lineEnd = bytes.size();
     size_t contentEnd = lineEnd;
-    if (contentEnd > lineStart && bytes[contentEnd - 1] == '\r') --contentEnd;
+    while (contentEnd > lineStart && bytes[contentEnd - 1] == '\r') --contentEnd;
     const std::string_view line = bytes.substr(lineStart, contentEnd - lineStart);
     lineStart = lineEnd + 1;
 
