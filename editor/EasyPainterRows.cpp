@@ -273,10 +273,10 @@ int TEasyPainter::PaintRow(TCustomPainterRecord& record, TLinePaint& paint, cons
   const int rowTextEnd = std::min(row.EndCol, std::max(paint.TextLength, row.StartCol));
   // The record's visible columns are cells of the grid; the row's wide characters make them fewer columns.
   const int first = ColumnAtCell(*paint.Text, row.StartCol, record.FirstCol);
-  // One column more at the right: a wide character there may start in the last cell that can be seen.
-  int lastVisible = ColumnAtCell(*paint.Text, row.StartCol, record.LastCol);
-  if (lastVisible != EasyBeyondView)
-    ++lastVisible;
+  // Up to the character in the last cell that can be seen, which may be a wide one starting there.
+  const int lastVisible = record.LastCol == EasyBeyondView
+                              ? EasyBeyondView
+                              : ColumnAtCell(*paint.Text, row.StartCol, std::max(record.LastCol - 1, 0)) + 1;
   const int last = std::min(rowTextEnd, lastVisible);
   if (first < last)
     PaintRuns(paint, row, first, last, transparent);
