@@ -1,10 +1,15 @@
-// Script requests per second for a "hello" script over loopback: the built-in server and its CGI gateway
-// (one php-cgi per request) against `php -S` running the same script, and php-cgi started directly with
-// the same environment and nothing else: the gateway's own cost per request is its time less that one.
-// Each benchmark thread is one client doing connect, GET, read to close.
+// Script requests for a "hello" script over loopback: the built-in server and its CGI gateway (one php-cgi
+// per request) against `php -S` running the same script, and php-cgi started directly with the gateway's
+// arguments and environment and nothing else around it. BM_GatewayOwnCost alternates a request through the
+// gateway with a direct start, so that a busy machine slows both alike, and reports the mean of the
+// differences: the gateway's own cost per request above the interpreter's start and run, and the
+// processor time the server's thread spent on it, which a busy machine hardly changes. Each benchmark
+// thread is one client doing connect, GET, read to close.
 #include "bench/support/LoopbackHttp.h"
+#include "run/CgiEnvironment.h"
 #include "run/CgiGateway.h"
 #include "run/KwPhpHttpSrv.h"
+#include "run/PhpInterpreter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,27 +19,39 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+const QString PhpCgi = QStringLiteral("/usr/bin/php-cgi");
+
 std::atomic<quint16> gGatewayPort{0};
 std::atomic<quint16> gPhpPort{0};
 std::string gCookieLine;
-std::string gHelloPath;
+std::vector<std::string> gDirectArgs;
+std::vector<std::string> gDirectEnvironment;
+
+std::string HelloRequest(quint16 port, const std::string& extraHeaders) {
+  return "GET /hello.php HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + extraHeaders + "\r\n";
+}
+
+bool IsHello(const std::string& answer) {
+  return answer.find("Hello, world") != std::string::npos;
+}
 
 void RequestHello(benchmark::State& state, quint16 port, const std::string& extraHeaders) {
-  const std::string request =
-      "GET /hello.php HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + extraHeaders + "\r\n";
+  const std::string request = HelloRequest(port, extraHeaders);
   for (auto _ : state) {
     const std::string answer = FetchAnswer(port, request);
-    if (!IsOkAnswer(answer) || answer.find("Hello, world") == std::string::npos) {
+    if (!IsOkAnswer(answer) || !IsHello(answer)) {
       state.SkipWithError("request failed");
       break;
     }
@@ -42,22 +59,36 @@ void RequestHello(benchmark::State& state, quint16 port, const std::string& extr
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_HelloScript_CgiGateway(benchmark::State& state) {
-  RequestHello(state, gGatewayPort, gCookieLine);
+// The arguments and environment the gateway gives php-cgi for GET /hello.php.
+void PrepareDirectRun(const QString& docDir) {
+  const QString script = docDir + "/hello.php";
+  const TProgramCall call = PhpCgiCall(PhpCgi, docDir, script);
+  gDirectArgs = {call.Program.toStdString()};
+  for (const QString& argument : call.Arguments)
+    gDirectArgs.push_back(argument.toStdString());
+  TCgiRequest request;
+  request.Method = "GET";
+  request.Target = "/hello.php";
+  request.Version = "HTTP/1.0";
+  request.HeaderLines = {"Host: 127.0.0.1"};
+  request.RemoteAddr = "127.0.0.1";
+  request.DocDir = docDir;
+  request.Document = script;
+  request.FileToRun = script;
+  for (const QString& entry : BuildCgiEnvironment({}, request, TCgiGateway::AccessCookieName()))
+    gDirectEnvironment.push_back(entry.toStdString());
 }
-BENCHMARK(BM_HelloScript_CgiGateway)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
 
-// php-cgi as the gateway starts it, its output read to the end: the interpreter's own start and run.
+// php-cgi started as the gateway starts it, its output read to the end and the child reaped.
 std::string RunPhpCgiDirectly() {
-  const std::vector<std::string> environment = {"REDIRECT_STATUS=200", "REQUEST_METHOD=GET", "GATEWAY_INTERFACE=CGI/1.1",
-                                                "SCRIPT_FILENAME=" + gHelloPath, "SCRIPT_NAME=/hello.php",
-                                                "PATH=/usr/local/bin:/usr/bin:/bin"};
+  std::vector<char*> argv;
+  for (const std::string& argument : gDirectArgs)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   std::vector<char*> envp;
-  for (const std::string& entry : environment)
+  for (const std::string& entry : gDirectEnvironment)
     envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  char program[] = "/usr/bin/php-cgi";
-  char* argv[] = {program, nullptr};
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0)
     return {};
@@ -66,7 +97,7 @@ std::string RunPhpCgiDirectly() {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   std::string output;
@@ -80,9 +111,14 @@ std::string RunPhpCgiDirectly() {
   return output;
 }
 
+void BM_HelloScript_CgiGateway(benchmark::State& state) {
+  RequestHello(state, gGatewayPort, gCookieLine);
+}
+BENCHMARK(BM_HelloScript_CgiGateway)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
+
 void BM_HelloScript_PhpCgiDirect(benchmark::State& state) {
   for (auto _ : state) {
-    if (RunPhpCgiDirectly().find("Hello, world") == std::string::npos) {
+    if (!IsHello(RunPhpCgiDirectly())) {
       state.SkipWithError("php-cgi failed");
       break;
     }
@@ -90,6 +126,44 @@ void BM_HelloScript_PhpCgiDirect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HelloScript_PhpCgiDirect)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
+
+double CpuMs(int who) {
+  rusage usage{};
+  ::getrusage(who, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void BM_GatewayOwnCost(benchmark::State& state) {
+  using TClock = std::chrono::steady_clock;
+  const std::string request = HelloRequest(gGatewayPort, gCookieLine);
+  double gatewayMs = 0;
+  double directMs = 0;
+  double serverCpuMs = 0;
+  for (auto _ : state) {
+    const double processCpu = CpuMs(RUSAGE_SELF);
+    const double clientCpu = CpuMs(RUSAGE_THREAD);
+    const auto start = TClock::now();
+    const bool viaGateway = IsHello(FetchAnswer(gGatewayPort, request));
+    const auto middle = TClock::now();
+    // The server's thread and the client are all this process runs during the request.
+    serverCpuMs += (CpuMs(RUSAGE_SELF) - processCpu) - (CpuMs(RUSAGE_THREAD) - clientCpu);
+    const bool direct = IsHello(RunPhpCgiDirectly());
+    const auto end = TClock::now();
+    if (!viaGateway || !direct) {
+      state.SkipWithError("request failed");
+      break;
+    }
+    gatewayMs += std::chrono::duration<double, std::milli>(middle - start).count();
+    directMs += std::chrono::duration<double, std::milli>(end - middle).count();
+  }
+  const auto average = benchmark::Counter::kAvgIterations;
+  state.counters["gateway_ms"] = benchmark::Counter(gatewayMs, average);
+  state.counters["direct_ms"] = benchmark::Counter(directMs, average);
+  state.counters["own_ms"] = benchmark::Counter(gatewayMs - directMs, average);
+  state.counters["server_cpu_ms"] = benchmark::Counter(serverCpuMs, average);
+}
+BENCHMARK(BM_GatewayOwnCost)->UseRealTime()->MinTime(5.0);
 
 void BM_HelloScript_PhpBuiltInServer(benchmark::State& state) {
   RequestHello(state, gPhpPort, "");
@@ -101,15 +175,15 @@ BENCHMARK(BM_HelloScript_PhpBuiltInServer)->Threads(1)->Threads(4)->UseRealTime(
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir docDir;
-  gHelloPath = (docDir.path() + "/hello.php").toStdString();
   {
     QFile hello(docDir.path() + "/hello.php");
     hello.open(QIODevice::WriteOnly);
     hello.write("<?php echo 'Hello, world';\n");
   }
+  PrepareDirectRun(docDir.path());
   TBenchServerThread server(docDir.path(), [](TKwPhpHttpServer& httpServer) {
     auto gateway = std::make_shared<TCgiGateway>(httpServer);
-    gateway->SetPhpPath("/usr/bin/php-cgi");
+    gateway->SetPhpPath(PhpCgi);
     gCookieLine = "Cookie: " + TCgiGateway::AccessCookieName().toStdString() + "=" +
                   gateway->AccessToken().toStdString() + "\r\n";
     return std::shared_ptr<void>(gateway);
