@@ -1,5 +1,6 @@
-// Script requests for a "hello" script over loopback: the built-in server and its CGI gateway (one php-cgi
-// per request) against `php -S` running the same script, and php-cgi started directly with the gateway's
+// Script requests for a "hello" script over loopback, and for a page that includes 40 files of 50 functions
+// each as applications do: the built-in server and its CGI gateway (one php-cgi per request) against
+// `php -S` running the same script, and php-cgi started directly with the gateway's
 // arguments and environment and nothing else around it. BM_GatewayOwnCost alternates a request through the
 // gateway with a direct start, so that a busy machine slows both alike, and reports the mean of the
 // differences: the gateway's own cost per request above the interpreter's start and run, and the
@@ -39,16 +40,18 @@ std::string gCookieLine;
 std::vector<std::string> gDirectArgs;
 std::vector<std::string> gDirectEnvironment;
 
-std::string HelloRequest(quint16 port, const std::string& extraHeaders) {
-  return "GET /hello.php HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + extraHeaders + "\r\n";
+std::string HelloRequest(quint16 port, const std::string& extraHeaders, const char* script = "/hello.php") {
+  return std::string("GET ") + script + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
+         extraHeaders + "\r\n";
 }
 
 bool IsHello(const std::string& answer) {
   return answer.find("Hello, world") != std::string::npos;
 }
 
-void RequestHello(benchmark::State& state, quint16 port, const std::string& extraHeaders) {
-  const std::string request = HelloRequest(port, extraHeaders);
+void RequestHello(benchmark::State& state, quint16 port, const std::string& extraHeaders,
+                  const char* script = "/hello.php") {
+  const std::string request = HelloRequest(port, extraHeaders, script);
   for (auto _ : state) {
     const std::string answer = FetchAnswer(port, request);
     if (!IsOkAnswer(answer) || !IsHello(answer)) {
@@ -170,6 +173,37 @@ void BM_HelloScript_PhpBuiltInServer(benchmark::State& state) {
 }
 BENCHMARK(BM_HelloScript_PhpBuiltInServer)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
 
+void BM_ApplicationPage_CgiGateway(benchmark::State& state) {
+  RequestHello(state, gGatewayPort, gCookieLine, "/page.php");
+}
+BENCHMARK(BM_ApplicationPage_CgiGateway)->UseRealTime()->MinTime(2.0);
+
+void BM_ApplicationPage_PhpBuiltInServer(benchmark::State& state) {
+  RequestHello(state, gPhpPort, "", "/page.php");
+}
+BENCHMARK(BM_ApplicationPage_PhpBuiltInServer)->UseRealTime()->MinTime(2.0);
+
+void WriteFile(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(text);
+}
+
+// A page that loads 40 library files of 50 small functions each, calls one of each and says hello.
+void WriteApplicationPage(const QString& docDir) {
+  QByteArray page = "<?php\n";
+  for (int f = 0; f < 40; ++f) {
+    QByteArray library = "<?php\n";
+    for (int i = 0; i < 50; ++i)
+      library += QByteArray("function lib") + QByteArray::number(f) + '_' + QByteArray::number(i) +
+                 "(array $a): int { $n = 0; foreach ($a as $k => $v) { if ($v > $k) { $n += $v; } } return $n; }\n";
+    WriteFile(docDir + QString("/lib%1.php").arg(f), library);
+    page += "require __DIR__ . '/lib" + QByteArray::number(f) + ".php';\n$t[] = lib" + QByteArray::number(f) +
+            "_0([1, 2, 3]);\n";
+  }
+  WriteFile(docDir + "/page.php", page + "echo 'Hello, world ', array_sum($t);\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +214,7 @@ int main(int argc, char** argv) {
     hello.open(QIODevice::WriteOnly);
     hello.write("<?php echo 'Hello, world';\n");
   }
+  WriteApplicationPage(docDir.path());
   PrepareDirectRun(docDir.path());
   TBenchServerThread server(docDir.path(), [](TKwPhpHttpServer& httpServer) {
     auto gateway = std::make_shared<TCgiGateway>(httpServer);
