@@ -61,9 +61,15 @@ int RunProgram(int argc, char** argv) {
     request.ActivationToken = QString::fromLocal8Bit(qgetenv("DESKTOP_STARTUP_ID"));
   request.Arguments = MakeArgumentsAbsolute(arguments, request.WorkingDirectory);
 
-  TSingleInstance instance(
-      TSingleInstance::DefaultSocketPath(MainFormClassName, QString::fromUtf8(AppTitle)));
-  if (!instance.BecomePrimaryOrHandOver(request))
+  // Without a private folder for the socket the editor still starts, only without the single-instance check.
+  QString socketPath;
+  try {
+    socketPath = TSingleInstance::DefaultSocketPath(MainFormClassName, QString::fromUtf8(AppTitle));
+  } catch (const std::exception& error) {
+    qWarning("%s", error.what());
+  }
+  TSingleInstance instance(socketPath);
+  if (!socketPath.isEmpty() && !instance.BecomePrimaryOrHandOver(request))
     return 0;
 
   AppClosing = false;
