@@ -252,7 +252,7 @@ bool TEasyRegExpr::Accepts(const TEasyMaskItem& item, const char16_t* p) const {
   const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
   switch (item.Kind) {
   case mkChar: return c == item.Ch;
-  case mkSet: return item.Set.Contains(static_cast<unsigned char>(c & 0xFF)) != item.Negated;
+  case mkSet: return item.Set.Contains(c) != item.Negated; // whole characters: U+0127 is not a quote
   default: return true;
   }
 }
@@ -414,6 +414,8 @@ bool TEasyRegExpr::MatchAt(std::u16string_view Text, int Index, bool AtLineStart
 bool TEasyRegExpr::MatchAt(const char16_t* P, bool AtLineStart, int& Len) {
   return RunMatch(P, nullptr, AtLineStart, Len);
 }
+
+int TEasyRegExpr::MatchedLength() const { return FMatchEnd == MatchEndUnset ? 0 : FMatchEnd; }
 
 bool TEasyRegExpr::Search(std::u16string_view Text, int& Pos, int& Len, bool Forward) {
   Len = 0;

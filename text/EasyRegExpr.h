@@ -21,7 +21,7 @@ public:
 enum TEasyMaskItemKind : std::uint8_t {
   mkChar = 0,        // one equal character; character 0 is the end of the mask
   mkAny = 1,         // "."
-  mkSet = 2,         // "[...]", tested on the low byte of the text character
+  mkSet = 2,         // "[...]"; a character above U+00FF is never a member
   mkLineStart = 3,   // "^"
   mkLineEnd = 4,     // "$"
   mkGroupOpen = 5,   // "{" or the opening of an implicit group
@@ -38,7 +38,7 @@ struct TEasyMaskItem {
   TEasyMaskItemKind Kind = mkChar;
   char16_t Ch = 0;      // mkChar and mkEscape; upper-cased unless the mask is case-sensitive
   bool Negated = false; // mkSet written "[^...]"
-  TEasyCharSet Set;     // mkSet members 0-254
+  TEasyCharSet Set;     // mkSet members 0-254; wider characters are never members
 };
 
 // ASCII-only upper case: "a"-"z" change, every other character stays.
@@ -62,6 +62,8 @@ public:
   bool MatchAt(std::u16string_view Text, int Index, bool AtLineStart, int& Len);
   // The same on a 0-terminated buffer.
   bool MatchAt(const char16_t* P, bool AtLineStart, int& Len);
+  // Characters the last successful MatchAt took; 0 for an empty match, which MatchAt reports as 1.
+  int MatchedLength() const;
 
   // True for the line-position masks "^", "$" and "^$".
   bool IsAnchorMask() const;

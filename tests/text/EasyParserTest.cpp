@@ -159,15 +159,18 @@ TEST(EasyParserRules, PhpSchemeFilesMasksInTheBucketsTheirFirstItemAccepts) {
   for (int c = 0; c < 256; ++c)
     if (c != '\'' && c != '\\')
       allButQuoteAndBackslash.push_back(c);
-  EXPECT_EQ(BucketsOf(*parser, parser->IndexOfState(u"sstring1"), u"[^\\']*"), allButQuoteAndBackslash);
+  const int sstring3 = parser->IndexOfState(u"sstring3");
+  EXPECT_EQ(BucketsOf(*parser, sstring3, u"[^\\']*"), allButQuoteAndBackslash);
+  ASSERT_NE(parser->GetState(sstring3).Bucket(0x0127), nullptr);
+  EXPECT_EQ(parser->GetState(sstring3).Bucket(0x0127), parser->GetState(sstring3).Bucket(0x4E00))
+      << "characters above U+00FF share one bucket";
+  EXPECT_EQ(parser->GetState(sstring3).Bucket(0x0127)->Masks().size(), 1u) << "only the negated set can take them";
 
   EXPECT_EQ(BucketMasks(*parser, php, '/'), (std::vector<std::string>{"//", "/\\*"})) << "the later line is tried first";
-  EXPECT_EQ(BucketMasks(*parser, php, '?'), std::vector<std::string>{"?>"});
-  EXPECT_EQ(BucketMasks(*parser, php, '0'),
-            (std::vector<std::string>{"[0-9][0-9]*", "0x[0-9A-F]+"}));
+  EXPECT_EQ(BucketMasks(*parser, php, '?'), (std::vector<std::string>{"?>", "?->"}));
   EXPECT_EQ(Keywords(parser->GetState(php).Bucket('E')),
             (std::vector<std::string>{"echo", "else", "elseif", "empty", "enddeclare", "endfor", "endforeach", "endif",
-                                      "endswitch", "endwhile", "eval", "exit", "extends"}));
+                                      "endswitch", "endwhile", "enum", "eval", "exit", "extends"}));
 
   const int sstring1 = parser->IndexOfState(u"sstring1");
   ASSERT_EQ(parser->GetState(sstring1).EndOfLineRules().size(), 1u);
@@ -184,7 +187,7 @@ TEST(EasyParserRules, PhpSchemeHasItsStatesTokensDelimitersAndKeywords) {
   EXPECT_EQ(states, (std::vector<std::string>{"snormal", "sstring1", "sstring2", "sstring3", "sstring4", "sstring5",
                                               "sstring6", "sstring7", "scomment1", "scomment2", "scomment3",
                                               "scomment4", "scomment5", "scomment6", "shtmltag", "shtmlPHP",
-                                              "sHTMLjs"}));
+                                              "sHTMLjs", "sheredoc", "smember"}));
   std::vector<std::string> tokens;
   for (int i = 0; i < parser->TokenCount(); ++i)
     tokens.push_back(WideToUtf8(parser->TokenName(i)));
@@ -204,7 +207,7 @@ TEST(EasyParserRules, PhpSchemeHasItsStatesTokensDelimitersAndKeywords) {
         count += bucket->Keywords().Count();
     return count;
   };
-  EXPECT_EQ(countKeywords(u"shtmlPHP"), 55);
+  EXPECT_EQ(countKeywords(u"shtmlPHP"), 80);
   EXPECT_EQ(countKeywords(u"sHTMLjs"), 35);
   EXPECT_EQ(parser->GetState(parser->IndexOfState(u"snormal")).MaskRules().size(), 15u);
 }
