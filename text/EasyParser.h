@@ -164,6 +164,10 @@ private:
   void FileMask(TEasyParserState& state, std::unique_ptr<TEasyParserRegExpr> mask);
   int TokenizeInState(TEasyParserState& st, int& state, const WideString& line, int& pos);
   bool MatchRules(TEasyParserState& st, const WideChar* p, bool atLineStart, int& tok, int& state, int& n);
+  // A scheme too large for the packed form keeps plain state numbers, and no Push or label.
+  bool PacksStates() const { return StateCount() <= easystate::BaseMask + 1; }
+  // The scheme's state of a stored state; -1 when it is not one.
+  int SchemeState(int state) const;
   // The state a rule leads to from state, which matched the n characters at p.
   int NextState(const TEasyRule& rule, int state, const WideChar* p, int n);
   // Length of the saved label of state at p as a whole word; 0 when the text does not go on with it.

@@ -63,13 +63,12 @@ int TEasyParser::Tokenize(int& state, const WideString& line, int& pos) {
   int result = -1;
   FCurrentState = state;
   const int length = static_cast<int>(line.size());
-  const auto valid = [this](int s) { return s >= 0 && easystate::Base(s) < StateCount(); };
-  if (valid(state) && pos >= 1 && pos <= length)
-    result = TokenizeInState(GetState(easystate::Base(state)), state, line, pos);
+  if (SchemeState(state) >= 0 && pos >= 1 && pos <= length)
+    result = TokenizeInState(GetState(SchemeState(state)), state, line, pos);
   else
     pos = length + 1;
-  if (pos > length && valid(state)) {
-    const TEasyParserState* next = FindState(easystate::Base(state));
+  if (pos > length && SchemeState(state) >= 0) {
+    const TEasyParserState* next = FindState(SchemeState(state));
     if (next && !next->EndOfLineRules().empty()) {
       const TEasyRule& rule = next->EndOfLineRules().back()->Rule();
       state = NextState(rule, state, line.data() + length, 0);
@@ -133,10 +132,14 @@ bool TEasyParser::MatchRules(TEasyParserState& st, const WideChar* p, bool atLin
   return false;
 }
 
+int TEasyParser::SchemeState(int state) const {
+  const int scheme = PacksStates() ? easystate::Base(state) : state;
+  return state >= 0 && scheme < StateCount() ? scheme : -1;
+}
+
 int TEasyParser::NextState(const TEasyRule& rule, int state, const WideChar* p, int n) {
   using namespace easystate;
-  // A scheme too large for the packed form keeps plain state numbers.
-  if (StateCount() > BaseMask + 1)
+  if (!PacksStates())
     return rule.NextState;
   const int kept = state & (ReturnMask | LabelMask);
   switch (rule.Action) {
@@ -174,7 +177,7 @@ int TEasyParser::LabelLength(int state, const WideChar* p) const {
       if (p[n] != label[static_cast<std::size_t>(n)])
         return 0;
   } else {
-    // The label was not kept (too many labels): any word closes.
+    // No label was saved, or there were too many to keep: any word ends.
     while (IsLabelChar(p[n]))
       ++n;
   }

@@ -245,6 +245,29 @@ void TEasyRegExpr::FindShortcuts() {
   const TEasyMaskItem& gate = FItems[k];
   if (plain(gate) && consumesOne(gate) && gate.Kind != mkAny)
     FGate = k;
+
+  // Leading plain characters outside any range ("<?", "\(int\)") must all be there.
+  for (const TEasyMaskItem& item : FItems) {
+    if (item.Inverted || item.Jump != -1 || (item.Kind != mkChar && item.Kind != mkEscape) ||
+        (item.Kind == mkChar && item.Ch == 0))
+      break;
+    if (item.Kind == mkChar)
+      FPrefix += item.Ch;
+  }
+  if (FPrefix.size() < 2)
+    FPrefix.clear(); // the gate tests one already
+}
+
+bool TEasyRegExpr::PrefixRejects(const char16_t* p) const {
+  for (const char16_t ch : FPrefix) {
+    if (AtTextEnd(p))
+      return true;
+    const char16_t c = FCaseSensitive ? *p : UpCaseChar(*p);
+    if (c != ch)
+      return true;
+    ++p;
+  }
+  return false;
 }
 
 // Whether a character test (mkChar, mkSet, mkAny) consumes the character at p; the end reads as 0.

@@ -85,7 +85,10 @@ private:
 
   void FindShortcuts();
   bool Accepts(const TEasyMaskItem& item, const char16_t* p) const;
-  bool GateRejects(const char16_t* p) const { return FGate >= 0 && !Accepts(FItems[FGate], p); }
+  bool GateRejects(const char16_t* p) const {
+    return (FGate >= 0 && !Accepts(FItems[FGate], p)) || (!FPrefix.empty() && PrefixRejects(p));
+  }
+  bool PrefixRejects(const char16_t* p) const;
   bool AtTextEnd(const char16_t* p) const { return p == FEnd || *p == 0; }
   char16_t CharAt(const char16_t* p) const { return p == FEnd ? char16_t(0) : *p; }
   TTestResult TestItem(const TEasyMaskItem& item, const char16_t* p);
@@ -105,5 +108,6 @@ private:
   const char16_t* FEnd = nullptr; // one past the text, or nullptr for a 0-terminated buffer
   int FMatchEnd = 0;              // characters from the text start to the end of the match
   int FGate = -1;                 // an item that every match must pass at its first character, or -1
+  std::u16string FPrefix;         // characters every match starts with, as the items hold them
   std::vector<bool> FSingleItemRange; // by item: opens a range of one character test, "[a-z]*" or "#32+"
 };

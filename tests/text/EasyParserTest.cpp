@@ -149,6 +149,42 @@ TEST(EasyParserRules, KeywordWithABlankSwitchesTheBucketToPrefixLookup) {
     EXPECT_EQ(parsertest::TokenizeToRuns(*parser, "s0", c.line).Runs, c.runs) << WideToUtf8(c.line);
 }
 
+// A fifth word on a rule line: Push and Return carry the state a rule interrupted, SaveLabel and MatchLabel
+// a word; both travel inside the state from line to line. Any other fifth word changes nothing.
+TEST(EasyParserRules, FifthWordCarriesTheInterruptedStateAndALabel) {
+  auto parser = MakeParser({"State=a", "State=b", "State=doc", "State=code", "Token=t0", "Token=t1",
+                            "a ( code t1 Push", "b ( code t1 Push", "a > b t0", "code ) a t1 Return",
+                            "code <<[a-z]+ doc t1 SaveLabel", "doc [^#0]* doc t0", "doc ^#32* code t1 MatchLabel",
+                            "a @ b t0 Unknown"});
+  struct Case {
+    const char* picture;
+    std::vector<std::u16string> lines;
+    std::vector<std::string> endStates; // the scheme's state, and after "<" the remembered one
+  };
+  const Case cases[] = {
+      {"back to the state interrupted", {u">(x)"}, {"b"}},
+      {"across lines", {u"(x", u"", u")"}, {"code<a", "code<a", "a"}},
+      {"return with nothing remembered goes to the named state", {u"@", u"x)"}, {"b", "b"}},
+      {"a label ends only as a whole word at a line start", {u"(<<end", u"end2", u"x end", u"  end )"},
+       {"doc<a", "doc<a", "doc<a", "a"}},
+  };
+  for (const Case& c : cases) {
+    int state = 0;
+    std::vector<std::string> states;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      std::vector<std::uint16_t> styles(c.lines[i].size());
+      state = TokenizeLine(*parser, static_cast<int>(i), state, c.lines[i], styles);
+      std::string picture = WideToUtf8(parser->StateName(easystate::Base(state)));
+      if (easystate::Returning(state) >= 0)
+        picture += "<" + WideToUtf8(parser->StateName(easystate::Returning(state)));
+      states.push_back(picture);
+    }
+    EXPECT_EQ(states, c.endStates) << c.picture;
+  }
+  EXPECT_EQ(parsertest::TokenizeToRuns(*parser, "code", u"<<ab").Runs, "{t1}<<ab");
+  EXPECT_EQ(parsertest::TokenizeToRuns(*parser, "doc", u"ab;").Runs, "{t1}ab{t0};") << "with no label saved any word ends it";
+}
+
 TEST(EasyParserRules, PhpSchemeFilesMasksInTheBucketsTheirFirstItemAccepts) {
   auto parser = MakePhpParser();
   const int php = parser->IndexOfState(u"shtmlPHP");
