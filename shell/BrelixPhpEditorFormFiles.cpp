@@ -18,6 +18,8 @@
 #include "shell/KwPgCtrl.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenCursor.h"
+#include "shell/SheetParts.h"
+#include "shell/SheetRules.h"
 #include "text/EasyError.h"
 
 namespace {
@@ -164,6 +166,10 @@ void TBrelixPhpEditorForm::OpenFile(const QString& name) {
   sheet->SetCaption(info.fileName());
   sheet->SetHint(fileName);
   FilesPageControlChange(nullptr);
+  const QString note = OpenedFileNote(fileName, editor->Lines());
+  if (!note.isEmpty())
+    FStatusBar->showMessage(note); // until another sheet is shown
+
   FTBMRUList.Add(fileName);
   FOpenDialogInitialDir = info.absolutePath();
 }

@@ -58,8 +58,9 @@ TEasyDecodedText LoadTextFile(const std::string& fileName, bool japanese) {
   return DecodeText(ReadWholeFile(fileName), japanese);
 }
 
-void SaveTextFile(const std::string& fileName, std::u16string_view text, TEasyTextEncoding encoding) {
-  const AnsiString bytes = EncodeText(text, encoding);
+void SaveTextFile(const std::string& fileName, std::u16string_view text, TEasyTextEncoding encoding,
+                  TEasyUtf16Form utf16) {
+  const AnsiString bytes = EncodeText(text, encoding, utf16);
   try {
     WriteFileAtomically(fileName, bytes);
   } catch (const EPlatformError& e) {

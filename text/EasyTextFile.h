@@ -19,7 +19,8 @@ TEasyDecodedText LoadTextFile(const std::string& fileName, bool japanese);
 // Encodes first, so a character the encoding cannot hold raises EEasyEncodingError with the file
 // untouched; then replaces the file atomically (same folder, synced, renamed over it, mode kept, a symlink
 // written through). Raises EEasyFileError on failure, leaving the old file as it was.
-void SaveTextFile(const std::string& fileName, std::u16string_view text, TEasyTextEncoding encoding);
+void SaveTextFile(const std::string& fileName, std::u16string_view text, TEasyTextEncoding encoding,
+                  TEasyUtf16Form utf16 = {});
 
 enum : int { JapaneseCodeUtf8 = 1, JapaneseCodeEucJp = 82 };
 
