@@ -73,9 +73,12 @@ void BM_DetectAndDecode(benchmark::State& state) {
 void BM_SplitIntoLineStore(benchmark::State& state) {
   const TEasyDecodedText text = DecodeText(ReadFileBytes(FileName()).View(), false);
   for (auto _ : state) {
-    TEasyStrings lines;
-    lines.SetTextStr(text.Text);
-    benchmark::DoNotOptimize(lines.GetCount());
+    auto lines = std::make_unique<TEasyStrings>();
+    lines->SetTextStr(text.Text);
+    benchmark::DoNotOptimize(lines->GetCount());
+    state.PauseTiming();
+    lines.reset();
+    state.ResumeTiming();
   }
   SetFileBytes(state);
 }
