@@ -1,6 +1,8 @@
 // Reading a text file with its encoding, saving one safely, and the Japanese file converter.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,16 @@ class EEasyFileError : public EEasyError {
 public:
   using EEasyError::EEasyError;
 };
+
+// A whole file's bytes.
+struct TEasyFileBytes {
+  std::unique_ptr<char[]> Data;
+  std::size_t Size = 0;
+  std::string_view View() const { return {Data.get(), Size}; }
+};
+
+// Raises EEasyFileError when the file cannot be read.
+TEasyFileBytes ReadFileBytes(const std::string& fileName);
 
 // The whole file, decoded as DecodeText does. Raises EEasyFileError when it cannot be read.
 TEasyDecodedText LoadTextFile(const std::string& fileName, bool japanese);

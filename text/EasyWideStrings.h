@@ -51,6 +51,12 @@ public:
   virtual WideString Get(int index) const = 0;
   // The line as stored; this is what is saved.
   virtual const WideString& GetRaw(int index) const = 0;
+  // The line as views see it, without a copy where nothing changes it: a view of the stored text or of
+  // scratch, valid until the list or scratch changes.
+  virtual std::u16string_view GetView(int index, WideString& scratch) const {
+    scratch = Get(index);
+    return scratch;
+  }
   virtual int GetCount() const = 0;
   virtual int GetCapacity() const { return GetCount(); }
   virtual void* GetObject(int /*index*/) const { return nullptr; }
