@@ -35,6 +35,8 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   setWindowTitle(QString::fromUtf8(AppTitle));
   LoadSyntaxHighlighting();
   FHiddenEasyEdit->SetParser(FSyntaxHighlighting.get());
+  // Tab indents in the document editors instead of moving the focus.
+  FHiddenEasyEdit->SetWantTabs(true);
   FHiddenEasyEdit->OnSourceChanged = [this](TCustomEasyEdit& sender, TEasyEditSourceStates states) {
     HiddenEasyEditSourceChanged(&sender, states);
   };

@@ -50,6 +50,9 @@ TTabSheet* TBrelixPhpEditorForm::NewSheet() {
   if (Hooks.LoadEditorSettings)
     Hooks.LoadEditorSettings();
   CopyEditorConfig(editor, *FHiddenEasyEdit);
+  // The menus show the shortcuts of the scheme the editors use.
+  if (property("KeyMapping").toInt() != editor.KeyMapping())
+    ApplyCommandShortCuts(editor.KeyMapping());
   editor.LineNumbers().SetVisible(FTBXShowLineNumbers->isChecked());
   if (const auto lineBreak =
           LineBreakFromTicks(FTBOFWindows->isChecked(), FTBOFUnix->isChecked(), FTBOFMac->isChecked()))
