@@ -71,14 +71,17 @@ void TFtp::ApplyState(int state) {
   if (OnState) OnState();
 }
 
-std::string TFtp::Encode(const QString& name) const {
-  const QByteArray bytes = FUtf8 ? name.toUtf8() : name.toLatin1();
-  return bytes.toStdString();
-}
-
-QString TFtp::Decode(const std::string& bytes) const {
-  return FUtf8 ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
-               : QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+std::string TFtp::Encode(FtpSession& session, const QString& path) {
+  return FNames.EncodePath(path, Directory(), session.Directory(), [&](const QString& folder, const std::string& bytes) {
+    std::string listing;
+    try {
+      listing = session.List(bytes);
+    } catch (const EFtpError& error) {
+      // A folder the server will not list stays empty, so new names in it go out as UTF-8.
+      if (error.ReplyCode() == 0) throw;
+    }
+    FNames.DecodeListing(listing, folder);
+  });
 }
 
 void TFtp::Run(const std::function<void(FtpSession&)>& job) {
@@ -101,26 +104,30 @@ void TFtp::Run(const std::function<void(FtpSession&)>& job) {
   std::thread worker([&] {
     try {
       job(*FSession);
-    } catch (...) {
+    } catch (const EFtpError&) {
       failure = std::current_exception();
+    } catch (const std::exception& error) {
+      // The windows handle the engine's own error only.
+      failure = std::make_exception_ptr(EFtpError(std::string("Internal FTP error: ") + error.what()));
+    } catch (...) {
+      failure = std::make_exception_ptr(EFtpError("Internal FTP error"));
     }
     QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
   loop.exec();
   worker.join();
   FBusy = false;
-  FUtf8 = FSession->Utf8();
+  FNames.SetUtf8(FSession->Utf8());
   FDirectory = FSession->Directory();
   FServerAddress = QString::fromStdString(FSession->ServerAddress());
   ApplyState(FSession->State());
   if (failure) std::rethrow_exception(failure);
 }
 
-QString TFtp::Directory() const { return Decode(FDirectory); }
+QString TFtp::Directory() const { return FNames.DecodePath(FDirectory); }
 
 void TFtp::SetDirectory(const QString& path) {
-  const std::string remote = Encode(path);
-  Run([&](FtpSession& session) { session.ChangeDirectory(remote); });
+  Run([&](FtpSession& session) { session.ChangeDirectory(Encode(session, path)); });
 }
 
 void TFtp::Login(const QString& host, const QString& user, const QString& password, const QString& account,
@@ -128,6 +135,7 @@ void TFtp::Login(const QString& host, const QString& user, const QString& passwo
   // Before login the server's name encoding is unknown; UTF-8 keeps every character.
   const std::string h = host.trimmed().toStdString(), u = user.toStdString(), p = password.toStdString(),
                     a = account.toStdString();
+  FNames.Reset(false);
   Run([&](FtpSession& session) { session.Login(h, u, p, a, port); });
 }
 
@@ -150,10 +158,13 @@ void TFtp::Close() {
 
 void TFtp::List(const QString& path) {
   FListing = IListEntries();
-  const std::string remote = Encode(path);
   std::string raw;
-  Run([&](FtpSession& session) { raw = session.List(remote); });
-  FListing = IListEntries::Parse(Decode(raw));
+  Run([&](FtpSession& session) { raw = session.List(Encode(session, path)); });
+  const QString here = Directory();
+  const QString folder = path.isEmpty() || path.startsWith(QLatin1Char('/')) ? (path.isEmpty() ? here : path)
+                         : here.endsWith(QLatin1Char('/'))                  ? here + path
+                                                                            : here + QLatin1Char('/') + path;
+  FListing = FNames.DecodeListing(raw, folder);
 }
 
 void TFtp::ChangeToParent() {
@@ -161,28 +172,28 @@ void TFtp::ChangeToParent() {
 }
 
 void TFtp::DeleteFile(const QString& name) {
-  const std::string remote = Encode(name);
-  Run([&](FtpSession& session) { session.DeleteFile(remote); });
+  Run([&](FtpSession& session) { session.DeleteFile(Encode(session, name)); });
 }
 
 void TFtp::MakeDirectory(const QString& name) {
-  const std::string remote = Encode(name);
-  Run([&](FtpSession& session) { session.MakeDirectory(remote); });
+  Run([&](FtpSession& session) { session.MakeDirectory(Encode(session, name)); });
 }
 
 void TFtp::Rename(const QString& oldName, const QString& newName) {
-  const std::string from = Encode(oldName), to = Encode(newName);
-  Run([&](FtpSession& session) { session.Rename(from, to); });
+  Run([&](FtpSession& session) {
+    const std::string from = Encode(session, oldName), to = Encode(session, newName);
+    session.Rename(from, to);
+  });
 }
 
 void TFtp::GetFile(const QString& remotePath, const QString& localFile, qint64 offset, qint64 length) {
   if (offset != 0 || length != 0) throw EFtpError("Partial transfers are not supported");
-  const std::string remote = Encode(remotePath), local = QFile::encodeName(localFile).toStdString();
-  Run([&](FtpSession& session) { session.Retrieve(remote, local); });
+  const std::string local = QFile::encodeName(localFile).toStdString();
+  Run([&](FtpSession& session) { session.Retrieve(Encode(session, remotePath), local); });
 }
 
 void TFtp::PutFile(const QString& remotePath, const QString& localFile, qint64 offset, qint64 length) {
   if (offset != 0 || length != 0) throw EFtpError("Partial transfers are not supported");
-  const std::string remote = Encode(remotePath), local = QFile::encodeName(localFile).toStdString();
-  Run([&](FtpSession& session) { session.Store(remote, local); });
+  const std::string local = QFile::encodeName(localFile).toStdString();
+  Run([&](FtpSession& session) { session.Store(Encode(session, remotePath), local); });
 }

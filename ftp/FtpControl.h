@@ -11,6 +11,7 @@
 
 #include "ftp/FtpControlTypes.h"
 #include "ftp/FtpListing.h"
+#include "ftp/FtpNames.h"
 
 class FtpSession;
 
@@ -44,6 +45,9 @@ public:
   void Settype_(int type) { FType = type; }
   const TFtpClientCertificate& Certificate() const { return FCertificate; }
   void SetCertificate(const TFtpClientCertificate& certificate) { FCertificate = certificate; }
+
+  // Why a name or path cannot be sent to this server, from what its listings showed; empty when it can.
+  QString NameRefusal(const QString& path) const { return FNames.Refusal(path, Directory()); }
 
   // The current remote folder; setting it changes to it and raises when the server refuses.
   QString Directory() const;
@@ -84,8 +88,8 @@ public:
 private:
   void Run(const std::function<void(FtpSession&)>& job);
   void ApplyState(int state);
-  std::string Encode(const QString& name) const;
-  QString Decode(const std::string& bytes) const;
+  // On the engine's thread, inside Run: may list a folder to learn how its names are written.
+  std::string Encode(FtpSession& session, const QString& path);
 
   std::unique_ptr<FtpSession> FSession;
   int FTimeOut = 30000;
@@ -100,7 +104,7 @@ private:
   TFtpClientCertificate FCertificate;
   bool FBusy = false;
   int FState = ftpStateClosed;
-  bool FUtf8 = false;
+  FtpNameCodec FNames{FtpLegacyCodePage()};
   std::string FDirectory;
   QString FServerAddress;
   IListEntries FListing;

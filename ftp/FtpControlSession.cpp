@@ -1,36 +1,18 @@
 // Control connection of the FTP engine: connecting, proxies, TLS, login and the simple commands.
 #include "ftp/FtpControlSession.h"
 
+#include <chrono>
+#include <exception>
+
 #include "ftp/FtpControlProxy.h"
 
 namespace {
 
-constexpr size_t MaxReplyLine = 64 * 1024;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// A server may send a few "120 ready in n minutes" before its greeting; an endless row of them is an attack.
+constexpr int MaxPreliminaryReplies = 16;
 
 std::string HostWithPort(const std::string& host, int port) {
   return port == 21 ? host : host + ":" + std::to_string(port);
-}
-
-// The folder of a 257 reply: between the first quote and its closing quote, doubled quotes standing for one.
-bool ParseQuotedPath(const std::string& line, std::string& path) {
-  const size_t open = line.find('"');
-  if (open == std::string::npos) return false;
-  path.clear();
-  for (size_t i = open + 1; i < line.size(); ++i) {
-    if (line[i] == '"') {
-      if (i + 1 < line.size() && line[i + 1] == '"') {
-        path += '"';
-        ++i;
-      } else {
-        return true;
-      }
-    } else {
-      path += line[i];
-    }
-  }
-  return false;
 }
 
 } // namespace
@@ -71,6 +53,13 @@ void FtpSession::Guarded(const std::function<void()>& step) {
     // confused connection does not.
     if (error.ReplyCode() == 0 && error.HelpContext() == 0) Disconnect();
     throw;
+  } catch (const std::exception& error) {
+    // The callers handle the engine's own error only; whatever else went wrong left the session out of step.
+    Disconnect();
+    throw EFtpError(std::string("Internal FTP error: ") + error.what());
+  } catch (...) {
+    Disconnect();
+    throw EFtpError("Internal FTP error");
   }
 }
 
@@ -78,45 +67,29 @@ void FtpSession::Disconnect() {
   if (FTls) FTls->SetControlConnection(nullptr);
   FControl.Close();
   FTls.reset();
-  FReadBuffer.clear();
+  FReplies.Clear();
   SetState(ftpStateClosed);
 }
 
 // --- replies and commands
 
 FtpReply FtpSession::ReadReply(const FtpWait& wait) {
+  // The whole reply must arrive within the time-out, however the server paces it.
+  FtpWait replyWait = wait;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.TimeoutMs);
+  if (replyWait.Deadline == std::chrono::steady_clock::time_point{} || deadline < replyWait.Deadline)
+    replyWait.Deadline = deadline;
   FtpReply reply;
-  std::string code;
-  for (;;) {
-    size_t end = FReadBuffer.find('\n');
-    while (end == std::string::npos) {
-      if (FReadBuffer.size() > MaxReplyLine) throw EFtpError("The server sent an overlong reply line");
-      char chunk[4096];
-      const size_t got = FControl.ReadSome(chunk, sizeof chunk, wait);
-      if (got == 0) {
-        FControl.Close();
-        throw EFtpError("Connection closed by the server");
-      }
-      FReadBuffer.append(chunk, got);
-      end = FReadBuffer.find('\n');
+  while (!FReplies.Next(reply)) {
+    char chunk[4096];
+    const size_t got = FControl.ReadSome(chunk, sizeof chunk, replyWait);
+    if (got == 0) {
+      FControl.Close();
+      throw EFtpError("Connection closed by the server");
     }
-    std::string line = FReadBuffer.substr(0, end);
-    FReadBuffer.erase(0, end + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!reply.Text.empty()) reply.Text += "\r\n";
-    reply.Text += line;
-    const bool hasCode = line.size() >= 3 && IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2]);
-    if (code.empty()) {
-      if (!hasCode) throw EFtpError("The server sent an invalid reply: " + line);
-      code = line.substr(0, 3);
-      if (line.size() > 3 && line[3] == '-') continue;
-    } else if (!(hasCode && line.compare(0, 3, code) == 0 && (line.size() == 3 || line[3] == ' '))) {
-      continue;
-    }
-    reply.Code = std::stoi(code);
-    reply.LastLine = line;
-    return reply;
+    FReplies.Append(chunk, got);
   }
+  return reply;
 }
 
 void FtpSession::SendLine(const std::string& line, const FtpWait& wait) {
@@ -253,10 +226,14 @@ void FtpSession::Login(const std::string& host, const std::string& user, const s
   try {
     ConnectControl(host, port);
     if (Settings.Authentication == ftpAuthImplicitSsl) StartControlTls(host);
-    const FtpWait wait = Wait();
+    FtpWait wait = Wait();
+    wait.Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.TimeoutMs);
     if (FEvents.Progress) FEvents.Progress(ftpConnect, ftpStarted, std::string(), 0, 0);
     FtpReply greeting = ReadReply(wait);
-    while (greeting.Code / 100 == 1) greeting = ReadReply(wait);
+    for (int preliminary = 1; greeting.Code / 100 == 1; ++preliminary) {
+      if (preliminary > MaxPreliminaryReplies) throw EFtpError("The server sent no greeting: " + greeting.LastLine);
+      greeting = ReadReply(wait);
+    }
     if (FEvents.Progress) FEvents.Progress(ftpConnect, ftpEnded, greeting.Text, 0, 0);
     if (greeting.Code / 100 != 2) Fail(greeting);
 
@@ -281,9 +258,15 @@ void FtpSession::Login(const std::string& host, const std::string& user, const s
   } catch (const EFtpInterrupted&) {
     Disconnect();
     throw EFtpError("Connection cancelled by the user", 0, FtpUserCancelledHelpContext);
-  } catch (...) {
+  } catch (const EFtpError&) {
     Disconnect();
     throw;
+  } catch (const std::exception& error) {
+    Disconnect();
+    throw EFtpError(std::string("Internal FTP error: ") + error.what());
+  } catch (...) {
+    Disconnect();
+    throw EFtpError("Internal FTP error");
   }
 }
 

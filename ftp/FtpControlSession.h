@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ftp/FtpControlSocket.h"
+#include "ftp/FtpReply.h"
 #include "ftp/FtpControlTls.h"
 #include "ftp/FtpControlTypes.h"
 
@@ -28,12 +29,6 @@ struct FtpSessionSettings {
   std::string ProxyPassword;
   int Authentication = ftpAuthNone;
   int TransferType = 1; // 1 binary, 0 ASCII
-};
-
-struct FtpReply {
-  int Code = 0;
-  std::string Text;     // every line, joined by CR LF
-  std::string LastLine;
 };
 
 // Called on the engine's thread.
@@ -110,8 +105,9 @@ private:
   void FinishTransfer(DataChannel& data, int code, int64_t count, int64_t size);
   // Stops a running transfer with ABOR and reads the server back into step.
   void AbortTransfer(DataChannel& data);
-  // Reads the rest of the data stream into sink; the remaining are for the transfer's progress.
-  void ReceiveData(DataChannel& data, int code, int64_t size, const std::function<void(const char*, size_t)>& sink);
+  // Reads the rest of the data stream into sink and returns its length; the remaining are for the
+  // transfer's progress.
+  int64_t ReceiveData(DataChannel& data, int code, int64_t size, const std::function<void(const char*, size_t)>& sink);
   // Runs one operation: an interruption or a broken connection drops the connection and raises.
   void Guarded(const std::function<void()>& step);
 
@@ -126,7 +122,7 @@ private:
   bool FEprtRefused = false;
   bool FUtf8 = false;
   int FCurrentType = -1;
-  std::string FReadBuffer;
+  FtpReplyReader FReplies;
   std::string FDirectory;
   std::string FServerAddress;
   std::string FTargetHost; // the server's name as given, used for SOCKS data connections

@@ -50,13 +50,20 @@ std::string FtpTlsErrorText() {
   return text;
 }
 
+void FtpWait::Check() const {
+  if (Interrupt) {
+    const int bits = Interrupt->load() & Mask;
+    if (bits) throw EFtpInterrupted(bits);
+  }
+  if (Deadline != std::chrono::steady_clock::time_point{} && std::chrono::steady_clock::now() >= Deadline)
+    throw EFtpTimeout();
+}
+
 void FtpWaitForDescriptor(int fd, bool forWrite, const FtpWait& wait) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.TimeoutMs);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.TimeoutMs);
+  if (wait.Deadline != std::chrono::steady_clock::time_point{}) deadline = std::min(deadline, wait.Deadline);
   for (;;) {
-    if (wait.Interrupt) {
-      const int bits = wait.Interrupt->load() & wait.Mask;
-      if (bits) throw EFtpInterrupted(bits);
-    }
+    wait.Check();
     pollfd item{fd, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
     const int ready = poll(&item, 1, PollSliceMs);
     if (ready > 0) return;
@@ -150,6 +157,7 @@ void FtpSocket::StartTls(SSL_CTX* context, const std::string& serverName, SSL_SE
 
 size_t FtpSocket::ReadSome(char* buffer, size_t size, const FtpWait& wait) {
   for (;;) {
+    wait.Check();
     if (FSsl) {
       size_t done = 0;
       ERR_clear_error();

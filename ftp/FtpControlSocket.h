@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -13,11 +14,16 @@
 // Interrupt bits a waiting socket call watches.
 enum FtpInterrupt { ftpInterruptAbort = 1, ftpInterruptClose = 2 };
 
-// How long one wait for the network may last and which interrupt bits end it early.
+// How long one wait for the network may last and which interrupt bits end it early. Deadline, when set,
+// also ends a stream that never pauses: every read checks it.
 struct FtpWait {
   int TimeoutMs = 30000;
   const std::atomic<int>* Interrupt = nullptr;
   int Mask = ftpInterruptAbort | ftpInterruptClose;
+  std::chrono::steady_clock::time_point Deadline{};
+
+  // Raises for a set interrupt bit or a passed deadline.
+  void Check() const;
 };
 
 // Raised by a wait that an interrupt ended; carries the bits that were set.
@@ -53,7 +59,8 @@ public:
   void StartTls(SSL_CTX* context, const std::string& serverName, SSL_SESSION* session, const FtpWait& wait,
                 const std::function<void(SSL*)>& prepare = {});
 
-  // Some bytes, 0 at the end of the stream.
+  // Some bytes, 0 at the end of the stream. Checks the wait first, so a server that never pauses cannot
+  // outlast a cancel or the deadline.
   size_t ReadSome(char* buffer, size_t size, const FtpWait& wait);
   void WriteAll(const char* data, size_t size, const FtpWait& wait);
   void WriteAll(const std::string& data, const FtpWait& wait) { WriteAll(data.data(), data.size(), wait); }

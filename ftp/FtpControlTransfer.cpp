@@ -21,40 +21,6 @@ constexpr size_t TransferChunk = 64 * 1024;
 constexpr size_t MaxListingBytes = 64 * 1024 * 1024;
 constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 
-int ParseExtendedPassivePort(const std::string& line) {
-  const size_t open = line.find('(');
-  if (open == std::string::npos || open + 4 >= line.size()) return -1;
-  const char delimiter = line[open + 1];
-  if (line[open + 2] != delimiter || line[open + 3] != delimiter) return -1;
-  const size_t close = line.find(delimiter, open + 4);
-  if (close == std::string::npos) return -1;
-  try {
-    return std::stoi(line.substr(open + 4, close - open - 4));
-  } catch (...) {
-    return -1;
-  }
-}
-
-// The port of a 227 reply; the address in it is deliberately not used.
-int ParsePassivePort(const std::string& line) {
-  const size_t start = line.find_first_of("0123456789", 3);
-  if (start == std::string::npos) return -1;
-  int numbers[6];
-  if (std::sscanf(line.c_str() + start, "%d,%d,%d,%d,%d,%d", &numbers[0], &numbers[1], &numbers[2],
-                  &numbers[3], &numbers[4], &numbers[5]) != 6)
-    return -1;
-  return numbers[4] * 256 + numbers[5];
-}
-
-int64_t ParseAnnouncedSize(const std::string& text) {
-  const size_t bytes = text.rfind(" bytes)");
-  if (bytes == std::string::npos) return 0;
-  size_t start = bytes;
-  while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
-  if (start == bytes) return 0;
-  return std::stoll(text.substr(start, bytes - start));
-}
-
 class ProgressThrottle {
 public:
   bool Due() {
@@ -100,7 +66,7 @@ std::unique_ptr<FtpSession::DataChannel> FtpSession::PrepareData() {
     if (port <= 0) {
       const FtpReply reply = Expect(ftpPasv, "PASV", 2);
       port = ParsePassivePort(reply.LastLine);
-      if (port <= 0 || port > 65535) throw EFtpError("The server sent an invalid passive reply: " + reply.LastLine);
+      if (port <= 0) throw EFtpError("The server sent an invalid passive reply: " + reply.LastLine);
     }
     if (socks) {
       data->Socket.Connect(Settings.ProxyHost, Settings.ProxyPort, wait);
@@ -236,12 +202,12 @@ void FtpSession::AbortTransfer(DataChannel& data) {
   }
 }
 
-void FtpSession::ReceiveData(DataChannel& data, int code, int64_t size,
-                             const std::function<void(const char*, size_t)>& sink) {
+int64_t FtpSession::ReceiveData(DataChannel& data, int code, int64_t size,
+                                const std::function<void(const char*, size_t)>& sink) {
   int64_t count = 0;
   if (data.Empty) {
     if (FEvents.Progress) FEvents.Progress(code, ftpEnded, std::string(), 0, size);
-    return;
+    return 0;
   }
   const FtpWait wait = Wait();
   std::vector<char> buffer(TransferChunk);
@@ -264,6 +230,7 @@ void FtpSession::ReceiveData(DataChannel& data, int code, int64_t size,
   }
   if (FEvents.Progress) FEvents.Progress(code, ftpMoved, std::string(), count, size);
   FinishTransfer(data, code, count, size);
+  return count;
 }
 
 std::string FtpSession::List(const std::string& path) {
@@ -298,15 +265,17 @@ void FtpSession::Retrieve(const std::string& remotePath, const std::string& loca
     if (std::fwrite(bytes, 1, size, file) != size)
       throw EFtpLocalFileError("Unable to write the file " + localFile + ": " + std::strerror(errno));
   };
+  int64_t announced = -1, received = 0;
   try {
     Guarded([&] {
       SetTransferType(Settings.TransferType);
       auto data = PrepareData();
       FtpReply preliminary;
       StartData(*data, "RETR " + remotePath, preliminary);
-      const int64_t size = ParseAnnouncedSize(preliminary.Text);
+      announced = ParseAnnouncedSize(preliminary.Text);
+      const int64_t size = std::max<int64_t>(announced, 0);
       if (FEvents.Progress) FEvents.Progress(ftpRetr, ftpStarted, preliminary.Text, 0, size);
-      ReceiveData(*data, ftpRetr, size, [&](const char* bytes, size_t count) {
+      received = ReceiveData(*data, ftpRetr, size, [&](const char* bytes, size_t count) {
         if (!ascii) return write(bytes, count);
         // Text mode: the network's CR LF line ends become this system's LF.
         std::string converted;
@@ -325,6 +294,11 @@ void FtpSession::Retrieve(const std::string& remotePath, const std::string& loca
       });
       if (pendingCr) write("\r", 1);
     });
+    // A server may report success for a transfer its data connection cut short. Text mode changes line
+    // ends on the way, so only a binary count can be held against the announced size.
+    if (!ascii && announced >= 0 && received != announced)
+      throw EFtpError("The download of " + remotePath + " is incomplete: " + std::to_string(received) + " of " +
+                      std::to_string(announced) + " bytes arrived");
     if (std::fflush(file) != 0 || fsync(fileno(file)) != 0)
       throw EFtpLocalFileError("Unable to write the file " + localFile + ": " + std::strerror(errno));
     std::fclose(file);

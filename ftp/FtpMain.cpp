@@ -655,6 +655,10 @@ void TFtpDialog::StoreFile(const QString& name) {
              MB_OK | MB_ICONWARNING);
     return;
   }
+  if (const QString refusal = FFtp->NameRefusal(remoteName); !refusal.isEmpty()) {
+    Complain(refusal, MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (ListingHasName(remoteName) &&
       ShowMessageBox(this,
                      QStringLiteral("The file ") + remoteName +
