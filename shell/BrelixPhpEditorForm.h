@@ -359,6 +359,8 @@ private:
   void MoveExplorerBar(QMainWindow* to);
   TPanel* FindSheetPanel(const TTabSheet* sheet, int tag) const;
   TEasyEditWidget* SheetEditorWidget(const TTabSheet* sheet) const;
+  // Gives the sheet's editor the keyboard, also when the sheet is shown only once events run.
+  void FocusSheetEditor(const TTabSheet* sheet);
   void ShowSheetPopup(const QPoint& position);
   void CreateMessagesMenus();
   void WireMessagesWindow(TMessagesToolWindow* window);

@@ -160,7 +160,7 @@ void TBrelixPhpEditorForm::OpenFile(const QString& name) {
     ReportOpenError(fileName);
     return;
   }
-  SafeSetFocus(SheetEditorWidget(sheet));
+  FocusSheetEditor(sheet);
   sheet->SetCaption(info.fileName());
   sheet->SetHint(fileName);
   FilesPageControlChange(nullptr);

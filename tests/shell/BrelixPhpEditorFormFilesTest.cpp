@@ -358,6 +358,8 @@ TEST_F(BrelixPhpEditorFormFiles, KeysTypedIntoASheetAreShownInTheStatusBarUndone
     if (&candidate->Editor() == Form->GetActiveEditor())
       editor = candidate;
   ASSERT_NE(editor, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->focusWidget(), editor) << "the opened document takes the keyboard";
   const auto key = [&](int qtKey, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
     QApplication::sendEvent(editor, &press);
