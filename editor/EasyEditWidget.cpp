@@ -3,12 +3,17 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 
+#include "editor/EasyPainter.h"
+#include "platform/qt/KeyTranslation.h"
 #include "platform/qt/QPainterCanvas.h"
 
 namespace {
@@ -22,6 +27,7 @@ TEasyEditWidget::TEasyEditWidget(std::unique_ptr<TCustomEasyEdit> editor, QWidge
   setFocusPolicy(FEditor->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled);
   resize(185, 89);
   FrameChanged();
   FEditor->SetWindow(this);
@@ -129,6 +135,8 @@ void TEasyEditWidget::CaretChanged() {
   if (!IsEmptyRect(FCaretRect))
     InvalidateRect(FCaretRect);
   FCaretRect = rect;
+  if (hasFocus())
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition);
   // A moved caret shows at once and starts a new blink.
   FCaretOn = !IsEmptyRect(rect);
   if (FCaretOn) {
@@ -203,4 +211,115 @@ void TEasyEditWidget::leaveEvent(QEvent* event) {
   QAbstractScrollArea::leaveEvent(event);
   if (FEditor->OnMouseLeave)
     FEditor->OnMouseLeave(*FEditor);
+}
+
+bool TEasyEditWidget::event(QEvent* event) {
+  switch (event->type()) {
+  case QEvent::ShortcutOverride: {
+    // Keys the editor binds in its chord state, and plain typing, go to the editor before menu shortcuts.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const TKeyStroke stroke = TranslateKeyEvent(*key);
+    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (FEditor->TakesKey(stroke.Key, stroke.Shift) || typing) {
+      event->accept();
+      return true;
+    }
+    break;
+  }
+  case QEvent::KeyPress: {
+    // Tab belongs to the editor when it wants it, before focus moves on.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        (FEditor->WantTabs() || (key->modifiers() & Qt::ControlModifier))) {
+      keyPressEvent(key);
+      return true;
+    }
+    break;
+  }
+  default:
+    break;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+void TEasyEditWidget::keyPressEvent(QKeyEvent* event) {
+  TKeyStroke stroke = TranslateKeyEvent(*event);
+  TVirtualKey key = stroke.Key;
+  FEditor->KeyDown(key, stroke.Shift);
+  const bool bound = key == vkNone && stroke.Key != vkNone;
+  // Text typed with Ctrl or Alt held is a command the editor does not know, not a character; AltGr typing
+  // arrives without them.
+  const bool commandChord = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+  const QString text = event->text();
+  if (!text.isEmpty() && !commandChord) {
+    FEditor->KeyPress(text.toStdU16String());
+    event->accept();
+    return;
+  }
+  if (bound || FEditor->KeyHandled()) {
+    event->accept();
+    return;
+  }
+  // Enter and Tab the editor does not want, and unbound keys, go on to the window.
+  event->ignore();
+}
+
+void TEasyEditWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat()) {
+    event->ignore();
+    return;
+  }
+  const TKeyStroke stroke = TranslateKeyEvent(*event);
+  TVirtualKey key = stroke.Key;
+  FEditor->KeyUp(key, stroke.Shift);
+  event->accept();
+}
+
+void TEasyEditWidget::inputMethodEvent(QInputMethodEvent* event) {
+  // Composed text goes in when the input method commits it; the preedit text is the input method's own.
+  if (!event->commitString().isEmpty()) {
+    FEditor->KeyPress(event->commitString().toStdU16String());
+    TVirtualKey key = vkNone;
+    FEditor->KeyUp(key, 0);
+  }
+  event->accept();
+}
+
+QVariant TEasyEditWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+  TCustomEasyEdit& editor = *FEditor;
+  switch (query) {
+  case Qt::ImEnabled:
+    return !editor.ReadOnly();
+  case Qt::ImHints:
+    return static_cast<int>(Qt::ImhMultiLine | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+  case Qt::ImCursorRectangle:
+  case Qt::ImAnchorRectangle: {
+    const TPoint p = editor.TextPosToClient(editor.CaretPos(), editor.View().CaretWrapPart());
+    if (p.X == EasyBeyondView || p.Y == EasyBeyondView)
+      return QRect();
+    const QPoint origin = viewport()->mapTo(const_cast<TEasyEditWidget*>(this), QPoint(p.X, p.Y));
+    return QRect(origin, QSize(1, editor.LineHeight()));
+  }
+  case Qt::ImFont: {
+    QFont font;
+    font.setFamily(editor.Font().Name);
+    font.setPixelSize(editor.Font().PixelSize);
+    return font;
+  }
+  case Qt::ImCursorPosition:
+  case Qt::ImAnchorPosition: {
+    const TPoint caret = editor.CaretPos();
+    const TEasyStrings& lines = editor.Lines();
+    const int size = caret.Y < lines.GetCount() ? static_cast<int>(lines.GetRaw(caret.Y).size()) : 0;
+    return std::min(editor.EditSource().GetCaretTextPos(), size);
+  }
+  case Qt::ImSurroundingText: {
+    const TPoint caret = editor.CaretPos();
+    const TEasyStrings& lines = editor.Lines();
+    return caret.Y < lines.GetCount() ? QString::fromStdU16String(lines.GetRaw(caret.Y)) : QString();
+  }
+  default:
+    return QAbstractScrollArea::inputMethodQuery(query);
+  }
 }

@@ -36,6 +36,13 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+public:
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
   // A scroll-bar action of the user becomes the editor's scroll message.

@@ -176,7 +176,8 @@ public:
   int BlockIndent() const { return FBlockIndent; }
   void SetBlockIndent(int value) { FBlockIndent = value; }
   TEasyBlockSelMode BlockSelMode() const { return FBlockSelMode; }
-  void SetBlockSelMode(TEasyBlockSelMode value) { FBlockSelMode = value; }
+  // A selection of a mode the new value forbids becomes one it allows, or goes.
+  void SetBlockSelMode(TEasyBlockSelMode value);
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor value);
   TEasyBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -322,8 +323,8 @@ public:
   virtual void InvalidateTextRange(TPoint start, TPoint end, TEasySelectionMode mode);
   // Drops the selection and repaints where it was.
   virtual void RemoveSelection();
-  // Deletes the selected text from the source; the clipboard commands give it its effect.
-  virtual void DeleteSelection() {}
+  // Deletes the selected text from the source in one change and drops the selection.
+  virtual void DeleteSelection();
   bool Destroying() const { return FDestroying; }
   // Coordinates. A text position's client point is the left edge of its character; EasyBeyondView stays.
   TPoint TextPosToClient(TPoint pos, TEasyWrapPart wrapPart);
@@ -374,6 +375,83 @@ public:
   // The character painted for a formatting mark on Line; 0 paints none.
   virtual char16_t GetFormattingMark(int line, TEasyFormattingMark mark);
 
+  // Selection
+
+  const TEasySelection& Selection() const { return FView.Selection(); }
+  bool HasSelection() const { return FView.HasSelection(); }
+  // The mode a request may have under BlockSelMode and word wrap.
+  virtual TEasySelectionMode CheckSelectionMode(TEasySelectionMode mode) const;
+  // The one way the selection changes: the mode is checked, an empty rectangle selects nothing, and outside
+  // a change transaction the selection-changed reaction runs.
+  void SetSelection(TPoint start, TPoint end, TEasySelectionMode mode);
+  void Deselect();
+  // Whether a rectangle in a mode covers nothing.
+  bool IsSelectionEmpty(TPoint start, TPoint end, TEasySelectionMode mode) const;
+  virtual bool IsInsideSelection(TPoint pos) const;
+  // True without a selection, and at its start or end (stream) or a corner (block).
+  virtual bool IsSelectionEdge(TPoint pos) const;
+  // The [first, last) columns the selection covers on Line; last is WrapMaxCol for "to the line end".
+  bool SelectionRangeOnLine(int line, int& first, int& last) const;
+  // Moves the caret with a navigation code and extends the selection in Mode from the anchor.
+  virtual void ExtendSelection(TEasySelectionMode mode, TEasyCommandCode code);
+  // The selected text with CR LF between lines; setting it replaces the selection (or inserts at the caret).
+  WideString SelText();
+  void SetSelText(const WideString& value);
+  int SelLength() { return static_cast<int>(SelText().size()); }
+  // Selects Value characters from the selection start (or the caret); a line break counts two.
+  void SetSelLength(int value);
+  void SelectAll();
+  // The caret line with its line break.
+  virtual void SelectLine();
+  // Sets the block mark, or a selection end at the caret.
+  void MarkBlock(bool begin);
+  // Hides a selection, or shows the hidden one again while nothing else was selected meanwhile.
+  void ToggleBlockVisible(TEasyCommandCode code = 0);
+
+  // Keyboard
+
+  // The three stages of a key: the key pressed, the text it types, the key released. Key is cleared when a
+  // binding ran; Text is what the key or an input method typed.
+  void KeyDown(TVirtualKey& key, TShiftState shift);
+  void KeyPress(const WideString& text);
+  void KeyUp(TVirtualKey& key, TShiftState shift);
+  // Whether the key runs a binding in the current chord state, or completes a pending chord; the window
+  // gives such keys to the editor before its menu shortcuts.
+  bool TakesKey(TVirtualKey key, TShiftState shift) const;
+  bool KeyHandled() const { return FKeyHandled; }
+  // Runs a command as a key binding would.
+  void ExecuteCommand(TEasyKeyHandler handler, TEasyCommandCode code);
+  // Typing replaces characters; one flag for all editors.
+  static bool GetOverwriteMode() { return OverwriteFlag(); }
+  void SetOverwriteMode(bool value);
+  // Types text at the caret as one insertion.
+  void InsertTypedText(const WideString& text);
+
+  // The command handlers the key bindings name.
+  virtual void NavigateCommand(TEasyCommandCode code);
+  void StreamSelectCommand(TEasyCommandCode code) { ExtendSelection(smStream, code); }
+  void BlockSelectCommand(TEasyCommandCode code) { ExtendSelection(smBlock, code); }
+  virtual void EditCommand(TEasyCommandCode code);
+  void ExtraCommand(TEasyCommandCode code);
+  virtual void KeyCommand(TEasyCommandCode code);
+  virtual void UndoRedoCommand(TEasyCommandCode code);
+  virtual void BlockCommand(TEasyCommandCode code);
+  void ToggleCommand(TEasyCommandCode code);
+  // Find, replace, go to line and search again belong to the dialogs; the editor alone does nothing.
+  virtual void ExecuteDialogCommand(TEasyCommandCode /*code*/) {}
+  virtual void SearchAgain(TEasyCommandCode /*code*/) {}
+  void SetBookmarkCommand(TEasyCommandCode code);
+  void GotoBookmarkCommand(TEasyCommandCode code);
+  virtual void ShowCodeTemplates(TEasyCommandCode /*code*/) {}
+  virtual void JumpToMatchingBracket(TEasyCommandCode /*code*/) {}
+  virtual void StartIncrementalSearch(TEasyCommandCode /*code*/) {}
+  // Moves the view a page and keeps the caret at its place in the window.
+  void ScrollPage(bool up);
+  // The column Enter indents to (ForTab false) or Tab moves to (true).
+  int SmartTabColumn(bool forTab);
+  // Replaces the word before the caret when OnWordAutoCorrect offers a correction.
+  void AutoCorrectWord();
+
 protected:
   // Fills the line store from another list.
   virtual void AssignLines(const TEasyWideStrings& source);
@@ -401,6 +479,9 @@ protected:
   virtual void SourceNotification(TCustomEasyEditSource& sender, TEasySourceNotifyRec* record);
   virtual void DoSourceChanged(TEasyEditSourceStates states);
   virtual void DoSelectionChanged();
+  // Runs after a selection change outside a change transaction: the hidden block is forgotten, brackets
+  // are matched again, OnSelectionChanged.
+  virtual void SelectionChanged();
 
 private:
   void LinkSource(TCustomEasyEditSource& source);
@@ -424,6 +505,17 @@ private:
   int WrapOneLine(int line, const WideString& text, int rowIndex, const TEasyCharSet& breakChars);
   // Re-wraps all lines keeping the text line at the top of the view: the width rows wrap at changed.
   void RewrapKeepingTop();
+  // Navigation steps.
+  void WordLeft();
+  void WordRight();
+  void WordEnd();
+  void LineEnd(bool full);
+  void LineStart();
+  // Deletes from the caret to where a navigation code moves it, after block command Before (0: none).
+  void RangeDelete(TEasyCommandCode before, int navCode, bool restoreCaret);
+  // Deletes a selection that holds text when eoOverwriteBlocks asks typing to replace it.
+  void DeleteSelectionForTyping();
+  void InsertTab();
 
   TEasyEditWindow* FWindow = nullptr;
   int FWidth = 185;
@@ -483,6 +575,19 @@ private:
   bool FUpdatingScrollBars = false;
   int FLongestLine = -1;
   int FLongestLineLength = 0;
+
+  // Keyboard selection without eoPersistentBlocks extends from here.
+  TPoint FSelAnchor;
+  // A hidden block, shown again by ToggleBlockVisible until the selection changes.
+  TEasySelection FHiddenBlock;
+  bool FBlockHidden = false;
+  // Set when a key-down ran a binding: the text of that key is not typed.
+  bool FKeyHandled = false;
+  // The pending chord state was entered by a pure prefix (Ctrl+K): its second key never types.
+  bool FChordPrefix = false;
+  // A run of page moves keeps the caret's place in the window.
+  bool FPaging = false;
+  TPoint FPagePoint;
 };
 
 // The editor the program places on its sheets.

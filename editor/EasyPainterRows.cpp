@@ -60,13 +60,14 @@ void MapColumns(std::u16string_view raw, const TTabStopList& tabs, int first, in
   }
 }
 
-// The [first, last) columns a selection covers on a line; false when it covers none.
-bool SelectionColumns(const TEasySelection& s, int line, int& first, int& last) {
+// The [first, last) columns a selection covers on a line; false when it covers none. A block covers its
+// right edge column unless reduced.
+bool SelectionColumns(const TEasySelection& s, int line, int& first, int& last, bool reducedBlock = true) {
   if (s.Mode == smBlock) {
     if (line < std::min(s.Start.Y, s.End.Y) || line > std::max(s.Start.Y, s.End.Y))
       return false;
     first = std::min(s.Start.X, s.End.X);
-    last = std::max(s.Start.X, s.End.X);
+    last = std::max(s.Start.X, s.End.X) + (reducedBlock ? 0 : 1);
     return first < last;
   }
   if (s.Mode != smStream || line < s.Start.Y || line > s.End.Y)
@@ -243,7 +244,8 @@ void TEasyPainter::PrepareLine(TLinePaint& paint, int line, bool eolMark, const 
   paint.SelColors = !paint.Focused && differ ? inactive : active;
   const TEasyEditViewState& view = FOwner.View();
   if (view.HasSelection() && (paint.Focused || !FOwner.HideSelection()))
-    paint.HasSelection = SelectionColumns(view.Selection(), line, paint.SelStart, paint.SelEnd);
+    paint.HasSelection = SelectionColumns(view.Selection(), line, paint.SelStart, paint.SelEnd,
+                                          FOwner.HasOption(eoReduceBlockSel));
   if (FOwner.HasOption(eoEnableSearchHighlight))
     paint.HasMatch = SelectionColumns(view.SearchMatch(), line, paint.MatchStart, paint.MatchEnd);
   const TEasyLineDivider& divider = FOwner.LineDivider();

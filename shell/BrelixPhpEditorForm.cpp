@@ -37,6 +37,8 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   FHiddenEasyEdit->SetParser(FSyntaxHighlighting.get());
   // Documents number their lines from 1, as the status bar, the syntax check and PHP's messages do.
   FHiddenEasyEdit->LineNumbers().SetStartFrom(1);
+  // Tab indents in the document editors instead of moving the focus.
+  FHiddenEasyEdit->SetWantTabs(true);
   FHiddenEasyEdit->OnSourceChanged = [this](TCustomEasyEdit& sender, TEasyEditSourceStates states) {
     HiddenEasyEditSourceChanged(&sender, states);
   };

@@ -369,6 +369,8 @@ private:
   TEasyEditWidget* SheetEditorWidget(const TTabSheet* sheet) const;
   // The sheet editor that Watched is, or whose viewport it is; null for anything else.
   TEasyEditWidget* FilteredEditor(const QObject* watched) const;
+  // Gives the sheet's editor the keyboard, also when the sheet is shown only once events run.
+  void FocusSheetEditor(const TTabSheet* sheet);
   void ShowSheetPopup(const QPoint& position);
   void CreateMessagesMenus();
   void WireMessagesWindow(TMessagesToolWindow* window);

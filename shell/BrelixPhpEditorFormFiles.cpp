@@ -162,7 +162,7 @@ void TBrelixPhpEditorForm::OpenFile(const QString& name) {
     ReportOpenError(fileName);
     return;
   }
-  SafeSetFocus(SheetEditorWidget(sheet));
+  FocusSheetEditor(sheet);
   sheet->SetCaption(info.fileName());
   sheet->SetHint(fileName);
   FilesPageControlChange(nullptr);
@@ -185,10 +185,8 @@ void TBrelixPhpEditorForm::OpenCommandLine(const QStringList& arguments) {
       if (argument.size() > 1 && !argument.startsWith('-'))
         OpenFile(argument);
   }
-  // The user types into the document first. A sheet made while the window is being shown is not visible yet,
-  // so the focus is set on it directly; the window hands it over when it becomes active.
-  if (TEasyEditWidget* editor = SheetEditorWidget(GetActiveSheet()))
-    editor->setFocus(Qt::OtherFocusReason);
+  // The user types into the document first; the window hands the focus over when it becomes active.
+  FocusSheetEditor(GetActiveSheet());
 }
 
 void TBrelixPhpEditorForm::OpenHandedOverFiles(const QStringList& arguments) {

@@ -276,8 +276,12 @@ QMenu* TBrelixPhpEditorForm::CreateEditMenu() {
   });
   menu->addSeparator();
   for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"TBCut", "Cut"}, {"TBCopy", "Copy"}, {"TBPaste", "Paste"}, {"TBSelectAll", "Select all"}})
+           {"TBCut", "Cut"}, {"TBCopy", "Copy"}, {"TBPaste", "Paste"}})
     menu->addAction(NotAvailable(NewItem(name, caption)));
+  connect(AddTo(menu, NewItem("TBSelectAll", "Select all")), &QAction::triggered, this, [this] {
+    if (GetActiveSheet())
+      FActiveEdit->SelectAll();
+  });
   menu->addSeparator();
   for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
            {"TBUppercase", "Uppercase"}, {"TBLowercase", "Lowercase"}, {"TBCommentBlock", "Comment Block"}})

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QPointer>
 #include <QListWidget>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "editor/EasyEditWidget.h"
@@ -50,6 +52,9 @@ TTabSheet* TBrelixPhpEditorForm::NewSheet() {
   if (Hooks.LoadEditorSettings)
     Hooks.LoadEditorSettings();
   CopyEditorConfig(editor, *FHiddenEasyEdit);
+  // The menus show the shortcuts of the scheme the editors use.
+  if (property("KeyMapping").toInt() != editor.KeyMapping())
+    ApplyCommandShortCuts(editor.KeyMapping());
   editor.LineNumbers().SetVisible(FTBXShowLineNumbers->isChecked());
   if (const auto lineBreak =
           LineBreakFromTicks(FTBOFWindows->isChecked(), FTBOFUnix->isChecked(), FTBOFMac->isChecked()))
@@ -324,10 +329,22 @@ void TBrelixPhpEditorForm::FilesPageControlChange(QObject* sender) {
   FActiveEdit->LineNumbers().SetVisible(FTBXShowLineNumbers->isChecked());
   if (sender) {
     if (sheet)
-      SafeSetFocus(SheetEditorWidget(sheet));
+      FocusSheetEditor(sheet);
     if (Hooks.RestartInspectorTimer)
       Hooks.RestartInspectorTimer();
   }
+}
+
+void TBrelixPhpEditorForm::FocusSheetEditor(const TTabSheet* sheet) {
+  TEasyEditWidget* widget = SheetEditorWidget(sheet);
+  if (!widget)
+    return;
+  SafeSetFocus(widget);
+  // A sheet made just now is shown by the page control's layout pass.
+  QTimer::singleShot(0, widget, [editor = QPointer<TEasyEditWidget>(widget)] {
+    if (editor && !editor->hasFocus())
+      SafeSetFocus(editor);
+  });
 }
 
 void TBrelixPhpEditorForm::UpdateStatusBar(TStatusBarPanels* statusBar, TEasyEditSourceStates states) {

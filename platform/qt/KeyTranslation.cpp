@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <iterator>
+
 namespace {
 
 struct TQtKeyCode {
@@ -49,6 +51,29 @@ TVirtualKey KeypadKey(int qtKey) {
 constexpr quint32 DigitRowFirstScanCode = 10;
 constexpr quint32 DigitRowLastScanCode = 19;
 
+// The US layout's letter and punctuation keys by physical key (evdev code + 8), for layouts whose keys type
+// other scripts: Ctrl+letter then still means the key that carries the Latin letter.
+TVirtualKey UsKeyOfScanCode(quint32 scanCode) {
+  static constexpr char16_t rows[][14] = {
+      {u'-', u'='},                                                               // 20, 21
+      {u'Q', u'W', u'E', u'R', u'T', u'Y', u'U', u'I', u'O', u'P', u'[', u']'},   // 24 ..
+      {u'A', u'S', u'D', u'F', u'G', u'H', u'J', u'K', u'L', u';', u'\'', u'`'}, // 38 ..
+      {u'\\', u'Z', u'X', u'C', u'V', u'B', u'N', u'M', u',', u'.', u'/'},      // 51 ..
+  };
+  static constexpr quint32 firsts[] = {20, 24, 38, 51};
+  for (std::size_t row = 0; row < std::size(firsts); ++row) {
+    const quint32 first = firsts[row];
+    if (scanCode < first)
+      continue;
+    const quint32 index = scanCode - first;
+    if (index < 14 && rows[row][index] != 0) {
+      const char16_t ch = rows[row][index];
+      return ch >= u'A' && ch <= u'Z' ? vkLetter(static_cast<char>(ch)) : VkKeyScan(ch).Key;
+    }
+  }
+  return vkNone;
+}
+
 } // namespace
 
 TShiftState ShiftStateFromModifiers(Qt::KeyboardModifiers modifiers) {
@@ -77,6 +102,11 @@ TKeyStroke TranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nati
     return {vkDigit(static_cast<int>(nativeScanCode - DigitRowFirstScanCode + 1) % 10), shift};
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
     return {vkLetter(static_cast<char>(qtKey)), shift};
+  // A key of another script (Cyrillic, Greek): the US key at the same place.
+  if (qtKey > Qt::Key_AsciiTilde && qtKey < Qt::Key_Escape && nativeScanCode != 0) {
+    if (const TVirtualKey key = UsKeyOfScanCode(nativeScanCode); key != vkNone)
+      return {key, shift};
+  }
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
     return {static_cast<TVirtualKey>(qtKey), shift};
   // Punctuation: Qt's code is the character typed, shifted or not; the key is the US key that types it.

@@ -352,7 +352,9 @@ TEST_F(EasyPainterTest, SelectionSearchMatchAndLineColoursDecideEachRunsColours)
   } cases[] = {
       {"stream selection", {{2, 0}, {5, 0}, smStream}, {}, false, 0,
        {"ab:#000000/#ffffff", "cde:#ffffff/#000080", "fgh:#000000/#ffffff"}},
-      {"block selection", {{6, 0}, {1, 3}, smBlock}, {}, false, 0,
+      {"block selection covers its right edge", {{6, 0}, {1, 3}, smBlock}, {}, false, 0,
+       {"a:#000000/#ffffff", "bcdefg:#ffffff/#000080", "h:#000000/#ffffff"}},
+      {"reduced block selection", {{6, 0}, {1, 3}, smBlock}, {}, false, eoReduceBlockSel,
        {"a:#000000/#ffffff", "bcdef:#ffffff/#000080", "gh:#000000/#ffffff"}},
       {"colour selection keeps the text colour", {{0, 0}, {2, 0}, smStream}, {}, false, eoColorSelection,
        {"ab:#000000/#000080", "cdefgh:#000000/#ffffff"}},

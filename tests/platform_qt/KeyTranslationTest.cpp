@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         TTranslationCase{"CtrlShift0ArrivesAsParen", Qt::Key_ParenRight, Ctrl | Shift, 0, {'0', ssCtrl | ssShift}},
         TTranslationCase{"DigitRowFoundByPhysicalKey", Qt::Key_Eacute, Ctrl | Shift, 11, {'2', ssCtrl | ssShift}},
         TTranslationCase{"DigitRowZeroFoundByPhysicalKey", Qt::Key_Agrave, Ctrl, 19, {'0', ssCtrl}},
+        // Keys of a Cyrillic or Greek layout count as the US keys at the same place.
+        TTranslationCase{"CtrlCyrillicOnTheZKey", 0x042F, Ctrl, 52, {'Z', ssCtrl}},
+        TTranslationCase{"CtrlShiftCyrillicOnTheKKey", 0x041B, Ctrl | Shift, 45, {'K', ssCtrl | ssShift}},
+        TTranslationCase{"GreekOnTheQKey", 0x03C2, None, 24, {'Q', 0}},
+        TTranslationCase{"CyrillicOnTheBracketKey", 0x0425, Ctrl, 34, {vkOem4, ssCtrl}},
+        TTranslationCase{"LatinLetterKeepsItsOwnKey", Qt::Key_Z, Ctrl, 29, {'Z', ssCtrl}},
         TTranslationCase{"KeypadMinus", Qt::Key_Minus, Keypad, 0, {vkSubtract, 0}},
         TTranslationCase{"AltKeypadMinus", Qt::Key_Minus, Alt | Keypad, 0, {vkSubtract, ssAlt}},
         TTranslationCase{"KeypadPlus", Qt::Key_Plus, Keypad, 0, {vkAdd, 0}},

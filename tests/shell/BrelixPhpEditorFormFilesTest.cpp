@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
@@ -15,11 +16,13 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "editor/EasyEditWidget.h"
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/SheetParts.h"
+#include "shell/SheetRules.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -345,4 +348,39 @@ TEST_F(BrelixPhpEditorFormFiles, DroppedFilesOpenInDropOrderAndAnOpenOneAsksOnce
   EXPECT_EQ(Hints(), (QStringList{two, three, one}));
   EXPECT_EQ(Seams.MessageBoxes.size(), 1u);
   EXPECT_EQ(Form->FilesPageControl()->ActivePageIndex(), 0) << "No switched to the open file";
+}
+
+TEST_F(BrelixPhpEditorFormFiles, KeysTypedIntoASheetAreShownInTheStatusBarUndoneAndSaved) {
+  const QString script = WriteFile("page.php", "<?php\r\necho 1;\r\n");
+  Form->OpenFile(script);
+  QWidget* editor = nullptr;
+  for (auto* candidate : Form->findChildren<TEasyEditWidget*>())
+    if (&candidate->Editor() == Form->GetActiveEditor())
+      editor = candidate;
+  ASSERT_NE(editor, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->focusWidget(), editor) << "the opened document takes the keyboard";
+  const auto key = [&](int qtKey, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QApplication::sendEvent(editor, &release);
+  };
+  key(Qt::Key_End, {}, Qt::ControlModifier);
+  key(Qt::Key_Return, QStringLiteral("\r"));
+  for (const QChar ch : QStringLiteral("$a = 2;"))
+    key(ch.unicode(), ch);
+  EXPECT_EQ(Form->StatusBar()->PanelText(0), CaretPosText({7, 2}));
+  EXPECT_EQ(Form->GetActiveSheet()->ImageIndex(), tiModified);
+  key(Qt::Key_Insert, {});
+  EXPECT_EQ(Form->StatusBar()->PanelText(3), "Overwrite");
+  key(Qt::Key_Insert, {});
+
+  key(Qt::Key_Z, {}, Qt::ControlModifier);
+  key(Qt::Key_Z, QStringLiteral("Z"), Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(Form->TBSaveClick(Form->TBSave()));
+  EXPECT_EQ(ReadFile(script), "<?php\r\necho 1;\r\n$a = 2;\r\n");
+  EXPECT_EQ(Form->GetActiveSheet()->ImageIndex(), tiPlain);
+  EXPECT_EQ(Form->findChild<QAction*>("TBUndo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z))
+      << "the menu names the editor's key of the scheme";
 }

@@ -88,7 +88,7 @@ TEST_F(BrelixPhpEditorFormMenus, EditorTakesItsChordKeysBeforeMenuShortcuts) {
   taken.ignore();
   QApplication::sendEvent(widget, &taken);
   EXPECT_TRUE(taken.isAccepted());
-  QKeyEvent passed(QEvent::ShortcutOverride, Qt::Key_O, Qt::ControlModifier);
+  QKeyEvent passed(QEvent::ShortcutOverride, Qt::Key_P, Qt::ControlModifier); // bound in no scheme map
   passed.ignore();
   QApplication::sendEvent(widget, &passed);
   EXPECT_FALSE(passed.isAccepted());

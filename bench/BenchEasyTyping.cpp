@@ -1,0 +1,95 @@
+// Typing into the middle of a 300,000-line coloured PHP document through the editor's window: a key event
+// until the text and its colours are up to date, and repainting the row it changed. Both must cost the line,
+// not the document.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "bench/support/SamplePage.h"
+#include "editor/EasyEditWidget.h"
+#include "platform/core/Paths.h"
+#include "text/EasyEditorParser.h"
+
+namespace {
+
+constexpr int kLines = 300'000;
+
+struct Typing {
+  Typing() {
+    parser.LoadRulesFromFile(ProgramDir() + "SyntaxHighlighting.rules");
+    TEasyStrings lines;
+    FillSampleLines(lines, kLines);
+    TCustomEasyEdit& e = widget.Editor();
+    e.EditSource().SetLines(lines);
+    e.SetParser(&parser);
+    widget.resize(1200, 900);
+    widget.show();
+    line = SampleDocumentLine(kLines / 2, kSampleEchoLine);
+    e.EditSource().SetCaretPos(kSampleEchoStringColumn, line);
+    e.CenterCaretLine(false);
+    e.EditSource().ParseToLine(e.Lines().GetCount() - 1);
+    QApplication::processEvents();
+  }
+  void Key(int qtKey, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(&widget, &release);
+  }
+  TEasyEditorParser parser;
+  TEasyEditWidget widget;
+  int line = 0;
+};
+
+Typing& TheEditor() {
+  static int argc = 1;
+  static char name[] = "BenchEasyTyping";
+  static char* argv[] = {name, nullptr};
+  static const bool offscreen = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+  }();
+  (void)offscreen;
+  static QApplication app(argc, argv);
+  static Typing typing;
+  return typing;
+}
+
+// A letter into a string and Backspace after it: the line's end state stays, so only the line is coloured.
+void BM_KeyToSourceAndColours(benchmark::State& state) {
+  Typing& t = TheEditor();
+  for (auto _ : state) {
+    t.Key(Qt::Key_X, QStringLiteral("x"));
+    t.Key(Qt::Key_Backspace, QString());
+  }
+  state.SetItemsProcessed(state.iterations() * 2); // keys
+}
+BENCHMARK(BM_KeyToSourceAndColours)->Unit(benchmark::kMicrosecond);
+
+// A quote opens a string that runs on: the lines below are coloured again down to the view's look-ahead.
+void BM_KeyChangingTheLineEndState(benchmark::State& state) {
+  Typing& t = TheEditor();
+  for (auto _ : state) {
+    t.Key(Qt::Key_QuoteDbl, QStringLiteral("\""));
+    t.Key(Qt::Key_Backspace, QString());
+  }
+  state.SetItemsProcessed(state.iterations() * 2); // keys
+}
+BENCHMARK(BM_KeyChangingTheLineEndState)->Unit(benchmark::kMicrosecond);
+
+// The row a keystroke changed, painted into the window.
+void BM_RepaintChangedRow(benchmark::State& state) {
+  Typing& t = TheEditor();
+  TCustomEasyEdit& e = t.widget.Editor();
+  t.Key(Qt::Key_X, QStringLiteral("x"));
+  const int y = e.TextPosToClient(e.CaretPos(), 0).Y;
+  const QRect row(0, y, t.widget.viewport()->width(), e.LineHeight());
+  for (auto _ : state)
+    t.widget.viewport()->repaint(row);
+  t.Key(Qt::Key_Backspace, QString());
+}
+BENCHMARK(BM_RepaintChangedRow)->Unit(benchmark::kMicrosecond);
+
+} // namespace
