@@ -45,6 +45,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   CreateFileActions();
   CreateRunActions();
   CreateMenus();
+  LoadStoredEditorSettings();
   // The watch is there for the code explorer's worker; it stays switched off.
   FScreenSaverCheck = new TScreenSaverCheck(this);
   FScreenSaverCheck->SetEnabled(false);
