@@ -50,6 +50,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   CreateRunActions();
   CreateMenus();
   CreateExplorerBar();
+  LoadStoredEditorSettings();
   // The watch is there for the code explorer's worker; it stays switched off.
   FScreenSaverCheck = new TScreenSaverCheck(this);
   FScreenSaverCheck->SetEnabled(false);

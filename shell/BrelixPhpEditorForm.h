@@ -307,6 +307,10 @@ public:
   void ProjectsDockablePanelVisibleChanged(bool visible);
   void TBExitClick();
   void TBRunOptionsClick();
+  // View > Editor Options: the Customize dialog; OK applies to the template and every open editor and stores.
+  void TBOptionsClick();
+  // The edit commands' shortcuts and hints under the template editor's keyboard scheme.
+  void UpdateMenuShortCuts();
   // The window state in the settings: ticks, recent files, bars, the file explorer's folder and mask.
   void FormStorageSavePlacement();
   void FormStorageRestorePlacement();
@@ -361,6 +365,8 @@ private:
   void SetActiveLineBreak(TEasyLineBreak lineBreak);
   void SetActiveEncoding(TEasyTextEncoding encoding);
   void LoadSyntaxHighlighting();
+  // The stored editor settings into the template editor and the parser, and the menus after them.
+  void LoadStoredEditorSettings();
   void BuildSheetParts(TTabSheet* sheet, int number);
   void LoadCodeTemplates(TCustomEasyEdit& editor);
   void MoveExplorerBar(QMainWindow* to);

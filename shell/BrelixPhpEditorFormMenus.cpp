@@ -352,7 +352,7 @@ QMenu* TBrelixPhpEditorForm::CreateViewMenu() {
   connect(FTBXShowLineNumbers, &QAction::triggered, this, [this] { TBXShowLineNumbersClick(); });
   menu->addSeparator();
   menu->addAction(NotAvailable(NewItem("TBCustomizeCodeTemplates", "Customize Code Templates...")));
-  menu->addAction(NotAvailable(NewItem("TBEditorOptions", "Editor Options...")));
+  menu->addAction(NewItem("TBEditorOptions", "Editor Options..."));
   return menu;
 }
 

@@ -62,7 +62,8 @@ TEST_F(BrelixPhpEditorForm, WithoutSheetsCommandsReachTheTemplateEditor) {
 }
 
 TEST_F(BrelixPhpEditorForm, NewSheetBuildsItsPartsAndCopiesTheTemplate) {
-  Form->HiddenEasyEdit().SetBlockIndent(7);
+  // The margin is a setting the stored settings leave alone while they do not name it.
+  Form->HiddenEasyEdit().Margin().SetPosition(97);
   Form->TBOFUnix()->setChecked(true);
   TTabSheet* sheet = Form->NewSheet();
   EXPECT_EQ(sheet->objectName(), "Sheet1");
@@ -94,7 +95,7 @@ TEST_F(BrelixPhpEditorForm, NewSheetBuildsItsPartsAndCopiesTheTemplate) {
   EXPECT_EQ(Form->GetSheetEditor(1), nullptr);
   EXPECT_EQ(Form->FActiveEdit, editor);
   EXPECT_EQ(editor->Parser(), &Form->SyntaxHighlighting());
-  EXPECT_EQ(editor->BlockIndent(), 7);
+  EXPECT_EQ(editor->Margin().Position(), 97);
   EXPECT_EQ(editor->LineBreak(), lbLF);
   EXPECT_TRUE(editor->LineNumbers().Visible());
   EXPECT_EQ(editor->AutoCorrectDelims(), SheetAutoCorrectDelims);

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "editor/EasyEditor.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SettingsStore.h"
+#include "shell/BrelixPhpEditorForm.h"
+#include "shell/CustomizeForm.h"
+#include "shell/EditorSettingsStore.h"
+#include "text/EasyColorSchemes.h"
+#include "text/EasyEditorParser.h"
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const std::string Key = EditorSettingsKey;
+
+class CustomizeDialog : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TSettingsStore::Default().DeleteKey(Key);
+    TCustomEasyEdit::StoreOverwriteFlag(false);
+    Form = std::make_unique<TBrelixPhpEditorForm>();
+  }
+  void TearDown() override {
+    Form.reset();
+    TSettingsStore::Default().DeleteKey(Key);
+    TCustomEasyEdit::StoreOverwriteFlag(false);
+  }
+
+  // Opens the dialog from the menu, lets Step set its controls, then presses OK or Cancel.
+  void RunDialog(const std::function<void(TCustomizeForm&)>& step, bool ok) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TCustomizeForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ran = true;
+      step(*dialog);
+      auto* buttons = dialog->findChild<QDialogButtonBox*>("Buttons");
+      buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    Form->findChild<QAction*>("TBEditorOptions")->trigger();
+    EXPECT_TRUE(ran);
+  }
+
+  template <class T>
+  static T* Control(TCustomizeForm& dialog, const char* name) {
+    T* control = dialog.findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+
+  // One change on each page.
+  static void ChangeEveryPage(TCustomizeForm& dialog) {
+    Control<QCheckBox>(dialog, "cbInsertMode")->setChecked(false);
+    Control<QCheckBox>(dialog, "cbUseTabCharacter")->setChecked(false);
+    Control<QComboBox>(dialog, "cbEditorSpeedSetting")->setCurrentIndex(kmBrief);
+    Control<QComboBox>(dialog, "cbTabStops")->setCurrentText("4");
+    Control<QComboBox>(dialog, "cbEditorFont")->setCurrentText("DejaVu Sans Mono");
+    Control<QComboBox>(dialog, "cbSize")->setCurrentText("14");
+    Control<QComboBox>(dialog, "cbRightMargin")->setCurrentText("100");
+    Control<QCheckBox>(dialog, "cbPaintBeyondEof")->setChecked(true);
+    auto* scheme = Control<QComboBox>(dialog, "cbColorSpeedSetting");
+    scheme->setCurrentIndex(cmVisualStudio);
+    emit scheme->activated(cmVisualStudio);
+    // An edit after choosing the scheme wins over the scheme's own look.
+    Control<QListWidget>(dialog, "lsbElements")->setCurrentRow(1);
+    Control<QCheckBox>(dialog, "chbItalic")->setChecked(true);
+  }
+
+  static void ExpectChanged(TCustomEasyEdit& editor) {
+    EXPECT_TRUE(TCustomEasyEdit::OverwriteFlag());
+    EXPECT_FALSE(editor.SourceOptions() & srUseTab);
+    EXPECT_EQ(editor.KeyMapping(), kmBrief);
+    EXPECT_EQ(editor.EditSource().GetTabStops(), "4");
+    EXPECT_EQ(editor.Font().Name, "DejaVu Sans Mono");
+    EXPECT_EQ(PixelsToPoints(editor.Font().PixelSize), 14);
+    EXPECT_EQ(editor.Margin().Position(), 100);
+    EXPECT_TRUE(editor.LineNumbers().Options() & LineNumbersOptionBit(lnPaintBeyondEof));
+  }
+
+  std::unique_ptr<TBrelixPhpEditorForm> Form;
+};
+
+std::string Stored(const std::string& name) { return RegReadString(HKEY_CURRENT_USER, Key, name, "<none>"); }
+
+bool StoredBool(const std::string& subKey, const std::string& name) {
+  return RegReadBool(HKEY_CURRENT_USER, Key + "\\" + subKey, name, false);
+}
+
+void ExpectBriefBindings(TCustomEasyEdit& editor, QAction* find) {
+  const TEasyKeyData* key = editor.KeyList().FindKey(vkFunction(5), 0, 0);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->Code, ecFind);
+  EXPECT_EQ(find->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+TEST_F(CustomizeDialog, OkAppliesToEveryEditorStoresAndASecondStartReadsItBack) {
+  Form->NewSheet();
+  Form->NewSheet();
+  const TEasyStyleRecord scheme = ColorScheme(cmVisualStudio)[1];
+  RunDialog(ChangeEveryPage, true);
+
+  for (TCustomEasyEdit* editor : {&Form->HiddenEasyEdit(), Form->GetSheetEditor(0), Form->GetSheetEditor(1)}) {
+    SCOPED_TRACE(editor == &Form->HiddenEasyEdit() ? "template" : "sheet");
+    ExpectChanged(*editor);
+    ExpectBriefBindings(*editor, Form->Item("TBFind"));
+  }
+  EXPECT_EQ(Form->Item("TBtnUndo")->toolTip(), "Undo (Alt+U)");
+  const TEasyParserStyle& style = Form->SyntaxHighlighting().Styles().Items(1);
+  EXPECT_EQ(Form->SyntaxHighlighting().ColorMapping(), cmVisualStudio);
+  EXPECT_EQ(style.FontColor(), scheme.FontColor);
+  EXPECT_EQ(style.FontStyle(), scheme.FontStyle | fsItalic);
+
+  EXPECT_TRUE(StoredBool("Options", "InsertMode"));
+  EXPECT_FALSE(StoredBool("SourceOptions", "UseTabCharacter"));
+  EXPECT_TRUE(StoredBool("LineNumbersOptions", "PaintBeyondEof"));
+  EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, Key, "KeyMapping", -1), kmBrief);
+  EXPECT_EQ(Stored("TabStops"), "4");
+  EXPECT_EQ(Stored("EditorFont"), "DejaVu Sans Mono");
+  EXPECT_EQ(Stored("FontSize"), "14");
+  EXPECT_EQ(Stored("MarginPosition"), "100");
+  EXPECT_EQ(Stored("const_GutterWidth"), "32");
+  EXPECT_EQ(Stored("BlockIndent"), "2");
+
+  // A second start of the program reads the same settings file.
+  Form.reset();
+  TCustomEasyEdit::StoreOverwriteFlag(false);
+  Form = std::make_unique<TBrelixPhpEditorForm>();
+  ExpectChanged(Form->HiddenEasyEdit());
+  Form->NewSheet();
+  ExpectChanged(*Form->GetSheetEditor(0));
+  ExpectBriefBindings(*Form->GetSheetEditor(0), Form->Item("TBFind"));
+  EXPECT_EQ(Form->SyntaxHighlighting().ColorMapping(), cmVisualStudio);
+  EXPECT_EQ(Form->SyntaxHighlighting().Styles().Items(1).FontStyle(), scheme.FontStyle | fsItalic);
+}
+
+struct TSnapshot {
+  FontDescription Font;
+  TEasyKeyMapping KeyMapping;
+  TEasySourceOptions SourceOptions;
+  TEasyEditorOptions Options;
+  std::string TabStops;
+  int Margin, Gutter, BlockIndent;
+  TEasyLineNumbersOptions LineNumbers;
+  bool Overwrite;
+  bool operator==(const TSnapshot&) const = default;
+};
+
+TSnapshot Snapshot(TCustomEasyEdit& editor) {
+  return {editor.Font(),      editor.KeyMapping(),         editor.SourceOptions(),      editor.Options(),
+          editor.EditSource().GetTabStops(), editor.Margin().Position(), editor.Gutter().Width(),
+          editor.BlockIndent(), editor.LineNumbers().Options(), TCustomEasyEdit::OverwriteFlag()};
+}
+
+std::vector<std::tuple<TColor, TColor, TFontStyles>> Looks(const TEasyEditorParser& parser) {
+  std::vector<std::tuple<TColor, TColor, TFontStyles>> looks;
+  for (int i = 0; i < parser.Styles().Count(); ++i)
+    looks.emplace_back(parser.Styles().Items(i).FontColor(), parser.Styles().Items(i).Color(),
+                       parser.Styles().Items(i).FontStyle());
+  return looks;
+}
+
+TEST_F(CustomizeDialog, CancelChangesNeitherEditorsNorStore) {
+  Form->NewSheet();
+  const TSnapshot before = Snapshot(*Form->GetSheetEditor(0));
+  const auto looks = Looks(Form->SyntaxHighlighting());
+  RunDialog(ChangeEveryPage, false);
+  EXPECT_TRUE(Snapshot(*Form->GetSheetEditor(0)) == before);
+  EXPECT_TRUE(Snapshot(Form->HiddenEasyEdit()) == before);
+  EXPECT_EQ(Looks(Form->SyntaxHighlighting()), looks);
+  EXPECT_FALSE(TSettingsStore::Default().KeyExists(Key));
+  EXPECT_EQ(Form->Item("TBFind")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+}
+
+TEST_F(CustomizeDialog, OkWithoutChangesKeepsEverythingInBothInsertAndOverwriteMode) {
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    TCustomEasyEdit::StoreOverwriteFlag(overwrite);
+    const TSnapshot before = Snapshot(Form->HiddenEasyEdit());
+    const auto looks = Looks(Form->SyntaxHighlighting());
+    RunDialog([](TCustomizeForm&) {}, true);
+    EXPECT_TRUE(Snapshot(Form->HiddenEasyEdit()) == before);
+    EXPECT_EQ(Looks(Form->SyntaxHighlighting()), looks);
+    EXPECT_EQ(StoredBool("Options", "InsertMode"), overwrite);
+  }
+  // The first start's defaults, as stored.
+  EXPECT_EQ(Stored("EditorFont"), "Courier New");
+  EXPECT_EQ(Stored("FontSize"), "10");
+  EXPECT_EQ(Stored("MarginPosition"), "80");
+  EXPECT_EQ(Stored("const_GutterWidth"), "32");
+  EXPECT_EQ(Stored("TabStops"), "8");
+  EXPECT_EQ(Stored("BlockIndent"), "2");
+  EXPECT_TRUE(StoredBool("SourceOptions", "AutoIndentMode"));
+  EXPECT_TRUE(StoredBool("LineNumbersOptions", "PaintOnGutter"));
+}
+
+TEST_F(CustomizeDialog, NumbersThatAreNotNumbersFallBackAndApplyTheRest) {
+  const int size = PixelsToPoints(Form->HiddenEasyEdit().Font().PixelSize);
+  RunDialog(
+      [](TCustomizeForm& dialog) {
+        Control<QComboBox>(dialog, "cbBlockIndent")->setCurrentText("x");
+        Control<QComboBox>(dialog, "cbRightMargin")->setCurrentText("");
+        Control<QComboBox>(dialog, "cbGutterWidth")->setCurrentText("3 2");
+        Control<QComboBox>(dialog, "cbSize")->setCurrentText("1x"); // the sample ignores it while typing
+        Control<QComboBox>(dialog, "cbTabStops")->setCurrentText("zz");
+        Control<QCheckBox>(dialog, "cbSmartTab")->setChecked(true);
+      },
+      true);
+  TCustomEasyEdit& editor = Form->HiddenEasyEdit();
+  EXPECT_EQ(editor.BlockIndent(), 2);
+  EXPECT_EQ(editor.Margin().Position(), 80);
+  EXPECT_EQ(editor.Gutter().Width(), 32);
+  EXPECT_EQ(PixelsToPoints(editor.Font().PixelSize), size);
+  EXPECT_EQ(editor.EditSource().GetTabStops(), "8");
+  EXPECT_TRUE(editor.SourceOptions() & srSmartTab);
+}
+
+TEST_F(CustomizeDialog, UnreadableStoredValuesKeepTheCurrentSettingAndAreRepairedAtTheNextSave) {
+  TEasyEdit editor;
+  const FontDescription font = editor.Font();
+  RegWriteString(HKEY_CURRENT_USER, Key, "FontSize", "big");
+  RegWriteString(HKEY_CURRENT_USER, Key, "MarginPosition", "7x");
+  RegWriteString(HKEY_CURRENT_USER, Key, "TabStops", "q");
+  RegWriteString(HKEY_CURRENT_USER, Key, "const_GutterWidth", "40");
+  RegWriteBool(HKEY_CURRENT_USER, Key + "\\LineNumbersOptions", "PaintBeyondEof", true);
+  editor.SetKeyMapping(kmBrief);
+  editor.SetBlockIndent(5);
+  TCustomEasyEdit::StoreOverwriteFlag(true);
+
+  LoadEditorSettings(editor);
+  EXPECT_EQ(editor.Font().PixelSize, font.PixelSize);
+  EXPECT_EQ(editor.Margin().Position(), 80);
+  EXPECT_EQ(editor.EditSource().GetTabStops(), "8");
+  // The values after the bad ones are read all the same.
+  EXPECT_EQ(editor.Gutter().Width(), 40);
+  EXPECT_TRUE(editor.LineNumbers().Options() & LineNumbersOptionBit(lnPaintBeyondEof));
+  // Missing values with fixed defaults.
+  EXPECT_EQ(editor.KeyMapping(), kmDefault);
+  EXPECT_EQ(editor.BlockIndent(), 2);
+  EXPECT_FALSE(TCustomEasyEdit::OverwriteFlag());
+
+  SaveEditorSettings(editor);
+  EXPECT_EQ(Stored("FontSize"), std::to_string(PixelsToPoints(font.PixelSize)));
+  EXPECT_EQ(Stored("MarginPosition"), "80");
+  EXPECT_EQ(Stored("TabStops"), "8");
+}
+
+} // namespace
