@@ -80,10 +80,12 @@ TEST(EasyHeader, LongTextsAreShortenedInTheMiddleKeepingAPathsFileName) {
     for (std::size_t i = 0; i < s.size(); ++i) {
       const bool high = s[i] >= 0xD800 && s[i] <= 0xDBFF;
       const bool low = s[i] >= 0xDC00 && s[i] <= 0xDFFF;
-      if (high)
+      if (high) {
         EXPECT_TRUE(i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) << width;
-      if (low)
+      }
+      if (low) {
         EXPECT_TRUE(i > 0 && s[i - 1] >= 0xD800 && s[i - 1] <= 0xDBFF) << width;
+      }
     }
   }
 }
@@ -105,12 +107,15 @@ TEST(EasyHeader, TheThreeTextsShareTheWidth) {
   };
   for (const Case& c : cases) {
     const TEasyHeaderWidths w = HeaderAvailableWidths(600, c.Left, c.Center, c.Right);
-    if (c.Left)
+    if (c.Left) {
       EXPECT_EQ(w.Left, c.Expected.Left) << c.Picture;
-    if (c.Center)
+    }
+    if (c.Center) {
       EXPECT_EQ(w.Center, c.Expected.Center) << c.Picture;
-    if (c.Right)
+    }
+    if (c.Right) {
       EXPECT_EQ(w.Right, c.Expected.Right) << c.Picture;
+    }
   }
   const TEasyHeaderWidths tiny = HeaderAvailableWidths(10, 50, {}, 50);
   EXPECT_EQ(tiny.Left, 0);

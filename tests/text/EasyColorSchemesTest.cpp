@@ -99,8 +99,9 @@ TEST(EasyColorSchemes, EveryMappingGivesEachTokenAndSpecialStyleItsLook) {
       SCOPED_TRACE("mapping " + std::to_string(scheme.Mapping) + ": " + scheme.Rows[i]);
       const int style = static_cast<int>(i);
       EXPECT_EQ(WideToUtf8(parser.Styles().Items(style).Name()), want.Name);
-      if (i < 13)
+      if (i < 13) {
         EXPECT_EQ(parser.IndexOfToken(Utf8ToWide(want.Name)), style);
+      }
       TColor color = 0;
       TFontStyles fontStyle = 0xFF;
       parser.GetTokenFont(style, color, fontStyle);

@@ -16,10 +16,6 @@
 
 namespace {
 
-std::vector<WideString> Lines(std::initializer_list<const char16_t*> lines) {
-  return std::vector<WideString>(lines.begin(), lines.end());
-}
-
 std::vector<WideString> RulesWithTokens(std::initializer_list<const char16_t*> tokens) {
   std::vector<WideString> rules{u"State=snormal"};
   for (const char16_t* token : tokens)

@@ -211,8 +211,9 @@ TEST(EasyStringsBlocks, RowMappingMatchesACountOfHiddenLinesThroughEdits) {
       const bool visible = !hidden[static_cast<std::size_t>(i)];
       ASSERT_EQ(lines.IsLineVisible(i), visible) << "step " << step << " line " << i;
       ASSERT_EQ(lines.LineToVisibleIndex(i), row) << "step " << step << " line " << i;
-      if (visible)
+      if (visible) {
         ASSERT_EQ(lines.VisibleIndexToLine(row++), i) << "step " << step << " row " << row - 1;
+      }
     }
   }
 }
