@@ -19,7 +19,8 @@ QByteArray PaddingComments() {
 }
 
 QByteArray RefusalAnswer(const QByteArray& version, const QByteArray& status, const QByteArray& page) {
-  return version + ' ' + status + "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(page.size()) +
+  return version + ' ' + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+         QByteArray::number(page.size()) +
          "\r\nConnection: close\r\n\r\n" + page;
 }
 
@@ -34,7 +35,7 @@ QByteArray WebSite() {
 
 QByteArray InterpreterPage(const QByteArray& title, const QByteArray& linkText, const QByteArray& instructions,
                            const QByteArray& tail) {
-  return "Content-type: text/html\r\n\r\n<html>\r\n<head><title>" + title + "</title></head>\r\n<body>\r\n<h1>" + title +
+  return "Content-type: text/html; charset=utf-8\r\n\r\n<html>\r\n<head><title>" + title + "</title></head>\r\n<body>\r\n<h1>" + title +
          "</h1>\r\n<h2><a href=\"" + WebSite() + "/php-interpreter/\" target=\"_blank\">" + linkText +
          "</a></h2>\r\n"
          "<p>It is required to have the PHP interpreter installed on your computer in order to use the Run and "
@@ -69,16 +70,20 @@ QByteArray ReasonPhrase(int status) {
   case 501: return "Not Implemented";
   case 502: return "Bad Gateway";
   case 503: return "Service Unavailable";
+  case 504: return "Gateway Timeout";
   default: return {};
   }
 }
 
-// "404 Not Found" or "404" as a status line's code and text; empty when the value is no status.
-QByteArray StatusFromHeader(const QByteArray& value) {
+// "404 Not Found" or "404" as a status line's code and text; empty when the value holds no status code.
+// A code outside 200-599 makes final false.
+QByteArray StatusFromHeader(const QByteArray& value, bool& final) {
+  final = true;
   const QByteArray code = value.left(3);
-  if (code.size() != 3 || code[0] < '1' || code[0] > '5' || !std::isdigit(uchar(code[1])) ||
+  if (code.size() != 3 || !std::isdigit(uchar(code[0])) || !std::isdigit(uchar(code[1])) ||
       !std::isdigit(uchar(code[2])) || (value.size() > 3 && value[3] != ' ' && value[3] != '\t'))
     return {};
+  final = code[0] >= '2' && code[0] <= '5';
   const QByteArray text = value.mid(3).trimmed();
   return code + ' ' + (text.isEmpty() ? ReasonPhrase(code.toInt()) : text);
 }
@@ -132,7 +137,7 @@ QByteArray const_Answer_PHPCgiExeError() {
 }
 
 QByteArray const_Answer_TimeOut() {
-  return "Content-type: text/html\r\n\r\n<html>\r\n<head><title>Request Timed Out</title></head>\r\n<body>\r\n"
+  return "Status: 504 Gateway Timeout\r\nContent-type: text/html; charset=utf-8\r\n\r\n<html>\r\n<head><title>Request Timed Out</title></head>\r\n<body>\r\n"
          "<h1>Request Timed Out</h1>\r\n<p>Possible reasons:</p>\r\n<ul>\r\n"
          "<li>Fatal error in your PHP code.</li>\r\n"
          "<li>Your <i>php-cgi</i> program is bad.</li>\r\n"
@@ -142,7 +147,7 @@ QByteArray const_Answer_TimeOut() {
 }
 
 QByteArray OutputTooLargeAnswer(qint64 maxBytes) {
-  return "Status: 502 Bad Gateway\r\nContent-type: text/html\r\n\r\n<html>\r\n<head><title>Output Too Large</title></head>"
+  return "Status: 502 Bad Gateway\r\nContent-type: text/html; charset=utf-8\r\n\r\n<html>\r\n<head><title>Output Too Large</title></head>"
          "\r\n<body>\r\n<h1>Output Too Large</h1>\r\n<p>The script was stopped because its output passed " +
          QByteArray::number(maxBytes) + " bytes.</p>\r\n</body>\r\n</html>\r\n";
 }
@@ -154,17 +159,19 @@ QByteArray WrapStatusOnlyOutput(const QByteArray& output) {
   const QByteArray statusLine = NormalizedLineEnds(output.trimmed());
   if (statusLine.contains("\r\n"))
     return output;
-  return statusLine + "\r\nContent-type: text/html\r\n\r\n<html><body><h1>" + HtmlEscape(statusLine.mid(7)) +
+  return statusLine + "\r\nContent-type: text/html; charset=utf-8\r\n\r\n<html><body><h1>" + HtmlEscape(statusLine.mid(7)) +
          "</h1><pre>" + HtmlEscape(statusLine) + "\r\n</pre></body></html>";
 }
 
-QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& output) {
-  if (output.isEmpty()) {
-    const QByteArray page = "<HTML><HEAD><TITLE>502 Bad Gateway</TITLE></HEAD><BODY><H1>502 Bad Gateway</H1>"
-                            "The PHP interpreter ended without an answer.</BODY></HTML>\r\n";
-    return version + " 502 Bad Gateway\r\nContent-Type: text/html\r\nContent-Length: " +
-           QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
-  }
+QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& output, bool withBody) {
+  const auto badGateway = [&](const QByteArray& reason) {
+    const QByteArray page = "<HTML><HEAD><TITLE>502 Bad Gateway</TITLE></HEAD><BODY><H1>502 Bad Gateway</H1>" +
+                            reason + "</BODY></HTML>\r\n";
+    return version + " 502 Bad Gateway\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+           QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + (withBody ? page : QByteArray());
+  };
+  if (output.isEmpty())
+    return badGateway("The PHP interpreter ended without an answer.");
 
   QList<QByteArray> headers;
   qsizetype bodyStart = output.size();
@@ -179,17 +186,24 @@ QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& ou
       bodyStart = next;
       break;
     }
+    // Passed on, a lone CR would end the header line early for some clients and let the rest pose as
+    // headers or a body of its own.
+    if (line.contains('\r') || line.contains('\0'))
+      return badGateway("The PHP interpreter sent a malformed header line.");
     headers.append(line);
   }
 
   QByteArray status;
+  bool statusSeen = false;
+  bool statusFinal = true;
   bool hasLocation = false;
   QByteArray head;
   for (const QByteArray& line : headers) {
     const QByteArray name = HeaderName(line);
     if (name == "status") {
-      if (status.isEmpty())
-        status = StatusFromHeader(line.mid(line.indexOf(':') + 1).trimmed());
+      if (!statusSeen)
+        status = StatusFromHeader(line.mid(line.indexOf(':') + 1).trimmed(), statusFinal);
+      statusSeen = true;
       continue;
     }
     // The server frames the answer itself and always closes afterwards.
@@ -199,10 +213,12 @@ QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& ou
     hasLocation = hasLocation || name == "location";
     head += line + "\r\n";
   }
+  if (!statusFinal)
+    return badGateway("The PHP interpreter sent a status that is not a final one.");
   if (status.isEmpty())
     status = hasLocation ? "302 Found" : "200 OK";
 
   const qsizetype bodySize = output.size() - bodyStart;
   return version + ' ' + status + "\r\n" + head + "Content-Length: " + QByteArray::number(bodySize) +
-         "\r\nConnection: close\r\n\r\n" + output.mid(bodyStart);
+         "\r\nConnection: close\r\n\r\n" + (withBody ? output.mid(bodyStart) : QByteArray());
 }

@@ -20,6 +20,8 @@ QByteArray OutputTooLargeAnswer(qint64 maxBytes);
 QByteArray WrapStatusOnlyOutput(const QByteArray& output);
 
 // The HTTP answer for the interpreter's output: a "Status:" header gives the status line and is removed, a
-// "Location:" without one gives "302 Found", else "200 OK". The body goes as it is, with its length. No
-// output at all means the interpreter failed, which gives "502 Bad Gateway".
-QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& output);
+// "Location:" without one gives "302 Found", else "200 OK". The body goes as it is, with its length, or is
+// left out (a HEAD request) with the length it has. Output that is no valid answer gives "502 Bad Gateway":
+// none at all, a status outside 200-599 (a 1xx would make the body read as a second answer), or a header
+// line holding a NUL or a CR that does not end it.
+QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& output, bool withBody = true);

@@ -78,11 +78,12 @@ QString HeaderVariableName(const QByteArray& header) {
   return QString::fromLatin1(name);
 }
 
-// Headers that have their own CGI variables, and "Proxy", whose HTTP_PROXY would steer the script's
-// outgoing requests through a server the request names.
+// Headers that have their own CGI variables, "Transfer-Encoding" (the script gets the body decoded, with
+// its length), and "Proxy", whose HTTP_PROXY would steer the script's outgoing requests through a server
+// the request names.
 bool IsPassedAsHttpVariable(const QByteArray& lowerName) {
   return lowerName != "cookie" && lowerName != "content-type" && lowerName != "content-length" &&
-         lowerName != "proxy";
+         lowerName != "transfer-encoding" && lowerName != "proxy";
 }
 
 void SetHeaderVariables(TEnvironmentList& environment, const QList<QByteArray>& headerLines) {
@@ -193,11 +194,22 @@ QStringList BuildCgiEnvironment(const QString& extraEnvironment, const TCgiReque
   const QString query = QString::fromUtf8(request.Query);
   environment.Set("QUERY_STRING", query);
   environment.Set("SCRIPT_FILENAME", request.FileToRun);
-  environment.Set("DOCUMENT_ROOT", QDir::cleanPath(request.DocDir));
-  environment.Set("PATH_TRANSLATED", request.FileToRun);
+  const QString documentRoot = QDir::cleanPath(request.DocDir);
+  environment.Set("DOCUMENT_ROOT", documentRoot);
+  // The path info has no "." or ".." segments left, so its translation stays inside the folder too.
+  if (request.PathInfo.isEmpty()) {
+    environment.Remove("PATH_INFO");
+    environment.Set("PATH_TRANSLATED", request.FileToRun);
+  } else {
+    environment.Set("PATH_INFO", request.PathInfo);
+    environment.Set("PATH_TRANSLATED", (documentRoot == u"/" ? QString() : documentRoot) + request.PathInfo);
+  }
   const QString scriptName = u'/' + PathBelowDocDir(request.DocDir, request.Document);
   environment.Set("SCRIPT_NAME", scriptName);
-  environment.Set("REQUEST_URI", query.trimmed().isEmpty() ? scriptName : scriptName + u'?' + query);
+  if (!request.Target.isEmpty())
+    environment.Set("REQUEST_URI", QString::fromUtf8(request.Target));
+  else
+    environment.Set("REQUEST_URI", query.trimmed().isEmpty() ? scriptName : scriptName + u'?' + query);
   environment.Set("REDIRECT_STATUS", "200");
 
   environment.Set("SERVER_PORT", QString::number(request.ServerPort));

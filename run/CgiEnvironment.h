@@ -9,6 +9,7 @@
 // What the environment of one script request is made from.
 struct TCgiRequest {
   QByteArray Method;             // "GET" or "POST"
+  QByteArray Target;             // the request target as the client sent it
   QByteArray Query;              // the URL's query, undecoded
   QByteArray Version;            // "HTTP/1.0" or "HTTP/1.1"
   QList<QByteArray> HeaderLines; // as received
@@ -17,7 +18,8 @@ struct TCgiRequest {
   QString RemoteAddr;
   quint16 ServerPort = 0;
   QString DocDir;
-  QString Document;              // the decoded file inside DocDir that the URL names
+  QString Document;              // the decoded script inside DocDir that the URL names
+  QString PathInfo;              // the decoded rest of the URL's path after the script, from its "/"
   QString FileToRun;             // Document, or the temporary copy run in its place
 };
 

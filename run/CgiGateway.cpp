@@ -51,6 +51,7 @@ TCgiGateway::TCgiGateway(TKwPhpHttpServer& server, QObject* parent) : QObject(pa
   server.OnServerStarted = [this] { HttpServerServerStarted(); };
   server.OnServerStopped = [this] { HttpServerServerStopped(); };
   server.OnGetDocument = [this](THttpConnection& client, THttpGetFlag& flags) { HttpServerGetDocument(client, flags); };
+  server.OnHeadDocument = [this](THttpConnection& client, THttpGetFlag& flags) { HttpServerHeadDocument(client, flags); };
   server.OnPostDocument = [this](THttpConnection& client, THttpGetFlag& flags) { HttpServerPostDocument(client, flags); };
   server.OnPostedData = [this](THttpConnection& client, int error) { HttpServerPostedData(client, error); };
   if (server.IsListening())
@@ -67,6 +68,7 @@ TCgiGateway::~TCgiGateway() {
     FServer->OnServerStarted = nullptr;
     FServer->OnServerStopped = nullptr;
     FServer->OnGetDocument = nullptr;
+    FServer->OnHeadDocument = nullptr;
     FServer->OnPostDocument = nullptr;
     FServer->OnPostedData = nullptr;
     // Without the gateway scripts would be sent as plain files; nobody is let in any more.
@@ -119,24 +121,65 @@ QString TCgiGateway::WorkDirFor(const QString& fileToRun) const {
   return QFileInfo(fileToRun).absolutePath();
 }
 
-void TCgiGateway::HttpServerGetDocument(THttpConnection& client, THttpGetFlag& flags) {
+bool TCgiGateway::IsRunning(const THttpConnection& client, const QString& document) const {
+  return CheckIfThisIsRunningFilename(client.DocDir(), document, FRunningFileName);
+}
+
+// The document itself when it is a script; else the first path segment that is one, as servers find
+// "/index.php/a/b" with "/a/b" as its path info.
+TCgiGateway::TScriptTarget TCgiGateway::FindScript(const THttpConnection& client) const {
+  const QString document = client.Document();
+  const bool documentRuns = IsRunning(client, document);
+  if (documentRuns || IsScriptFile(document)) {
+    const QString fileToRun = FileToRunFor(document, documentRuns, FTempRunFileName);
+    if (QFileInfo(fileToRun).isFile())
+      return {true, document, fileToRun, {}};
+  }
+  const QStringList& segments = client.PathSegments();
+  const qsizetype last = client.PathNamesFolder() ? segments.size() : segments.size() - 1;
+  QString path = client.PathRoot();
+  for (qsizetype i = 0; i < last; ++i) {
+    path += (i > 0 ? QStringLiteral("/") : QString()) + segments[i];
+    const QFileInfo info(path);
+    const bool running = IsRunning(client, path);
+    if (running || (info.isFile() && IsScriptFile(path))) {
+      const QString fileToRun = FileToRunFor(path, running, FTempRunFileName);
+      if (!QFileInfo(fileToRun).isFile())
+        return {};
+      const QStringList rest = segments.mid(i + 1);
+      const bool slash = client.PathNamesFolder() && !rest.isEmpty();
+      return {true, path, fileToRun, u'/' + rest.join(u'/') + (slash ? QStringLiteral("/") : QString())};
+    }
+    if (!info.isDir())
+      break;
+  }
+  return {};
+}
+
+void TCgiGateway::ServeDocument(THttpConnection& client, THttpGetFlag& flags) {
   if (FNavigateState == 1)
     FNavigateState = 2;
   if (RefuseIfNotAllowed(client)) {
     flags = THttpGetFlag::hgWillSendMySelf;
     return;
   }
-  const QString document = client.Document();
-  const bool isRunning = CheckIfThisIsRunningFilename(client.DocDir(), document, FRunningFileName);
-  if (!isRunning && !IsScriptFile(document))
-    return;
-  const QString fileToRun = FileToRunFor(document, isRunning, FTempRunFileName);
-  if (!QFileInfo(fileToRun).isFile()) {
-    flags = THttpGetFlag::hg404;
+  const TScriptTarget script = FindScript(client);
+  if (!script.Found) {
+    // A script that is not there; any other file the server sends or refuses itself.
+    if (IsRunning(client, client.Document()) || IsScriptFile(client.Document()))
+      flags = THttpGetFlag::hg404;
     return;
   }
   flags = THttpGetFlag::hgWillSendMySelf;
-  RunPhpCgi(client, document, fileToRun, {});
+  RunPhpCgi(client, script, {});
+}
+
+void TCgiGateway::HttpServerGetDocument(THttpConnection& client, THttpGetFlag& flags) {
+  ServeDocument(client, flags);
+}
+
+void TCgiGateway::HttpServerHeadDocument(THttpConnection& client, THttpGetFlag& flags) {
+  ServeDocument(client, flags);
 }
 
 void TCgiGateway::HttpServerPostDocument(THttpConnection& client, THttpGetFlag& flags) {
@@ -146,23 +189,19 @@ void TCgiGateway::HttpServerPostDocument(THttpConnection& client, THttpGetFlag& 
 void TCgiGateway::HttpServerPostedData(THttpConnection& client, int /*error*/) {
   if (!client.PostedDataComplete())
     return;
-  const QString document = client.Document();
-  const bool isRunning = CheckIfThisIsRunningFilename(client.DocDir(), document, FRunningFileName);
-  const QString fileToRun = FileToRunFor(document, isRunning, FTempRunFileName);
   if (RefuseIfNotAllowed(client))
     return;
-  if (!QFileInfo(fileToRun).isFile())
+  const TScriptTarget script = FindScript(client);
+  if (script.Found)
+    return RunPhpCgi(client, script, client.PostedData());
+  if (!QFileInfo(client.Document()).isFile())
     return client.Answer404();
-  if (!isRunning && !IsScriptFile(document)) {
-    if (auto* own = dynamic_cast<TMyHttpConnection*>(&client))
-      return own->Answer405();
-    return client.SendAnswer(Answer405Text(client.RequestVersion()));
-  }
-  RunPhpCgi(client, document, fileToRun, client.PostedData());
+  if (auto* own = dynamic_cast<TMyHttpConnection*>(&client))
+    return own->Answer405();
+  client.SendAnswer(Answer405Text(client.RequestVersion()));
 }
 
-void TCgiGateway::RunPhpCgi(THttpConnection& client, const QString& document, const QString& fileToRun,
-                            const QByteArray& body) {
+void TCgiGateway::RunPhpCgi(THttpConnection& client, const TScriptTarget& script, const QByteArray& body) {
   if (!QFileInfo(FPhpPath).isFile())
     return SendScriptOutput(client, const_Answer_PHPPathError());
   if (!IsPhpCgiFileName(FPhpPath))
@@ -170,7 +209,10 @@ void TCgiGateway::RunPhpCgi(THttpConnection& client, const QString& document, co
 
   const THttpRequest& http = client.Request();
   TCgiRequest request;
-  request.Method = http.RequestMethod;
+  // The interpreter drops the body of a HEAD itself; run as GET, the answer keeps GET's length and the
+  // server leaves the body out.
+  request.Method = http.RequestMethod == "HEAD" ? QByteArray("GET") : http.RequestMethod;
+  request.Target = http.RequestTarget;
   request.Query = http.Params;
   request.Version = client.RequestVersion();
   request.HeaderLines = http.RequestHeaders;
@@ -179,8 +221,10 @@ void TCgiGateway::RunPhpCgi(THttpConnection& client, const QString& document, co
   request.RemoteAddr = PeerAddressText(client);
   request.ServerPort = FServer ? FServer->ListeningPort() : 0;
   request.DocDir = client.DocDir();
-  request.Document = document;
-  request.FileToRun = fileToRun;
+  request.Document = script.Document;
+  request.PathInfo = script.PathInfo;
+  request.FileToRun = script.FileToRun;
+  const QString fileToRun = script.FileToRun;
   const QStringList environment = BuildCgiEnvironment(FExtraEnvironment, request, AccessCookieName());
 
   // Owned by the connection, so a client that goes away takes its child with it.
@@ -216,7 +260,8 @@ void TCgiGateway::ScriptEnded(TPHPConsole& console, const QPointer<THttpConnecti
 
 void TCgiGateway::SendScriptOutput(THttpConnection& client, const QByteArray& output) {
   auto stream = std::make_unique<QBuffer>();
-  stream->setData(CgiOutputToHttpAnswer(client.RequestVersion(), output));
+  const bool head = client.Request().RequestMethod == "HEAD";
+  stream->setData(CgiOutputToHttpAnswer(client.RequestVersion(), output, !head));
   client.SetDocStream(std::move(stream));
   client.SendStream();
 }

@@ -69,14 +69,27 @@ public:
   void HttpServerServerStarted();
   void HttpServerServerStopped();
   void HttpServerGetDocument(THttpConnection& client, THttpGetFlag& flags);
+  // A script runs as for GET and only its headers are sent.
+  void HttpServerHeadDocument(THttpConnection& client, THttpGetFlag& flags);
   void HttpServerPostDocument(THttpConnection& client, THttpGetFlag& flags);
   void HttpServerPostedData(THttpConnection& client, int error);
 
 private:
+  // The script a request runs: its path inside the folder, the file run for it, and the path info after it.
+  struct TScriptTarget {
+    bool Found = false;
+    QString Document;
+    QString FileToRun;
+    QString PathInfo;
+  };
+
   bool IsScriptFile(const QString& fileName) const;
+  bool IsRunning(const THttpConnection& client, const QString& document) const;
+  TScriptTarget FindScript(const THttpConnection& client) const;
+  void ServeDocument(THttpConnection& client, THttpGetFlag& flags);
   bool RefuseIfNotAllowed(THttpConnection& client);
   QString WorkDirFor(const QString& fileToRun) const;
-  void RunPhpCgi(THttpConnection& client, const QString& document, const QString& fileToRun, const QByteArray& body);
+  void RunPhpCgi(THttpConnection& client, const TScriptTarget& script, const QByteArray& body);
   void ScriptEnded(TPHPConsole& console, const QPointer<THttpConnection>& client, const QString& fileToRun);
   void SendScriptOutput(THttpConnection& client, const QByteArray& output);
   void NewAccessToken(bool listening);

@@ -65,7 +65,20 @@ QString BuiltInType(const QString& extension) {
     return QStringLiteral("image/jpeg");
   if (extension == u"txt")
     return QStringLiteral("text/plain");
-  return QStringLiteral("application/binary");
+  return {};
+}
+
+// A byte that starts a UTF-8 sequence, with the count of continuation bytes; -1 when it cannot start one.
+int Utf8Continuations(uchar c) {
+  if (c < 0x80)
+    return 0;
+  if (c >= 0xC2 && c <= 0xDF)
+    return 1;
+  if (c >= 0xE0 && c <= 0xEF)
+    return 2;
+  if (c >= 0xF0 && c <= 0xF4)
+    return 3;
+  return -1;
 }
 
 // Decodes every %XX once; a malformed escape fails the whole path.
@@ -101,14 +114,36 @@ QString ContentTypeFromFileName(const QString& fileName) {
   return BuiltInType(extension);
 }
 
-TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path, const QString& defaultDoc) {
+QString ContentTypeOfUnlistedFile(const QByteArray& start) {
+  for (qsizetype i = 0; i < start.size(); ++i) {
+    const uchar c = uchar(start[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+      return QStringLiteral("application/octet-stream");
+    const int more = Utf8Continuations(c);
+    if (more < 0)
+      return QStringLiteral("application/octet-stream");
+    // A sequence cut off at the end of the sample is no sign of binary data.
+    for (int k = 1; k <= more && i + k < start.size(); ++k)
+      if ((uchar(start[i + k]) & 0xC0) != 0x80)
+        return QStringLiteral("application/octet-stream");
+    i += more;
+  }
+  return QStringLiteral("text/plain");
+}
+
+TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path, const QStringList& defaultDocs) {
+  const auto Refused = [](int status) {
+    TUrlPathMapping refused;
+    refused.Status = status;
+    return refused;
+  };
   QByteArray bytes;
   if (!PercentDecodeStrict(path, bytes) || bytes.contains('\0'))
-    return {400, {}};
+    return Refused(400);
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString decoded = utf8.decode(bytes);
   if (utf8.hasError())
-    return {400, {}};
+    return Refused(400);
 
   QStringList kept;
   bool namesFolder = true;
@@ -116,21 +151,48 @@ TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path,
     namesFolder = segment.isEmpty() || segment == u"." || segment == u"..";
     if (segment == u"..") {
       if (kept.isEmpty())
-        return {403, {}};
+        return Refused(403);
       kept.removeLast();
     } else if (!segment.isEmpty() && segment != u".") {
       kept.append(segment);
     }
   }
-  if (namesFolder)
-    kept.append(defaultDoc);
-
   QString root = docDir;
   while (root.size() > 1 && root.endsWith(u'/'))
     root.chop(1);
   if (!root.endsWith(u'/'))
     root += u'/';
-  return {0, root + kept.join(u'/')};
+  const QString named = root + kept.join(u'/');
+  QString fileName = named;
+  if (namesFolder) {
+    const QString folder = kept.isEmpty() ? root : named + u'/';
+    fileName = folder + defaultDocs.value(0);
+    for (const QString& candidate : defaultDocs) {
+      if (!candidate.isEmpty() && QFileInfo(folder + candidate).isFile()) {
+        fileName = folder + candidate;
+        break;
+      }
+    }
+  }
+  return {0, fileName, root, kept, namesFolder};
+}
+
+bool IsInsideFolder(const QString& folder, const QString& fileName) {
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  if (root.isEmpty())
+    return false;
+  QFileInfo existing(fileName);
+  while (!existing.exists() && !existing.isSymLink()) {
+    const QString parent = existing.absolutePath();
+    if (parent == existing.absoluteFilePath())
+      return false;
+    existing = QFileInfo(parent);
+  }
+  // A dangling link has no canonical path; it leads nowhere that could be served.
+  const QString resolved = existing.canonicalFilePath();
+  if (resolved.isEmpty())
+    return false;
+  return resolved == root || resolved.startsWith(root == u"/" ? root : root + u'/');
 }
 
 QByteArray HtmlEscape(const QByteArray& text) {

@@ -3,24 +3,36 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The content type of a file, by its extension. When "mime.conf" exists (GetDataFilePath), its
-// "extension=type" lines decide and an unlisted extension gives an empty type; otherwise a small built-in
-// table applies, with "application/binary" for anything it does not know.
+// "extension=type" lines decide; otherwise a small built-in table applies. Empty when the table in use does
+// not list the extension.
 QString ContentTypeFromFileName(const QString& fileName);
+
+// The type of a file no table lists, from its first bytes: "text/plain" for text (UTF-8 without control
+// characters other than blanks and line ends), else "application/octet-stream".
+QString ContentTypeOfUnlistedFile(const QByteArray& start);
 
 // The outcome of mapping a request path below a document folder. Status is 0 when FileName is valid,
 // else the HTTP status to answer (400 malformed, 403 outside the folder).
 struct TUrlPathMapping {
   int Status = 0;
   QString FileName;
+  QString Root;         // docDir ending in "/"
+  QStringList Segments; // the decoded path below Root, "." and ".." resolved
+  bool NamesFolder = false;
 };
 
 // Maps the undecoded path of a request (without its query) to a file inside docDir: percent escapes are
 // decoded once to bytes, which must be UTF-8 without NUL; "." and ".." segments are resolved and may not
-// climb above docDir; a path naming a folder ("/", "/a/", "/a/..") gets defaultDoc appended. Symlinks
-// inside the folder are followed when the file is opened.
-TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path, const QString& defaultDoc);
+// climb above docDir; a path naming a folder ("/", "/a/", "/a/..") gets the first of defaultDocs that
+// exists in that folder appended, or the first of them when none does.
+TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path, const QStringList& defaultDocs);
+
+// True when fileName, with every symlink resolved, lies inside folder (itself resolved). A name that does
+// not exist yet is judged by its nearest existing parent.
+bool IsInsideFolder(const QString& folder, const QString& fileName);
 
 // Text made safe to put inside HTML.
 QByteArray HtmlEscape(const QByteArray& text);

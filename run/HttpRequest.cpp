@@ -55,6 +55,7 @@ void THttpRequestParser::ParseRequestLine(const QByteArray& line) {
   if (FRequest.RequestMethod.isEmpty() || target.isEmpty())
     return Fail(400);
   const qsizetype question = target.indexOf('?');
+  FRequest.RequestTarget = target;
   FRequest.Path = question < 0 ? target : target.left(question);
   FRequest.Params = question < 0 ? QByteArray() : target.mid(question + 1);
   FRequest.RequestVersion = version.isEmpty() ? QByteArray("HTTP/1.0") : version;
@@ -86,6 +87,11 @@ void THttpRequestParser::ParseHeaderLine(const QByteArray& line) {
     FRequest.RequestContentLength = value.toLongLong();
     if (FRequest.RequestContentLength > FLimits.MaxBodySize)
       return Fail(413);
+  } else if (StartsWithNoCase(line, "transfer-encoding:")) {
+    // Chunked is the one coding every client may use for a body; others are not understood.
+    if (value.toLower() != "chunked")
+      return Fail(501);
+    FRequest.RequestChunked = true;
   } else if (StartsWithNoCase(line, "accept:")) {
     FRequest.RequestAccept = value;
   } else if (StartsWithNoCase(line, "referer:")) {

@@ -14,11 +14,13 @@ struct THttpLimits {
 // The parts of a request as the server and its owner see them. Path and Params stay undecoded.
 struct THttpRequest {
   QByteArray RequestMethod;
+  QByteArray RequestTarget; // path and query exactly as the request line gave them
   QByteArray Path;
   QByteArray Params;
   QByteArray RequestVersion;
   QList<QByteArray> RequestHeaders; // every header line of this request, as received
   qint64 RequestContentLength = 0;
+  bool RequestChunked = false; // the body comes in chunks and its length is known only at its end
   QByteArray RequestContentType;
   QByteArray RequestAccept;
   QByteArray RequestReferer;
@@ -41,7 +43,7 @@ public:
   TState Feed(QByteArray& buffer);
 
   TState State() const { return FState; }
-  // The status to answer when Failed: 400, 413 or 431.
+  // The status to answer when Failed: 400, 413, 431 or 501.
   int FailureStatus() const { return FFailureStatus; }
   const THttpRequest& Request() const { return FRequest; }
 

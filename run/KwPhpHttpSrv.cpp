@@ -2,6 +2,7 @@
 // all on the user-interface thread's event loop.
 #include "run/KwPhpHttpSrv.h"
 
+#include "run/HttpChunked.h"
 #include "run/HttpFunc.h"
 #include "run/RunError.h"
 
@@ -20,6 +21,10 @@ constexpr qint64 kSendChunk = 64 * 1024;
 // Enough queued to keep the socket busy between two bytes-written notifications.
 constexpr qint64 kSendQueue = 4 * kSendChunk;
 constexpr int kLingerMs = 2000;
+// Answered connections that still drain what their client sends; past this the oldest goes at once.
+constexpr int kMaxLingering = 64;
+// What the type of an unlisted file is judged by.
+constexpr qint64 kTypeSample = 512;
 
 QByteArray ReasonPhrase(int status) {
   switch (status) {
@@ -29,6 +34,7 @@ QByteArray ReasonPhrase(int status) {
   case 404: return "Not Found";
   case 413: return "Payload Too Large";
   case 431: return "Request Header Fields Too Large";
+  case 501: return "Not Implemented";
   default: return "Error";
   }
 }
@@ -48,14 +54,16 @@ bool CookieHeaderHas(const QByteArray& cookies, const QByteArray& name, const QB
 
 THttpConnection::THttpConnection(QTcpSocket* socket, TKwPhpHttpServer& server)
     : QObject(&server), FServer(server), FSocket(socket), FParser(server.Limits), FDocDir(server.DocDir),
-      FDefaultDoc(server.DefaultDoc) {
+      FDefaultDoc(server.DefaultDoc), FArrival(server.FArrivals++) {
   FSocket->setParent(this);
   connect(FSocket, &QTcpSocket::readyRead, this, &THttpConnection::OnReadyRead);
   connect(FSocket, &QTcpSocket::bytesWritten, this, &THttpConnection::OnBytesWritten);
   connect(FSocket, &QTcpSocket::disconnected, this, &THttpConnection::OnDisconnected);
   FIdleTimer.setSingleShot(true);
   connect(&FIdleTimer, &QTimer::timeout, this, &THttpConnection::Abort);
-  RestartIdleTimer();
+  // One deadline for the whole request head: a client sending a byte now and then does not extend it.
+  if (FServer.RequestHeadTimeoutMs > 0)
+    FIdleTimer.start(FServer.RequestHeadTimeoutMs);
 }
 
 THttpConnection::~THttpConnection() = default;
@@ -88,7 +96,6 @@ void THttpConnection::OnReadyRead() {
     }
     return;
   }
-  RestartIdleTimer();
   FReceived += data;
   const auto state = FParser.Feed(FReceived);
   if (state == THttpRequestParser::TState::Failed) {
@@ -107,14 +114,21 @@ void THttpConnection::ProcessRequest() {
   FIdleTimer.stop();
   if (!FServer.IsRequestAllowed(*this))
     return Answer403();
+  FAdmitted = true;
   const THttpRequest& request = Request();
-  const TUrlPathMapping mapping = UrlPathToFileName(FDocDir, request.Path, FDefaultDoc);
+  const TUrlPathMapping mapping = UrlPathToFileName(FDocDir, request.Path, FolderDocuments());
   FDocument = mapping.FileName;
+  FPathRoot = mapping.Root;
+  FPathSegments = mapping.Segments;
+  FPathNamesFolder = mapping.NamesFolder;
   const QByteArray& method = request.RequestMethod;
   if (method != "GET" && method != "HEAD" && method != "POST")
     return Answer404();
   if (mapping.Status != 0)
     return AnswerStatus(mapping.Status);
+  // A symlink inside the folder may lead anywhere; only what really lies inside is served.
+  if (!IsInsideFolder(FDocDir, FDocument))
+    return AnswerStatus(403);
   if (method != "POST")
     return DispatchDocument(method == "HEAD");
 
@@ -128,6 +142,9 @@ void THttpConnection::ProcessRequest() {
     return Answer404();
   if (flags == THttpGetFlag::hgAcceptData) {
     FAcceptPostedData = true;
+    if (request.RequestChunked)
+      FChunkedBody = std::make_unique<THttpChunkedDecoder>(FServer.Limits.MaxBodySize, FServer.Limits.MaxLineLength,
+                                                           FServer.Limits.MaxHeaderBytes);
     RestartIdleTimer();
     ReceivePostedData();
   }
@@ -152,16 +169,34 @@ void THttpConnection::DispatchDocument(bool head) {
   }
 }
 
+QStringList THttpConnection::FolderDocuments() const {
+  QStringList names{FDefaultDoc, QStringLiteral("index.html"), QStringLiteral("index.php")};
+  names.removeDuplicates();
+  names.removeAll(QString());
+  return names;
+}
+
+bool THttpConnection::PostedDataComplete() const {
+  if (FChunkedBody)
+    return FChunkedBody->State() == THttpChunkedDecoder::TState::Done;
+  return FPostedData.size() >= Request().RequestContentLength;
+}
+
 void THttpConnection::ReceivePostedData() {
-  const qint64 wanted = std::max<qint64>(Request().RequestContentLength - FPostedData.size(), 0);
-  const QByteArray fresh = FReceived.left(wanted);
+  const qint64 before = FPostedData.size();
+  if (FChunkedBody) {
+    if (FChunkedBody->Feed(FReceived, FPostedData) == THttpChunkedDecoder::TState::Failed)
+      return AnswerStatus(FChunkedBody->FailureStatus());
+  } else {
+    const qint64 wanted = std::max<qint64>(Request().RequestContentLength - FPostedData.size(), 0);
+    FPostedData += FReceived.left(wanted);
+  }
   FReceived.clear();
   // An empty body is announced once, so that the owner can answer it too.
-  const bool announce = !fresh.isEmpty() || (!FEmptyBodyAnnounced && Request().RequestContentLength == 0);
+  const bool announce = FPostedData.size() > before || (!FEmptyBodyAnnounced && PostedDataComplete());
   if (!announce)
     return;
   FEmptyBodyAnnounced = true;
-  FPostedData += fresh;
   // The owner's handler takes over the timing while it runs; a short body is waited for again after it.
   FIdleTimer.stop();
   ++FHandlerDepth;
@@ -179,6 +214,8 @@ void THttpConnection::SendDocument(bool head) {
   if (!info.isFile() || !file->open(QIODevice::ReadOnly))
     return Answer404();
   FAnswerContentType = ContentTypeFromFileName(FDocument);
+  if (FAnswerContentType.isEmpty())
+    FAnswerContentType = ContentTypeOfUnlistedFile(file->peek(kTypeSample));
   const QByteArray header = RequestVersion() + " 200 OK\r\n" + "Content-Type: " + FAnswerContentType.toUtf8() +
                             "\r\nContent-Length: " + QByteArray::number(file->size()) +
                             "\r\nCache-Control: no-cache\r\nExpires: 0\r\nConnection: close\r\n\r\n";
@@ -242,14 +279,14 @@ void THttpConnection::SendAnswer(const QByteArray& headAndBody) {
 void THttpConnection::AnswerStatus(int status) {
   const QByteArray title = QByteArray::number(status) + ' ' + ReasonPhrase(status);
   const QByteArray body = "<HTML><HEAD><TITLE>" + title + "</TITLE></HEAD><BODY><H1>" + title + "</H1></BODY></HTML>\r\n";
-  SendAnswer(RequestVersion() + ' ' + title + "\r\nContent-Type: text/html\r\nContent-Length: " +
+  SendAnswer(RequestVersion() + ' ' + title + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 }
 
 void THttpConnection::Answer404() {
   const QByteArray body = "<HTML><HEAD><TITLE>404 Not Found</TITLE></HEAD><BODY><H1>404 Not Found</H1>The requested URL " +
                           HtmlEscape(Path()) + " was not found on this server.<P></BODY></HTML>\r\n";
-  SendAnswer(RequestVersion() + " 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: " +
+  SendAnswer(RequestVersion() + " 404 Not Found\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 }
 
@@ -277,6 +314,7 @@ void THttpConnection::ShutDownSending() {
     return;
   FSendingShutDown = true;
   ::shutdown(int(FSocket->socketDescriptor()), SHUT_WR);
+  FLingerSince = FServer.FArrivals++;
   FIdleTimer.start(std::min(FServer.IdleTimeoutMs > 0 ? FServer.IdleTimeoutMs : kLingerMs, kLingerMs));
 }
 
@@ -390,9 +428,45 @@ bool TKwPhpHttpServer::IsRequestAllowed(const THttpConnection& client) const {
          CookieHeaderHas(client.Request().RequestCookie, FRequiredCookieName, FRequiredCookieValue);
 }
 
+// A connection counts against MaxConnections until its answer is out; one still draining its client's
+// bytes does not. Connections whose request has not passed the access check may hold no more than
+// MaxUncheckedConnections, and when a newcomer needs room the oldest of them makes it, so clients that
+// never finish a request cannot keep the editor's own out.
+bool TKwPhpHttpServer::MakeRoomForNewcomer() {
+  int active = 0;
+  int unchecked = 0;
+  int lingering = 0;
+  THttpConnection* oldestUnchecked = nullptr;
+  THttpConnection* oldestLingering = nullptr;
+  for (THttpConnection* client : FClients) {
+    if (client->FFinishPending || client->FFinished)
+      continue;
+    if (client->FSendingShutDown) {
+      ++lingering;
+      if (!oldestLingering || client->FLingerSince < oldestLingering->FLingerSince)
+        oldestLingering = client;
+      continue;
+    }
+    ++active;
+    if (!client->FAdmitted) {
+      ++unchecked;
+      if (!oldestUnchecked || client->FArrival < oldestUnchecked->FArrival)
+        oldestUnchecked = client;
+    }
+  }
+  if (lingering >= kMaxLingering)
+    oldestLingering->Abort();
+  if (active < MaxConnections && unchecked < MaxUncheckedConnections)
+    return true;
+  if (!oldestUnchecked || oldestUnchecked->FHandlerDepth > 0)
+    return false;
+  oldestUnchecked->Abort();
+  return true;
+}
+
 void TKwPhpHttpServer::OnNewConnection() {
   while (QTcpSocket* socket = FServerSocket->nextPendingConnection()) {
-    if (int(FClients.size()) >= MaxConnections) {
+    if (!MakeRoomForNewcomer()) {
       socket->abort();
       socket->deleteLater();
       continue;

@@ -3,6 +3,8 @@
 
 #include "run/HttpRequest.h"
 
+#include <QStringList>
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -14,6 +16,7 @@
 #include <vector>
 
 class QIODevice;
+class THttpChunkedDecoder;
 class QTcpServer;
 class QTcpSocket;
 class TKwPhpHttpServer;
@@ -48,15 +51,21 @@ public:
 
   const QString& DocDir() const { return FDocDir; }
   const QString& DefaultDoc() const { return FDefaultDoc; }
-  // The file the request path maps to inside DocDir (empty when the path could not be mapped).
+  // The file the request path maps to inside DocDir (empty when the path could not be mapped); for a
+  // folder, the first of DefaultDoc, "index.html" and "index.php" that exists there.
   const QString& Document() const { return FDocument; }
+  // The decoded segments of the request path below DocDir, and whether the path names a folder.
+  const QString& PathRoot() const { return FPathRoot; } // DocDir ending in "/"
+  const QStringList& PathSegments() const { return FPathSegments; }
+  bool PathNamesFolder() const { return FPathNamesFolder; }
   const QString& AnswerContentType() const { return FAnswerContentType; }
 
   bool AcceptPostedData() const { return FAcceptPostedData; }
   // Body bytes of an accepted POST received so far; complete when PostedLength equals the content length.
   const QByteArray& PostedData() const { return FPostedData; }
   qint64 PostedLength() const { return FPostedData.size(); }
-  bool PostedDataComplete() const { return FPostedData.size() >= Request().RequestContentLength; }
+  // A chunked body is complete at its last chunk.
+  bool PostedDataComplete() const;
 
   // Answers. Each queues its bytes and closes the connection when they have been sent.
   void SetDocStream(std::unique_ptr<QIODevice> stream);
@@ -73,6 +82,8 @@ protected:
   TKwPhpHttpServer& Server() const { return FServer; }
 
 private:
+  friend class TKwPhpHttpServer;
+  QStringList FolderDocuments() const;
   void OnReadyRead();
   void OnBytesWritten();
   void OnDisconnected();
@@ -96,8 +107,15 @@ private:
   QString FDefaultDoc;
   QString FDocument;
   QString FAnswerContentType;
+  QString FPathRoot;
+  QStringList FPathSegments;
+  bool FPathNamesFolder = false;
+  bool FAdmitted = false; // the request passed the access check
+  quint64 FArrival = 0;
+  quint64 FLingerSince = 0;
   bool FAcceptPostedData = false;
   QByteArray FPostedData;
+  std::unique_ptr<THttpChunkedDecoder> FChunkedBody;
   std::unique_ptr<QIODevice> FDocStream;
   bool FAnswering = false;
   bool FClosing = false;
@@ -127,8 +145,12 @@ public:
   QString DocDir = QStringLiteral("/var/www");
   QString DefaultDoc = QStringLiteral("index.html");
   THttpLimits Limits;
+  // The whole request head must arrive within this time of connecting.
+  int RequestHeadTimeoutMs = 10000;
+  // Silence allowed while a body arrives or an answer goes out.
   int IdleTimeoutMs = 30000;
   int MaxConnections = 32;
+  int MaxUncheckedConnections = 16;
   static QString SrcVersion() { return QStringLiteral("1.06"); }
 
   // The connection class made for each client; the owner substitutes its own before Start.
@@ -169,6 +191,7 @@ protected:
 private:
   friend class THttpConnection;
   void OnNewConnection();
+  bool MakeRoomForNewcomer();
   void ReleaseClient(THttpConnection* client);
 
   QString FPort = QStringLiteral("80");
@@ -177,4 +200,5 @@ private:
   QByteArray FRequiredCookieName;
   QByteArray FRequiredCookieValue;
   std::vector<THttpConnection*> FClients;
+  quint64 FArrivals = 0;
 };

@@ -3,6 +3,9 @@
 
 #include <QProcess>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 constexpr qsizetype MaxErrorBytes = 1024 * 1024;
@@ -15,8 +18,7 @@ TPHPConsole::TPHPConsole(QObject* parent) : QObject(parent) {
   FTimer.setSingleShot(true);
   connect(&FTimer, &QTimer::timeout, this, [this] {
     FKilledForTime = true;
-    if (FProcess)
-      FProcess->kill();
+    KillGroup();
   });
 }
 
@@ -32,6 +34,9 @@ void TPHPConsole::Start(const TProgramCall& call, const QStringList& environment
   FProcess->setArguments(call.Arguments);
   FProcess->setWorkingDirectory(call.WorkingFolder);
   FProcess->setEnvironment(environment);
+  // A session of its own makes the child lead a process group, so whatever the script starts can be
+  // ended with it.
+  FProcess->setChildProcessModifier([] { ::setsid(); });
   FInput = input;
   connect(FProcess, &QProcess::started, this, [this] {
     FProcess->write(FInput);
@@ -99,13 +104,23 @@ void TPHPConsole::Finish(TEnd end) {
     handler(*this);
 }
 
+// Until the child is reaped its id is still its group's, so the signal reaches no stranger.
+void TPHPConsole::KillGroup() {
+  if (!FProcess || FProcess->state() == QProcess::NotRunning)
+    return;
+  const qint64 pid = FProcess->processId();
+  if (pid > 0)
+    ::kill(-pid_t(pid), SIGKILL);
+  FProcess->kill();
+}
+
 void TPHPConsole::ReleaseProcess() {
   if (!FProcess)
     return;
   // Disconnected first: reaping the child must not report into a console that is going away.
   FProcess->disconnect(this);
   if (FProcess->state() != QProcess::NotRunning) {
-    FProcess->kill();
+    KillGroup();
     FProcess->waitForFinished(ReapWaitMs);
   }
   // Deleted later, as this may run inside one of the process's own signals.

@@ -21,12 +21,13 @@ public:
   // A child still running is killed and reaped.
   ~TPHPConsole() override;
 
-  // Starts call with exactly this environment; input is written once the child runs, then its input is
-  // closed. After timeOutMs the child is killed and the run ends as TimedOut; output beyond maxOutputBytes
-  // kills it too, ending the run as OutputTooLarge, so a runaway script cannot exhaust the editor's memory.
+  // Starts call with exactly this environment, in a session of its own; input is written once the child
+  // runs, then its input is closed. After timeOutMs the child and its process group are killed and the run
+  // ends as TimedOut; output beyond maxOutputBytes kills them too, ending the run as OutputTooLarge, so a
+  // runaway script cannot exhaust the editor's memory.
   void Start(const TProgramCall& call, const QStringList& environment, const QByteArray& input, int timeOutMs,
              qint64 maxOutputBytes);
-  // Kills the child at once; OnDone is not called.
+  // Kills the child and whatever it started at once; OnDone is not called.
   void Stop();
 
   bool Done() const { return FEnd != TEnd::Running; }
@@ -42,6 +43,7 @@ private:
   void ReadOutput();
   void ReadErrors();
   void Finish(TEnd end);
+  void KillGroup();
   void ReleaseProcess();
 
   QProcess* FProcess = nullptr;

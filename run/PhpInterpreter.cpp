@@ -31,7 +31,10 @@ TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QS
   TProgramCall call{phpPath, {}, workDir};
   if (!SameFolder(workDir, QFileInfo(fileToRun).absolutePath()))
     call.Arguments << QStringLiteral("-C");
-  call.Arguments << QStringLiteral("-e");
+  // The opcode cache lives as long as the process, here one request: setting up its shared memory and
+  // storing every compiled file there would be work thrown away at exit (about half the run of a page
+  // with many included files).
+  call.Arguments << QStringLiteral("-e") << QStringLiteral("-d") << QStringLiteral("opcache.enable=0");
   return call;
 }
 

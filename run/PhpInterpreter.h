@@ -17,7 +17,7 @@ bool IsPhpCgiFileName(const QString& path);
 // True for an interpreter that can check syntax: a CGI one, or "php" with an optional version ("php8.2").
 bool IsPhpFileName(const QString& path);
 
-// The CGI run of fileToRun in workDir: "[-C] -e", no script argument. The script is named by the CGI
+// The CGI run of fileToRun in workDir: "[-C] -e -d opcache.enable=0", no script argument. The script is named by the CGI
 // environment (SCRIPT_FILENAME, with REDIRECT_STATUS=200), which the caller supplies in full.
 TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun);
 

@@ -47,6 +47,7 @@ QString FolderWithSlash(const QString& folder) {
 
 void TBrelixPhpEditorForm::CreateRunActions() {
   FHttpServer = new TKwPhpHttpServer(this);
+  FHttpServer->DefaultDoc = QStringLiteral("index.htm");
   FCgiGateway = new TCgiGateway(*FHttpServer, this);
   QWidget* runPage = FPageControlEx->widget(1);
   auto* runLayout = new QVBoxLayout(runPage);

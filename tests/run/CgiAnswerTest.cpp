@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 namespace {
@@ -44,13 +45,30 @@ TEST(CgiAnswerTest, StatusAndLocationHeadersDecideTheStatusLine) {
   }
 }
 
-TEST(CgiAnswerTest, NoOutputIsABadGateway) {
-  EXPECT_THAT(CgiOutputToHttpAnswer("HTTP/1.0", "").toStdString(), StartsWith("HTTP/1.0 502 Bad Gateway\r\n"));
+TEST(CgiAnswerTest, OutputThatIsNoValidAnswerIsABadGateway) {
+  for (const QByteArray& output :
+       {QByteArray(), QByteArray("Status: 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\nsmuggled"),
+        QByteArray("Status: 199\r\n\r\nx"), QByteArray("Status: 600 Beyond\r\n\r\nx"),
+        QByteArray("Status: 099\r\n\r\nx"), QByteArray("X-A: 1\rSet-Cookie: evil=1\r\n\r\nx"),
+        Bytes("X-A: 1\0\r\n\r\nx")}) {
+    SCOPED_TRACE(output.toStdString());
+    const std::string answer = CgiOutputToHttpAnswer("HTTP/1.0", output).toStdString();
+    EXPECT_THAT(answer, StartsWith("HTTP/1.0 502 Bad Gateway\r\nContent-Type: text/html; charset=utf-8\r\n"));
+    EXPECT_THAT(answer, Not(HasSubstr("smuggled")));
+    EXPECT_THAT(answer, Not(HasSubstr("evil")));
+  }
+}
+
+TEST(CgiAnswerTest, WithoutBodyTheHeadersStayThoseWithIt) {
+  const QByteArray output = "Set-Cookie: a=1\r\nContent-type: text/plain\r\n\r\nhello";
+  const QByteArray full = CgiOutputToHttpAnswer("HTTP/1.1", output);
+  EXPECT_EQ(CgiOutputToHttpAnswer("HTTP/1.1", output, false), full.left(full.indexOf("\r\n\r\n") + 4));
+  EXPECT_TRUE(full.endsWith("\r\n\r\nhello"));
 }
 
 TEST(CgiAnswerTest, OutputOfOnlyAStatusLineBecomesAPage) {
   const QByteArray page = WrapStatusOnlyOutput("Status: 403 <Forbidden>\n");
-  EXPECT_EQ(page, "Status: 403 <Forbidden>\r\nContent-type: text/html\r\n\r\n<html><body><h1> 403 &lt;Forbidden&gt;</h1>"
+  EXPECT_EQ(page, "Status: 403 <Forbidden>\r\nContent-type: text/html; charset=utf-8\r\n\r\n<html><body><h1> 403 &lt;Forbidden&gt;</h1>"
                   "<pre>Status: 403 &lt;Forbidden&gt;\r\n</pre></body></html>");
   EXPECT_THAT(CgiOutputToHttpAnswer("HTTP/1.1", page).toStdString(), StartsWith("HTTP/1.1 403 <Forbidden>\r\n"));
 
@@ -63,7 +81,7 @@ TEST(CgiAnswerTest, OutputOfOnlyAStatusLineBecomesAPage) {
 
 TEST(CgiAnswerTest, FixedPagesCarryTheirTextsAndLengths) {
   const std::string forbidden = Answer403Text("HTTP/1.1").toStdString();
-  EXPECT_THAT(forbidden, StartsWith("HTTP/1.1 403 Forbidden\r\nContent-Type: text/html\r\nContent-Length: "));
+  EXPECT_THAT(forbidden, StartsWith("HTTP/1.1 403 Forbidden\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "));
   EXPECT_THAT(forbidden, HasSubstr("<!-- " + std::string(100, '-') + " -->\r\n<H1>Forbidden</H1>"));
   const std::string notAllowed = Answer405Text("HTTP/1.0").toStdString();
   EXPECT_THAT(notAllowed, HasSubstr("<p>Cannot POST to a document that is not a PHP script.</p>"));
@@ -71,10 +89,12 @@ TEST(CgiAnswerTest, FixedPagesCarryTheirTextsAndLengths) {
     const auto bodyAt = answer.find("\r\n\r\n") + 4;
     EXPECT_THAT(answer, HasSubstr("Content-Length: " + std::to_string(answer.size() - bodyAt) + "\r\n"));
   }
-  EXPECT_THAT(const_Answer_PHPPathError().toStdString(), StartsWith("Content-type: text/html\r\n\r\n"));
+  EXPECT_THAT(const_Answer_PHPPathError().toStdString(), StartsWith("Content-type: text/html; charset=utf-8\r\n\r\n"));
   EXPECT_THAT(const_Answer_PHPPathError().toStdString(), HasSubstr("<h1>PHP Interpreter Not Found</h1>"));
   EXPECT_THAT(const_Answer_PHPCgiExeError().toStdString(), HasSubstr("<h1>PHP Interpreter Not Properly Installed</h1>"));
   EXPECT_THAT(const_Answer_TimeOut().toStdString(), HasSubstr("<h1>Request Timed Out</h1>"));
+  EXPECT_THAT(CgiOutputToHttpAnswer("HTTP/1.1", const_Answer_TimeOut()).toStdString(),
+              StartsWith("HTTP/1.1 504 Gateway Timeout\r\n"));
 }
 
 } // namespace

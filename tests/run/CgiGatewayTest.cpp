@@ -17,7 +17,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTimer>
+
+#include <algorithm>
+#include <map>
 
 #include <cerrno>
 #include <csignal>
@@ -91,12 +96,21 @@ std::string RunProgramBlocking(const std::vector<std::string>& args) {
   return out;
 }
 
+// A killed process whose parent is gone too may stay a zombie where nobody reaps orphans; it runs no more.
+bool ProcessEnded(qint64 pid) {
+  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+    return true;
+  const QByteArray stat = ReadFile(QString("/proc/%1/stat").arg(pid));
+  const qsizetype afterName = stat.lastIndexOf(')');
+  return afterName > 0 && stat.mid(afterName + 2, 1) == "Z";
+}
+
 // The child may still be on its way out (killed, not yet reaped) when the answer arrives.
 bool ProcessGone(qint64 pid) {
   if (pid <= 0)
     return false;
   QDeadlineTimer deadline(10000);
-  while (!(::kill(pid_t(pid), 0) != 0 && errno == ESRCH)) {
+  while (!ProcessEnded(pid)) {
     if (deadline.hasExpired())
       return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -119,6 +133,90 @@ QString At(const QJsonObject& object, const QString& path) {
 bool Has(const QJsonObject& object, const QString& path) {
   return !ValueAt(object, path).isUndefined();
 }
+
+// An answer taken apart: status, header lines by lower-case name, body.
+struct TParsedReply {
+  int Status = 0;
+  std::multimap<std::string, std::string> Headers;
+  std::string Body;
+
+  std::string Header(const std::string& name) const {
+    const auto found = Headers.find(name);
+    return found == Headers.end() ? std::string("(none)") : found->second;
+  }
+  std::string CookieNames() const {
+    std::vector<std::string> names;
+    const auto [from, to] = Headers.equal_range("set-cookie");
+    for (auto it = from; it != to; ++it)
+      names.push_back(it->second.substr(0, it->second.find('=')));
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+      joined += name + ";";
+    return joined;
+  }
+};
+
+TParsedReply ParseReply(const std::string& reply) {
+  TParsedReply parsed;
+  const auto headEnd = reply.find("\r\n\r\n");
+  if (reply.compare(0, 5, "HTTP/") != 0 || headEnd == std::string::npos)
+    return parsed;
+  parsed.Status = std::atoi(reply.c_str() + reply.find(' ') + 1);
+  parsed.Body = reply.substr(headEnd + 4);
+  std::size_t at = reply.find("\r\n") + 2;
+  while (at < headEnd) {
+    const auto end = reply.find("\r\n", at);
+    const std::string line = reply.substr(at, end - at);
+    const auto colon = line.find(':');
+    std::string name = line.substr(0, colon);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    parsed.Headers.emplace(name, line.substr(line.find_first_not_of(' ', colon + 1)));
+    at = end + 2;
+  }
+  return parsed;
+}
+
+// `php -S` serving a folder on a free loopback port, as the yardstick for what PHP applications expect.
+class TPhpDevServer {
+public:
+  explicit TPhpDevServer(const QString& docDir) {
+    for (int attempt = 0; attempt < 5 && FPort == 0; ++attempt) {
+      quint16 port = 0;
+      {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+          continue;
+        port = probe.serverPort();
+      }
+      FProcess.setStandardErrorFile(QProcess::nullDevice());
+      FProcess.setStandardOutputFile(QProcess::nullDevice());
+      FProcess.start("php", {"-S", QString("127.0.0.1:%1").arg(port), "-t", docDir});
+      const bool up = ProcessEventsUntil([&] {
+        if (FProcess.state() == QProcess::NotRunning)
+          return true;
+        const int fd = ConnectLoopback(port);
+        if (fd < 0)
+          return false;
+        ::close(fd);
+        return true;
+      }, 10000);
+      if (up && FProcess.state() == QProcess::Running)
+        FPort = port;
+      else
+        FProcess.kill(), FProcess.waitForFinished(5000);
+    }
+  }
+  ~TPhpDevServer() {
+    FProcess.kill();
+    FProcess.waitForFinished(5000);
+  }
+  quint16 Port() const { return FPort; }
+
+private:
+  QProcess FProcess;
+  quint16 FPort = 0;
+};
 
 struct TCurlReply {
   int Status = 0;
@@ -192,11 +290,14 @@ protected:
     return RawExchange(Port, request);
   }
 
-  // A script that notes its process id in "pid" and then sleeps.
+  // A script that starts a sleeping program, notes its id in "child" and its own in "pid", and sleeps.
   void WriteSleeper(const QString& name) {
-    WriteFile(DocDir + "/" + name, "<?php file_put_contents(__DIR__ . '/pid', getmypid()); sleep(30); echo 'late';");
+    WriteFile(DocDir + "/" + name, "<?php $sleeper = proc_open(['sleep', '30'], [], $pipes);"
+                                   " file_put_contents(__DIR__ . '/child', proc_get_status($sleeper)['pid']);"
+                                   " file_put_contents(__DIR__ . '/pid', getmypid()); sleep(30); echo 'late';");
   }
   qint64 ScriptPid() const { return ReadFile(DocDir + "/pid").toLongLong(); }
+  qint64 SleeperPid() const { return ReadFile(DocDir + "/child").toLongLong(); }
 
   QString Root;
   QString DocDir;
@@ -236,6 +337,8 @@ TEST_F(CgiGatewayTest, RequestsReachTheScriptAsTheCgiStandardSays) {
          EXPECT_EQ(At(d, "get/y"), "a b");
          EXPECT_EQ(At(d, "env/PATH"), "/usr/local/bin:/usr/bin:/bin");
          EXPECT_EQ(At(d, "cwd"), DocDir);
+         EXPECT_FALSE(Has(d, "server/PATH_INFO"));
+         EXPECT_EQ(At(d, "server/PATH_TRANSLATED"), DocDir + "/dump.php");
          for (const char* absent : {"env/x", "env/AZAROD_LEAK_CHECK", "env/HOME", "env/XDG_CONFIG_HOME", "server/HTTP_COOKIE"})
            EXPECT_FALSE(Has(d, absent)) << absent;
        }},
@@ -292,6 +395,21 @@ TEST_F(CgiGatewayTest, RequestsReachTheScriptAsTheCgiStandardSays) {
        }},
       {"escaped extension is still a script", {"{URL}/dump%2Ephp"}, [](const QJsonObject& d) {
          EXPECT_EQ(At(d, "server/SCRIPT_NAME"), "/dump.php");
+         EXPECT_EQ(At(d, "server/REQUEST_URI"), "/dump%2Ephp");
+       }},
+      {"path info after the script", {"--path-as-is", "{URL}/sub/../dump.php/a%20b/./c?x=1"}, [&](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "server/SCRIPT_NAME"), "/dump.php");
+         EXPECT_EQ(At(d, "server/SCRIPT_FILENAME"), DocDir + "/dump.php");
+         EXPECT_EQ(At(d, "server/PATH_INFO"), "/a b/c");
+         EXPECT_EQ(At(d, "server/PATH_TRANSLATED"), DocDir + "/a b/c");
+         EXPECT_EQ(At(d, "server/REQUEST_URI"), "/sub/../dump.php/a%20b/./c?x=1");
+       }},
+      {"chunked POST body", {"-H", "Transfer-Encoding: chunked", "-d", "a=1&b=chunked", "{URL}/dump.php"},
+       [](const QJsonObject& d) {
+         EXPECT_EQ(At(d, "post/a"), "1");
+         EXPECT_EQ(At(d, "post/b"), "chunked");
+         EXPECT_EQ(At(d, "server/CONTENT_LENGTH"), "13");
+         EXPECT_FALSE(Has(d, "server/HTTP_TRANSFER_ENCODING"));
        }},
   };
   for (const auto& c : cases) {
@@ -354,7 +472,7 @@ TEST_F(CgiGatewayTest, OnlyTheRunningDocumentItselfRunsOutsideTheScriptExtension
   } cases[] = {
       {"running .html runs", "page.html", "/page.html", 200, "42"},
       {"other .html is sent as it is", "page.html", "/other.html", 200, "<?php echo 6 * 7;"},
-      {"/ is not the running file", "index.php", "/", 404, ""},
+      {"/ runs the folder's index.php", "page.html", "/", 200, "index ran"},
       {"suffix of the name", "index.php", "/dex.php", 404, ""},
       {"shorter suffix", "index.php", "/hp", 404, ""},
       {"the running file", "index.php", "/index.php", 200, "index ran"},
@@ -388,16 +506,47 @@ TEST_F(CgiGatewayTest, ScriptStatusAndRedirectsReachTheBrowser) {
   const TCurlReply notFound = Curl({"{URL}/missing.php"});
   EXPECT_EQ(notFound.Status, 404);
   EXPECT_EQ(notFound.Body, "no such thing");
+
+  // A 1xx is no final answer: passed on, the page would be read as a second response.
+  WriteFile(DocDir + "/continue.php", "<?php http_response_code(100); echo \"HTTP/1.1 200 OK\\r\\n\\r\\nsmuggled\";");
+  const TRawReply interim = Raw("GET /continue.php HTTP/1.1\r\n{HOST}{COOKIE}\r\n");
+  EXPECT_THAT(interim.Bytes, StartsWith("HTTP/1.1 502 Bad Gateway\r\n"));
+  EXPECT_THAT(interim.Bytes, Not(HasSubstr("smuggled")));
+}
+
+TEST_F(CgiGatewayTest, ScriptsBehindLinksLeavingTheFolderAreRefused) {
+  WriteFile(Root + "/outside.php", "<?php file_put_contents(__DIR__ . '/ran', 'yes'); echo 'outside';");
+  ASSERT_TRUE(QFile::link(Root + "/outside.php", DocDir + "/linked.php"));
+  ASSERT_TRUE(QFile::link(Root, DocDir + "/up"));
+  ASSERT_TRUE(QFile::link(DocDir + "/dump.php", DocDir + "/alias.php"));
+  const struct {
+    const char* Picture;
+    std::string Path;
+    int Status;
+  } cases[] = {
+      {"link to a script outside", "/linked.php", 403},
+      {"the same with path info", "/linked.php/x", 403},
+      {"folder link leading outside", "/up/outside.php", 403},
+      {"folder link, then path info", "/up/outside.php/x", 403},
+      {"link inside the folder", "/alias.php", 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    EXPECT_EQ(Curl({"{URL}" + c.Path}).Status, c.Status);
+    EXPECT_EQ(Curl({"-d", "a=1", "{URL}" + c.Path}).Status, c.Status) << "POST";
+  }
+  EXPECT_FALSE(QFile::exists(Root + "/ran"));
 }
 
 TEST_F(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
   // Long enough for a loaded machine to start php-cgi and let it write its pid.
-  Gateway.SetCgiTimeOutMs(1500);
+  Gateway.SetCgiTimeOutMs(3000);
   WriteSleeper("slow.php");
   const TCurlReply reply = Curl({"{URL}/slow.php"});
-  EXPECT_EQ(reply.Status, 200);
+  EXPECT_EQ(reply.Status, 504);
   EXPECT_THAT(reply.Body, HasSubstr("<h1>Request Timed Out</h1>"));
   EXPECT_TRUE(ProcessGone(ScriptPid())) << ScriptPid();
+  EXPECT_TRUE(ProcessGone(SleeperPid())) << "what the script started goes with it";
   // The reply leaves before the killed child is reaped; the count drops once it is.
   EXPECT_TRUE(ProcessEventsUntil([&] { return Gateway.RunningScripts() == 0; }, 10000));
 }
@@ -515,6 +664,7 @@ TEST_F(CgiGatewayTest, StoppingTheServerOrLeavingEndsTheScript) {
   for (const bool stopServer : {false, true}) {
     SCOPED_TRACE(stopServer ? "server stopped" : "client left");
     QFile::remove(DocDir + "/pid");
+    QFile::remove(DocDir + "/child");
     const std::string request = "GET /slow.php HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port) + "\r\nCookie: " +
                                 TokenCookie() + "\r\n\r\n";
     const int fd = ConnectLoopback(Port);
@@ -522,11 +672,13 @@ TEST_F(CgiGatewayTest, StoppingTheServerOrLeavingEndsTheScript) {
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     ASSERT_TRUE(ProcessEventsUntil([&] { return ScriptPid() > 0; }, 10000));
     const qint64 pid = ScriptPid();
+    const qint64 sleeper = SleeperPid();
     if (stopServer)
       Server.Stop();
     else
       ::close(fd);
     EXPECT_TRUE(ProcessEventsUntil([&] { return ProcessGone(pid); }, 5000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ProcessGone(sleeper); }, 5000)) << sleeper;
     EXPECT_TRUE(ProcessEventsUntil([&] { return Gateway.RunningScripts() == 0; }, 5000));
     if (stopServer) {
       std::string rest;
@@ -576,6 +728,66 @@ TEST_F(CgiGatewayTest, SmallApplicationRunsThroughTheGateway) {
   EXPECT_EQ(entry.Status, 200);
   EXPECT_THAT(entry.Body, HasSubstr("<p class=\"entry\">Ann Lee: Nice &lt;site&gt; &amp; co</p>"));
   EXPECT_THAT(entry.Body, HasSubstr("<p>Visits: 6</p>"));
+}
+
+// The same requests to a small application under the built-in server and under `php -S`: what the
+// application and the browser see must agree.
+TEST_F(CgiGatewayTest, PhpApplicationAnswersAsUnderPhpsOwnServer) {
+  for (const char* name : {"app.php", "blog/index.php"})
+    WriteFile(DocDir + "/" + name, ReadFile(FixtureDir + "/router/" + name));
+  TPhpDevServer php(DocDir);
+  ASSERT_NE(php.Port(), 0) << "php -S did not start";
+  const std::string phpHost = "Host: 127.0.0.1:" + std::to_string(php.Port()) + "\r\n";
+
+  const struct {
+    const char* Picture;
+    std::string Method;
+    std::string Target;
+    std::string Body;
+  } requests[] = {
+      {"path info routes", "GET", "/app.php/hello/Ann%20Lee?x=1", ""},
+      {"no path info", "GET", "/app.php", ""},
+      {"path info of a slash", "GET", "/app.php/", ""},
+      {"path info ending in a slash", "GET", "/app.php/hello/a/", ""},
+      {"unknown route", "GET", "/app.php/nowhere", ""},
+      {"own content type", "GET", "/app.php/api/items/7", ""},
+      {"cookies and a header", "GET", "/app.php/cookie", ""},
+      {"form", "GET", "/app.php/form", ""},
+      {"form posted, redirected", "POST", "/app.php/form", "name=Ann+Lee"},
+      {"redirect target", "GET", "/app.php/thanks?name=Ann%20Lee", ""},
+      {"folder runs its index.php", "GET", "/blog/", ""},
+      {"folder with a query", "GET", "/blog/?page=2", ""},
+      {"index.php with path info, routed on REQUEST_URI", "GET", "/blog/index.php/post/7", ""},
+      {"REQUEST_URI route not found", "GET", "/blog/index.php/nothing", ""},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(std::string(r.Picture) + ": " + r.Method + " " + r.Target);
+    const std::string body = r.Body.empty() ? std::string()
+                                            : "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                                  std::to_string(r.Body.size()) + "\r\n\r\n" + r.Body;
+    const std::string end = r.Body.empty() ? "\r\n" : "";
+    const std::string ours = Raw(r.Method + " " + r.Target + " HTTP/1.1\r\n{HOST}{COOKIE}" + end + body).Bytes;
+    const std::string theirs =
+        RawExchange(php.Port(), r.Method + " " + r.Target + " HTTP/1.1\r\n" + phpHost + end + body).Bytes;
+    const TParsedReply a = ParseReply(ours);
+    const TParsedReply b = ParseReply(theirs);
+    ASSERT_NE(b.Status, 0) << theirs;
+    EXPECT_EQ(a.Status, b.Status) << ours;
+    EXPECT_EQ(a.Header("content-type"), b.Header("content-type"));
+    EXPECT_EQ(a.Header("location"), b.Header("location"));
+    EXPECT_EQ(a.Header("x-fixture"), b.Header("x-fixture"));
+    EXPECT_EQ(a.CookieNames(), b.CookieNames());
+    EXPECT_EQ(a.Body, b.Body);
+
+    if (r.Method == "GET") {
+      const std::string ourHead = Raw("HEAD " + r.Target + " HTTP/1.1\r\n{HOST}{COOKIE}\r\n").Bytes;
+      EXPECT_EQ(ourHead, Head(ours)) << "HEAD gives GET's headers and no body";
+      const TParsedReply theirHead =
+          ParseReply(RawExchange(php.Port(), "HEAD " + r.Target + " HTTP/1.1\r\n" + phpHost + "\r\n").Bytes);
+      EXPECT_EQ(ParseReply(ourHead).Status, theirHead.Status);
+      EXPECT_EQ(ParseReply(ourHead).CookieNames(), theirHead.CookieNames());
+    }
+  }
 }
 
 } // namespace

@@ -15,7 +15,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QPointer>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -51,8 +55,15 @@ protected:
     WriteFile(DocDir + "/index.htm", "<p>home</p>");
     WriteFile(DocDir + "/a b.html", "<p>blank</p>");
     WriteFile(DocDir + "/style.css", "p{}");
-    WriteFile(DocDir + "/data.unknownext", "xyz");
+    WriteFile(DocDir + "/data.less", "a { color: red; }\n");
+    WriteFile(DocDir + "/blob.unknownext", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10));
     WriteFile(DocDir + "/sub/index.htm", "<p>sub</p>");
+    WriteFile(DocDir + "/html/index.html", "<p>html</p>");
+    WriteFile(DocDir + "/html/index.php", "<?php");
+    WriteFile(DocDir + "/php/index.php", "<?php");
+    QFile::link(root + "/secret.txt", DocDir + "/secret-link.txt");
+    QFile::link(root, DocDir + "/up");
+    QFile::link(DocDir + "/style.css", DocDir + "/style-link.css");
     Server.DocDir = DocDir;
     Server.DefaultDoc = "index.htm";
     Server.SetPort("0");
@@ -97,12 +108,22 @@ TEST_F(HttpServerTest, AnswersRawRequestsAndAlwaysCloses) {
       {"/sub/./.. -> default document", "GET /sub/./.. HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {}, "<p>home</p>"},
       {"/sub/ -> its default document", "GET /sub/ HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {}, "<p>sub</p>"},
       {"mime.conf type", "GET /style.css HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {"Content-Type: text/css"}, "p{}"},
-      {"mime.conf lacks the extension", "GET /data.unknownext HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK",
-       {"Content-Type: \r\n"}, "xyz"},
+      {"unlisted text file", "GET /data.less HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK",
+       {"Content-Type: text/plain\r\n"}, "a { color: red; }\n"},
+      {"unlisted binary file", "GET /blob.unknownext HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK",
+       {"Content-Type: application/octet-stream\r\n"}, ""},
+      {"folder: index.html when there is no default document", "GET /html/ HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK",
+       {}, "<p>html</p>"},
+      {"folder: then index.php", "GET /php/ HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {}, "<?php"},
+      {"link to a file outside", "GET /secret-link.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"folder link leading outside", "GET /up/secret.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"missing file behind a link", "GET /up/nothing.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
+      {"link inside the folder", "GET /style-link.css HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {}, "p{}"},
       {"HEAD", "HEAD /index.htm HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {"Content-Length: 11"}, ""},
       {"PUT", "PUT /index.htm HTTP/1.1\r\n{HOST}Content-Length: 2\r\n\r\nab", "HTTP/1.1 404 Not Found", {}, ""},
       {"DELETE", "DELETE /index.htm HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found", {}, ""},
-      {"missing file", "GET /nothing.html HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found", {}, ""},
+      {"missing file", "GET /nothing.html HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found",
+       {"Content-Type: text/html; charset=utf-8\r\n"}, ""},
       {"folder without slash", "GET /sub HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found", {}, ""},
       {"/../x", "GET /../secret.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
       {"/%2e%2e/x", "GET /%2e%2e/secret.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
@@ -125,7 +146,9 @@ TEST_F(HttpServerTest, AnswersRawRequestsAndAlwaysCloses) {
       {"80 KB of headers", "GET / HTTP/1.1\r\n{HOST}" + bulk + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large", {}, ""},
       {"huge Content-Length", "POST / HTTP/1.1\r\n{HOST}Content-Length: 99999999999\r\n\r\n", "HTTP/1.1 413 Payload Too Large", {}, ""},
       {"negative Content-Length", "POST / HTTP/1.1\r\n{HOST}Content-Length: -5\r\n\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
-      {"non-numeric Content-Length", "POST / HTTP/1.1\r\n{HOST}Content-Length: 1e3\r\n\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
+      {"non-numeric Content-Length", "POST / HTTP/1.1\r\n{HOST}Content-Length: 1e3\r\n\r\n", "HTTP/1.1 400 Bad Request",
+       {"Content-Type: text/html; charset=utf-8\r\n"}, ""},
+      {"unknown transfer coding", "POST / HTTP/1.1\r\n{HOST}Transfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 Not Implemented", {}, ""},
       {"POST without a handler", "POST /index.htm HTTP/1.1\r\n{HOST}Content-Length: 3\r\n\r\na=1", "HTTP/1.1 404 Not Found", {}, ""},
   };
   for (const TRequestCase& c : cases) {
@@ -162,7 +185,8 @@ TEST_F(HttpServerTest, NotFoundPageEscapesThePath) {
 TEST_F(HttpServerTest, BuiltInTypesApplyWithoutMimeConf) {
   const QByteArray programDir = qgetenv("AZAROD_PROGRAM_DIR");
   qputenv("AZAROD_PROGRAM_DIR", testsupport::MakeScratchDir("no-mime").c_str());
-  EXPECT_THAT(Header(Get("/style.css").Bytes), HasSubstr("Content-Type: application/binary\r\n"));
+  EXPECT_THAT(Header(Get("/style.css").Bytes), HasSubstr("Content-Type: text/plain\r\n"));
+  EXPECT_THAT(Header(Get("/blob.unknownext").Bytes), HasSubstr("Content-Type: application/octet-stream\r\n"));
   EXPECT_THAT(Header(Get("/index.htm").Bytes), HasSubstr("Content-Type: text/html\r\n"));
   if (programDir.isNull())
     qunsetenv("AZAROD_PROGRAM_DIR");
@@ -170,34 +194,88 @@ TEST_F(HttpServerTest, BuiltInTypesApplyWithoutMimeConf) {
     qputenv("AZAROD_PROGRAM_DIR", programDir);
 }
 
-TEST_F(HttpServerTest, IdleClientIsClosed) {
-  Server.IdleTimeoutMs = 200;
+// Each byte of the head may come just in time for an idle timer; the head as a whole has a deadline.
+TEST_F(HttpServerTest, ClientTricklingItsHeadIsClosedAtTheDeadline) {
+  Server.RequestHeadTimeoutMs = 300;
+  const std::string head = "GET / HTTP/1.1\r\n" + Host + "X-Slow: " + std::string(200, 'z') + "\r\n\r\n";
+  std::size_t sent = 0;
   bool closed = false;
   RunBesideEventLoop([&] {
     const int fd = ConnectLoopback(Port);
-    const std::string partial = "GET / HTTP/1.1\r\n";
-    ::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
-    closed = WaitForServerClose(fd, 5000);
+    for (; sent < head.size() && !closed; ++sent) {
+      ::send(fd, head.data() + sent, 1, MSG_NOSIGNAL);
+      closed = WaitForServerClose(fd, 50);
+    }
     ::close(fd);
   });
   EXPECT_TRUE(closed);
+  EXPECT_LT(sent, head.size());
 }
 
-TEST_F(HttpServerTest, RefusesConnectionsBeyondTheLimit) {
-  Server.MaxConnections = 2;
-  bool thirdClosed = false;
-  bool firstClosed = true;
+TEST_F(HttpServerTest, ClientsThatPassedNoCheckCannotCrowdOutRequests) {
+  std::string status;
   RunBesideEventLoop([&] {
-    const int first = ConnectLoopback(Port);
-    const int second = ConnectLoopback(Port);
-    const int third = ConnectLoopback(Port);
-    thirdClosed = WaitForServerClose(third, 5000);
-    firstClosed = WaitForServerClose(first, 100);
-    for (int fd : {first, second, third})
+    std::vector<int> slow;
+    for (int i = 0; i < 40; ++i) {
+      slow.push_back(ConnectLoopback(Port));
+      ::send(slow.back(), "G", 1, MSG_NOSIGNAL);
+    }
+    const TRawReply reply = RawExchangeBlocking(Port, "GET /index.htm HTTP/1.1\r\n" + Host + "\r\n");
+    status = reply.Bytes.substr(0, reply.Bytes.find("\r\n"));
+    for (int fd : slow)
       ::close(fd);
   });
+  EXPECT_EQ(status, "HTTP/1.1 200 OK");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Server.ClientCount() == 0; }, 10000)) << Server.ClientCount();
+}
+
+TEST_F(HttpServerTest, RefusesAdmittedConnectionsBeyondTheLimit) {
+  Server.MaxConnections = 2;
+  QList<QPointer<THttpConnection>> waiting;
+  Server.OnGetDocument = [&](THttpConnection& client, THttpGetFlag& flags) {
+    flags = THttpGetFlag::hgWillSendMySelf;
+    waiting.append(&client);
+  };
+  std::vector<int> fds;
+  const std::string request = "GET /index.htm HTTP/1.1\r\n" + Host + "\r\n";
+  for (int i = 0; i < 2; ++i) {
+    fds.push_back(ConnectLoopback(Port));
+    ::send(fds.back(), request.data(), request.size(), MSG_NOSIGNAL);
+  }
+  ASSERT_TRUE(ProcessEventsUntil([&] { return waiting.size() == 2; }, 10000));
+  bool thirdClosed = false;
+  RunBesideEventLoop([&] {
+    const int third = ConnectLoopback(Port);
+    thirdClosed = WaitForServerClose(third, 5000);
+    ::close(third);
+  });
   EXPECT_TRUE(thirdClosed);
-  EXPECT_FALSE(firstClosed);
+  Server.OnGetDocument = nullptr;
+  for (const auto& client : waiting)
+    if (client)
+      client->SendAnswer("HTTP/1.0 200 OK\r\n\r\nlate");
+  EXPECT_EQ(Body(Get("/index.htm").Bytes), "<p>home</p>") << "answered connections make room";
+  for (int fd : fds)
+    ::close(fd);
+}
+
+// A client that has its answer closes its end and opens the next connection at once; the server may see
+// the new connection before the old one's close, which must not count against the limit.
+TEST_F(HttpServerTest, ClientsAtTheLimitAreNeverReset) {
+  Server.MaxConnections = 8;
+  std::atomic<int> failures{0};
+  RunBesideEventLoop([&] {
+    std::vector<std::thread> clients;
+    for (int c = 0; c < Server.MaxConnections; ++c)
+      clients.emplace_back([&] {
+        for (int i = 0; i < 25; ++i)
+          if (Body(RawExchangeBlocking(Port, "GET /index.htm HTTP/1.1\r\n" + Host + "\r\n").Bytes) != "<p>home</p>")
+            ++failures;
+      });
+    for (std::thread& client : clients)
+      client.join();
+  });
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(HttpServerTest, OwnerSeesTheRequestAndDecidesTheAnswer) {
@@ -292,6 +370,14 @@ TEST_F(HttpServerTest, AcceptedPostBodyArrivesWhole) {
   const TRawReply empty = RawExchange(Port, "POST /x.php HTTP/1.1\r\n" + Host + "Content-Length: 0\r\n\r\n");
   EXPECT_EQ(Body(empty.Bytes), "[]");
   EXPECT_EQ(notifications, 1);
+
+  const TRawReply chunked = RawExchange(Port, "POST /x.php HTTP/1.1\r\n" + Host +
+                                                  "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;x=y\r\n world\r\n0\r\n"
+                                                  "X-Trailer: 1\r\n\r\n");
+  EXPECT_EQ(Body(chunked.Bytes), "[hello world]");
+  const TRawReply broken = RawExchange(Port, "POST /x.php HTTP/1.1\r\n" + Host +
+                                                 "Transfer-Encoding: chunked\r\n\r\n5\r\nhello!!\r\n0\r\n\r\n");
+  EXPECT_THAT(broken.Bytes, StartsWith("HTTP/1.1 400 Bad Request\r\n"));
 }
 
 TEST_F(HttpServerTest, RequiredCookieAndOwnRefusalPage) {

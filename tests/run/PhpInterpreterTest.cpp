@@ -51,9 +51,10 @@ TEST(PhpInterpreterTest, RecognisesInterpreterNames) {
 }
 
 TEST(PhpInterpreterTest, BuildsCgiAndSyntaxCheckCommandLines) {
-  EXPECT_EQ(PhpCgiCall("/usr/bin/php-cgi", "/w/site", "/w/site/a.php").Arguments, QStringList{"-e"});
+  EXPECT_EQ(PhpCgiCall("/usr/bin/php-cgi", "/w/site", "/w/site/a.php").Arguments,
+            (QStringList{"-e", "-d", "opcache.enable=0"}));
   const TProgramCall elsewhere = PhpCgiCall("/usr/bin/php-cgi", "/w/site", "/tmp/azarod/a.php");
-  EXPECT_EQ(elsewhere.Arguments, (QStringList{"-C", "-e"}));
+  EXPECT_EQ(elsewhere.Arguments, (QStringList{"-C", "-e", "-d", "opcache.enable=0"}));
   EXPECT_EQ(elsewhere.WorkingFolder, "/w/site");
 
   EXPECT_EQ(PhpSyntaxCheckCall("php", "/w/site/", "/w/site/a b.php").Arguments,

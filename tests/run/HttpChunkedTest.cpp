@@ -1,0 +1,62 @@
+// Chunked request bodies decoded from whole and from byte-by-byte input.
+#include "run/HttpChunked.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TDecoded {
+  THttpChunkedDecoder::TState State;
+  int Status;
+  QByteArray Body;
+  QByteArray Left;
+};
+
+TDecoded Decode(const QByteArray& input, bool byteByByte, qint64 maxBody = 100) {
+  THttpChunkedDecoder decoder(maxBody, 16, 64);
+  QByteArray buffer;
+  QByteArray body;
+  for (qsizetype i = 0; i < input.size(); i += byteByByte ? 1 : input.size()) {
+    buffer += input.mid(i, byteByByte ? 1 : input.size());
+    decoder.Feed(buffer, body);
+  }
+  return {decoder.State(), decoder.FailureStatus(), body, buffer};
+}
+
+TEST(HttpChunkedTest, DecodesWholeOrInPieces) {
+  using TState = THttpChunkedDecoder::TState;
+  const struct {
+    const char* Picture;
+    QByteArray Input;
+    TState State;
+    int Status;
+    QByteArray Body;
+  } cases[] = {
+      {"two chunks, extension, trailer", "3\r\nabc\r\n2;x=1\r\nde\r\n0\r\nX: 1\r\n\r\nNEXT", TState::Done, 0, "abcde"},
+      {"bare LF line ends, upper-case hex", "A\nabcdefghij\n0\n\n", TState::Done, 0, "abcdefghij"},
+      {"empty body", "0\r\n\r\n", TState::Done, 0, ""},
+      {"not finished", "3\r\nab", TState::Data, 0, "ab"},
+      {"no size", "\r\nabc\r\n", TState::Failed, 400, ""},
+      {"size not hexadecimal", "g\r\n", TState::Failed, 400, ""},
+      {"negative size", "-1\r\n", TState::Failed, 400, ""},
+      {"data longer than its size", "2\r\nabc\r\n0\r\n\r\n", TState::Failed, 400, "ab"},
+      {"body past the limit", "65\r\n", TState::Failed, 413, ""},
+      {"size that overflows", QByteArray(16, 'f') + "\r\n", TState::Failed, 413, ""},
+      {"over-long size line", "1;" + QByteArray(40, 'x') + "\r\n", TState::Failed, 400, ""},
+      {"endless trailer", "0\r\n" + QByteArray("X: 1234567890\r\n").repeated(8), TState::Failed, 400, ""},
+  };
+  for (const auto& c : cases) {
+    for (const bool byteByByte : {false, true}) {
+      SCOPED_TRACE(std::string(c.Picture) + (byteByByte ? ", byte by byte" : ", at once"));
+      const TDecoded decoded = Decode(c.Input, byteByByte);
+      EXPECT_EQ(decoded.State, c.State);
+      EXPECT_EQ(decoded.Status, c.Status);
+      EXPECT_EQ(decoded.Body, c.Body);
+      if (c.State == TState::Done) {
+        EXPECT_EQ(decoded.Left, c.Input.endsWith("NEXT") ? QByteArray("NEXT") : QByteArray());
+      }
+    }
+  }
+}
+
+} // namespace
