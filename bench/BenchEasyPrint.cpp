@@ -42,9 +42,11 @@ Document& TheDocument() {
   static int argc = 1;
   static char name[] = "BenchEasyPrint";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  static Document document;
-  return document;
+  // Never destroyed: the application must outlive the document, and both outlive every benchmark.
+  static auto* app = new QApplication(argc, argv);
+  static auto* document = new Document;
+  (void)app;
+  return *document;
 }
 
 void BM_PrintToPdf(benchmark::State& state) {
