@@ -1,5 +1,6 @@
-// Requests per second for a small static file over loopback: the built-in server against `php -S`
-// serving the same folder. Each benchmark thread is one client doing connect, GET, read to close.
+// Requests per second for a 1 KB and a 1 MB static file over loopback: the built-in server against `php -S`
+// serving the same folder. Each benchmark thread is one client doing connect, GET, read to close; the
+// Ab benchmarks run ApacheBench (`ab -c 8`) when it is installed and report its requests per second.
 #include "bench/support/LoopbackHttp.h"
 #include "run/KwPhpHttpSrv.h"
 
@@ -8,18 +9,20 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <string>
 
 namespace {
 
 std::atomic<quint16> gBuiltInPort{0};
 std::atomic<quint16> gPhpPort{0};
 
-void ServeSmallFile(benchmark::State& state, const std::atomic<quint16>& port) {
+void ServeFile(benchmark::State& state, const std::atomic<quint16>& port, const char* path) {
   const std::string request =
-      "GET /small.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port.load()) + "\r\n\r\n";
+      std::string("GET ") + path + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port.load()) + "\r\n\r\n";
   for (auto _ : state) {
     if (!IsOkAnswer(FetchAnswer(port, request))) {
       state.SkipWithError("request failed");
@@ -29,15 +32,45 @@ void ServeSmallFile(benchmark::State& state, const std::atomic<quint16>& port) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_StaticFile_BuiltInServer(benchmark::State& state) {
-  ServeSmallFile(state, gBuiltInPort);
-}
+void BM_StaticFile_BuiltInServer(benchmark::State& state) { ServeFile(state, gBuiltInPort, "/small.html"); }
 BENCHMARK(BM_StaticFile_BuiltInServer)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
 
-void BM_StaticFile_PhpBuiltInServer(benchmark::State& state) {
-  ServeSmallFile(state, gPhpPort);
-}
+void BM_StaticFile_PhpBuiltInServer(benchmark::State& state) { ServeFile(state, gPhpPort, "/small.html"); }
 BENCHMARK(BM_StaticFile_PhpBuiltInServer)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
+
+void BM_LargeFile_BuiltInServer(benchmark::State& state) { ServeFile(state, gBuiltInPort, "/large.bin"); }
+BENCHMARK(BM_LargeFile_BuiltInServer)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
+
+void BM_LargeFile_PhpBuiltInServer(benchmark::State& state) { ServeFile(state, gPhpPort, "/large.bin"); }
+BENCHMARK(BM_LargeFile_PhpBuiltInServer)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
+
+// `ab -c 8 -n requests` against one server; its "Requests per second" becomes the rps counter.
+void Ab(benchmark::State& state, const std::atomic<quint16>& port, const char* path, int requests) {
+  const QStringList arguments{"-q", "-c", "8", "-n", QString::number(requests),
+                              QStringLiteral("http://127.0.0.1:%1%2").arg(port.load()).arg(path)};
+  double rps = 0;
+  for (auto _ : state) {
+    QProcess ab;
+    ab.start("ab", arguments);
+    if (!ab.waitForFinished(-1) || ab.exitCode() != 0) {
+      state.SkipWithError("ab failed or is not installed (apache2-utils)");
+      break;
+    }
+    for (const QByteArray& line : ab.readAllStandardOutput().split('\n'))
+      if (line.startsWith("Requests per second:"))
+        rps = line.mid(20).trimmed().split(' ').value(0).toDouble();
+  }
+  state.counters["rps"] = rps;
+}
+
+void BM_Ab_StaticFile_BuiltInServer(benchmark::State& state) { Ab(state, gBuiltInPort, "/small.html", 20000); }
+void BM_Ab_StaticFile_PhpBuiltInServer(benchmark::State& state) { Ab(state, gPhpPort, "/small.html", 20000); }
+void BM_Ab_LargeFile_BuiltInServer(benchmark::State& state) { Ab(state, gBuiltInPort, "/large.bin", 3000); }
+void BM_Ab_LargeFile_PhpBuiltInServer(benchmark::State& state) { Ab(state, gPhpPort, "/large.bin", 3000); }
+BENCHMARK(BM_Ab_StaticFile_BuiltInServer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ab_StaticFile_PhpBuiltInServer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ab_LargeFile_BuiltInServer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ab_LargeFile_PhpBuiltInServer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -48,6 +81,9 @@ int main(int argc, char** argv) {
     QFile small(docDir.path() + "/small.html");
     small.open(QIODevice::WriteOnly);
     small.write("<!DOCTYPE html><html><body>" + QByteArray(1000, 'x') + "</body></html>\n");
+    QFile large(docDir.path() + "/large.bin");
+    large.open(QIODevice::WriteOnly);
+    large.write(QByteArray(1 << 20, 'y'));
   }
   TBenchServerThread server(docDir.path());
   gBuiltInPort = server.Port();

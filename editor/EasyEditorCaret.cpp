@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/EasyCharCells.h"
 #include "editor/EasyEditor.h"
 #include "editor/EasyPainter.h"
 #include "platform/core/MulDiv.h"
@@ -434,12 +435,18 @@ int TCustomEasyEdit::LongestLineLength() {
   TEasyLineRange& changes = FView.LongestLineChanges();
   const TCustomEasyEditSource& source = EditSource();
   const int count = Lines().GetCount();
+  // In cells of the grid: a wide character takes two (tabs are never wide).
+  const auto lineCells = [&source](int line) {
+    const WideString& raw = source.Lines().GetRaw(line);
+    const int size = static_cast<int>(raw.size());
+    return source.LineDisplayLength(line) + CellsBetween(raw, 0, size) - size;
+  };
   if (FLongestLine >= count)
     FLongestLine = -1;
   if (!changes.Empty() || FLongestLine < 0) {
     const bool single =
         FLongestLine >= 0 && changes.First == changes.Last && changes.First >= 0 && changes.First < count;
-    const int length = single ? source.LineDisplayLength(changes.First) : 0;
+    const int length = single ? lineCells(changes.First) : 0;
     // Typing on one line measures that line only; all lines are measured again only when the longest shrank.
     if (single && (changes.First != FLongestLine || length >= FLongestLineLength)) {
       if (length >= FLongestLineLength) {
@@ -450,7 +457,7 @@ int TCustomEasyEdit::LongestLineLength() {
       FLongestLine = -1;
       FLongestLineLength = 0;
       for (int i = 0; i < count; ++i) {
-        const int lineLength = source.LineDisplayLength(i);
+        const int lineLength = lineCells(i);
         if (lineLength >= FLongestLineLength) {
           FLongestLine = i;
           FLongestLineLength = lineLength;

@@ -112,6 +112,16 @@ void TCustomEasyEdit::ReactToStates(TCustomEasyEditSource& sender) {
   const bool edit = (states & csEdit) != 0;
   const bool textChanged = (states & (csEdit | csParagraphChanged)) != 0;
 
+  // The number column holds the digits of the last line's number; a text loaded or replaced from outside
+  // changes the count without saying so.
+  if (states & (csCountChanged | csEdit | csParagraphChanged)) {
+    const int numbersWidth = FLineNumbersWidth;
+    ComputeLineNumbersWidth();
+    if (FLineNumbersWidth != numbersWidth) {
+      UpdateLayout();
+      InvalidateAll();
+    }
+  }
   if (states & csCountChanged)
     UpdateScrollBars();
 

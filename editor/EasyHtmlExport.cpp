@@ -64,11 +64,28 @@ std::size_t AppendPageChar(std::string& out, std::u16string_view s, std::size_t 
 
 enum class TEscapeMode { Text, AttributeValue };
 
+// Characters written as they are: printable ASCII but the markup characters.
+constexpr bool IsPlainPageChar(char16_t c) {
+  return c > u' ' && c < 0x7F && c != u'<' && c != u'>' && c != u'&' && c != u'"' && c != u'\'';
+}
+
 // Text keeps its leading blanks visible as non-breaking spaces; a value in double quotes also has its
 // apostrophes escaped so that it reads the same whatever quotes surround it.
 void AppendEscaped(std::string& out, std::u16string_view s, TEscapeMode mode) {
   bool seenOther = false;
   for (std::size_t i = 0; i < s.size();) {
+    // Most of a document is plain: it is narrowed in one go, with the blanks after the first other character.
+    if (IsPlainPageChar(s[i])) {
+      const std::size_t start = i;
+      while (i < s.size() && (IsPlainPageChar(s[i]) || s[i] == u' '))
+        ++i;
+      const std::size_t at = out.size();
+      out.resize(at + (i - start));
+      std::copy(s.begin() + static_cast<std::ptrdiff_t>(start), s.begin() + static_cast<std::ptrdiff_t>(i),
+                out.begin() + static_cast<std::ptrdiff_t>(at));
+      seenOther = true;
+      continue;
+    }
     const char16_t c = s[i];
     switch (c) {
     case u'<': out += "&lt;"; break;
@@ -269,13 +286,28 @@ void TEasyHtmlExporter::Attribute(std::string_view name, std::string_view asciiV
   FOut += '"';
 }
 
+const std::string& TEasyHtmlExporter::ColorText(TColor color) {
+  auto found = FColorTexts.find(color);
+  if (found == FColorTexts.end())
+    found = FColorTexts.emplace(color, HtmlColor(color)).first;
+  return found->second;
+}
+
 void TEasyHtmlExporter::Attribute(std::string_view name, int value) { Attribute(name, std::to_string(value)); }
+
+void TEasyHtmlExporter::FlushWhenFull() {
+  // Large writes, since a stream call per run costs more than the run's text; the first output goes at
+  // once, so a stream that cannot be written fails the first call.
+  if (FOut.size() >= kFlushBytes || !FFlushedOnce)
+    Flush();
+}
 
 void TEasyHtmlExporter::Flush() {
   if (FOut.empty())
     return;
   Target().write(FOut.data(), static_cast<std::streamsize>(FOut.size()));
   FOut.clear();
+  FFlushedOnce = true;
   if (!Target())
     throw EEasyStreamError("Stream write error");
 }
@@ -316,7 +348,7 @@ void TEasyHtmlExporter::NewParagraph(const TCustomEasyParagraph* para, bool isBr
   } else if (para) {
     StartParagraph(*para, false);
   }
-  Flush();
+  FlushWhenFull();
   if (OnProgress)
     OnProgress(*this, FParagraphCount, ProgressMaximum());
 }
@@ -453,7 +485,7 @@ void TEasyHtmlExporter::AddText(std::u16string_view text, const TCustomEasyEdito
     }
     WriteRun(text.substr(start), attrs);
   }
-  Flush();
+  FlushWhenFull();
 }
 
 void TEasyHtmlExporter::WriteRun(std::u16string_view text, const TCustomEasyEditorAttributes* attrs) {
@@ -474,9 +506,9 @@ void TEasyHtmlExporter::WriteRun(std::u16string_view text, const TCustomEasyEdit
     if (nameDiffers)
       Attribute("face", attrs->Name());
     if (colorDiffers)
-      Attribute("color", HtmlColor(attrs->Color()));
+      Attribute("color", ColorText(attrs->Color()));
     if (backDiffers && attrs->BackColor() != clNoColor)
-      Attribute("bgcolor", HtmlColor(attrs->BackColor()));
+      Attribute("bgcolor", ColorText(attrs->BackColor()));
     if (sizeDiffers)
       Attribute("size", HtmlFontSize(attrs->Size()));
     EndTagStart();

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
@@ -28,7 +29,7 @@ using TEasyExportProgressEvent = std::function<void(TCustomEasyExporter& sender,
 
 // Receives the text of an export as runs with their attributes and paragraph ends, and writes it in its
 // format to a stream that the caller owns. Write errors of the stream raise EEasyStreamError
-// "Stream write error".
+// "Stream write error", from the call that hands the text over (output is gathered in large pieces).
 class TCustomEasyExporter {
 public:
   TCustomEasyExporter(std::ostream& target, const TEasyTextFont& font) : FTarget(target), FFont(font) {}
@@ -106,6 +107,10 @@ private:
   void EndTagStart() { FOut += '>'; }
   // Hands what was built to the stream.
   void Flush();
+  // The same once it is large, or when nothing was handed over yet.
+  void FlushWhenFull();
+  // HtmlColor, worked out once per colour of the export.
+  const std::string& ColorText(TColor color);
 
   TCustomEasyEditorAttributes FBaseAttributes;
   int FParagraphCount = 0;
@@ -116,7 +121,10 @@ private:
   bool FTableOpen = false;
   bool FHeaderWritten = false;
   bool FFinished = false;
+  bool FFlushedOnce = false;
+  static constexpr std::size_t kFlushBytes = 64 * 1024;
   std::string FOut;
+  std::unordered_map<TColor, std::string> FColorTexts;
 };
 
 // "#RRGGBB" in upper-case hex; system colours are resolved first.

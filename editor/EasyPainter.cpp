@@ -1,10 +1,12 @@
 // The painter's grid: metrics measured once per font or scheme, region records, and the conversions between
-// text positions and pixels. Every column is one character width wide, so a conversion is a multiplication
-// plus, under word wrap, one look-up in the wrap list.
+// text positions and pixels. A column is one cell of the grid, a wide character's column two (EasyCharCells),
+// so a conversion counts the wide characters before the column, plus, under word wrap, one look-up in the
+// wrap list.
 #include "editor/EasyPainter.h"
 
 #include <algorithm>
 
+#include "editor/EasyCharCells.h"
 #include "editor/EasyEditor.h"
 #include "platform/core/Distribution.h"
 #include "platform/qt/EasyFontManager.h"
@@ -95,7 +97,17 @@ int TEasyPainter::ColumnToX(int column) {
   return column == EasyBeyondView ? EasyBeyondView : column * CharWidth();
 }
 
-int TEasyPainter::TextWidth(std::u16string_view text) { return static_cast<int>(text.size()) * CharWidth(); }
+int TEasyPainter::TextWidth(std::u16string_view text) {
+  return CellsBetween(text, 0, static_cast<int>(text.size())) * CharWidth();
+}
+
+std::u16string_view TEasyPainter::ColumnText(int line, WideString& expanded) const {
+  const WideString& raw = FOwner.Lines().GetRaw(line);
+  if (!FOwner.EditSource().KeepsTabs() || raw.find(u'\t') == WideString::npos)
+    return raw;
+  expanded = FOwner.Lines().Get(line);
+  return expanded;
+}
 
 TPoint TEasyPainter::CaretSize() {
   const bool block = TCustomEasyEdit::OverwriteFlag() && FOwner.HasOption(eoOverwriteCaret);
@@ -207,17 +219,23 @@ void TEasyPainter::InitRecord(TCustomPainterRecord& record, const TRect& rect, c
 // Conversions
 
 TPoint TEasyPainter::TextToPixel(TPoint pos, int originRow, bool preferEnd) {
-  int column = pos.X;
+  int startCol = 0;
   int row = 0;
   const int index = Wrapping() ? FOwner.WrapList().FindRow(pos, preferEnd) : -1;
   if (index >= 0) {
-    if (column != EasyBeyondView)
-      column -= FOwner.WrapList().Row(index).StartCol;
+    startCol = FOwner.WrapList().Row(index).StartCol;
     row = index;
   } else {
     row = FOwner.LineToRow(pos.Y);
   }
-  return {ColumnToX(column), (row - originRow) * LineHeight()};
+  int x = EasyBeyondView;
+  if (pos.X != EasyBeyondView) {
+    WideString expanded;
+    const int cells =
+        pos.X >= startCol ? CellsBetween(ColumnText(pos.Y, expanded), startCol, pos.X) : pos.X - startCol;
+    x = ColumnToX(cells);
+  }
+  return {x, (row - originRow) * LineHeight()};
 }
 
 TPoint TEasyPainter::PixelToText(TPoint pixel, int originRow, int limit, bool round) {
@@ -232,19 +250,18 @@ TPoint TEasyPainter::PixelToText(TPoint pixel, int originRow, int limit, bool ro
 }
 
 int TEasyPainter::PixelToColumn(int x, int row, bool round) {
-  const int cw = CharWidth();
-  int column = std::max(FloorDiv(x, cw), 0);
-  if (round && x - column * cw > cw / 2)
-    ++column;
   int line = 0;
   int wrapRow = 0;
   LineAtRow(row, line, wrapRow);
   int startCol = 0;
   int endCol = EasyBeyondView;
-  if (!WrapRowColumns(line, wrapRow, startCol, endCol))
-    return column;
+  const bool hasRow = WrapRowColumns(line, wrapRow, startCol, endCol);
+  if (!hasRow)
+    startCol = 0;
+  WideString expanded;
+  const int column = ColumnAtX(ColumnText(line, expanded), startCol, x, CharWidth(), round);
   // A column past a row that continues on the next row stays at the row's end.
-  if (endCol != EasyBeyondView)
-    column = std::min(column, endCol - startCol);
-  return column + startCol;
+  if (hasRow && endCol != EasyBeyondView)
+    return std::min(column, endCol);
+  return column;
 }

@@ -140,7 +140,8 @@ private:
   std::vector<std::unique_ptr<TCustomPainterRecord>> FRecords;
 };
 
-// The working painter: a fixed grid of one character width per UTF-16 unit and one line height per row.
+// The working painter: a fixed grid of one cell per UTF-16 unit (two for a wide character) and one line height
+// per row.
 class TEasyPainter : public TCustomEasyPainter {
 public:
   explicit TEasyPainter(TCustomEasyEdit& owner);
@@ -186,6 +187,8 @@ private:
 
   void EnsureMetrics();
   bool Wrapping() const;
+  // The line as columns count it: kept tabs expanded (into Expanded, which the view then refers to).
+  std::u16string_view ColumnText(int line, WideString& expanded) const;
   // Start and end column of a line's wrap row; false when the line has no such row.
   bool WrapRowColumns(int line, int wrapRow, int& startCol, int& endCol);
   // WithMarks: the texts may carry formatting marks and the collapsed-block mark.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "editor/EasyCharCells.h"
 #include "editor/EasyDrawing.h"
 #include "editor/EasyEditor.h"
 #include "editor/EasyPainter.h"
@@ -28,12 +29,21 @@ struct TRunKey {
 
 bool InRange(int column, int first, int last) { return column >= first && column < last; }
 
-// x of a column of a row, EasyBeyondView staying beyond Limit.
-int ColumnX(int left, int column, int startCol, int charWidth, int limit) {
+// x of a column of a row whose columns Text measures (wide characters two cells), EasyBeyondView staying
+// beyond Limit.
+int ColumnX(std::u16string_view text, int left, int column, int startCol, int charWidth, int limit) {
   if (column == EasyBeyondView)
     return limit;
-  const long long x = left + static_cast<long long>(column - startCol) * charWidth;
+  const long long cells = column >= startCol ? CellsBetween(text, startCol, column) : column - startCol;
+  const long long x = left + cells * charWidth;
   return static_cast<int>(std::clamp<long long>(x, -EasyBeyondView, limit));
+}
+
+// The column shown at a cell offset of a row; a wide character cut by the offset counts as shown.
+int ColumnAtCell(std::u16string_view text, int startCol, int cell) {
+  if (cell == EasyBeyondView)
+    return EasyBeyondView;
+  return ColumnAtX(text, startCol, cell, 1, false);
 }
 
 // The columns [First, First + Count) of a line that keeps tab characters, each mapped to the index of the
@@ -87,6 +97,11 @@ struct TEasyPainter::TLinePaint {
   bool MapTabs = false;
   std::vector<int> CharAt; // for MapTabs: the character of each visible column of the current row
   int CharAtFirst = 0;
+  // The cells from the start of the row being painted to column CellsColumn: runs are painted left to right,
+  // so each run's x follows from the one before without walking the row again.
+  int CellsRowStart = -1;
+  int CellsColumn = 0;
+  int Cells = 0;
   int MarkStart = -1;
   int MarkEnd = -1;
   bool HasFormatMarks = false;
@@ -256,9 +271,13 @@ int TEasyPainter::PaintRow(TCustomPainterRecord& record, TLinePaint& paint, cons
   }
 
   const int rowTextEnd = std::min(row.EndCol, std::max(paint.TextLength, row.StartCol));
-  const long long lastVisible = static_cast<long long>(row.StartCol) + record.LastCol;
-  const int first = row.StartCol + record.FirstCol;
-  const int last = static_cast<int>(std::min<long long>(rowTextEnd, lastVisible));
+  // The record's visible columns are cells of the grid; the row's wide characters make them fewer columns.
+  const int first = ColumnAtCell(*paint.Text, row.StartCol, record.FirstCol);
+  // Up to the character in the last cell that can be seen, which may be a wide one starting there.
+  const int lastVisible = record.LastCol == EasyBeyondView
+                              ? EasyBeyondView
+                              : ColumnAtCell(*paint.Text, row.StartCol, std::max(record.LastCol - 1, 0)) + 1;
+  const int last = std::min(rowTextEnd, lastVisible);
   if (first < last)
     PaintRuns(paint, row, first, last, transparent);
   FillAfterText(paint, row, rowTextEnd, transparent);
@@ -342,9 +361,18 @@ void TEasyPainter::PaintRun(TLinePaint& paint, const TRowSpan& row, int start, i
 
   const int cw = CharWidth();
   const int lh = LineHeight();
-  const int x = row.Left + (start - row.StartCol) * cw;
+  const std::u16string_view measured = *paint.Text;
+  if (paint.CellsRowStart != row.StartCol || start < paint.CellsColumn) {
+    paint.CellsRowStart = row.StartCol;
+    paint.CellsColumn = row.StartCol;
+    paint.Cells = 0;
+  }
+  paint.Cells += CellsBetween(measured, paint.CellsColumn, start);
+  paint.CellsColumn = start;
+  const int x = row.Left + paint.Cells * cw;
   const int count = end - start;
-  const TRect rect{x, row.Top, x + count * cw, row.Top + lh};
+  const int cells = CellsBetween(measured, start, end);
+  const TRect rect{x, row.Top, x + cells * cw, row.Top + lh};
   const WideString& display = *paint.Display;
   const std::size_t from = std::min(static_cast<std::size_t>(start), display.size());
   const WideString runText = display.substr(from, static_cast<std::size_t>(count));
@@ -366,10 +394,18 @@ void TEasyPainter::PaintRun(TLinePaint& paint, const TRowSpan& row, int start, i
     canvas.SetTextColor(ColorToQColor(color));
     canvas.SetBackgroundColor(ColorToQColor(back));
     NeedAdvances(count);
+    std::span<const int> advances = Advances().first(static_cast<std::size_t>(count));
+    std::vector<int> wideAdvances;
+    if (cells != count) {
+      // Each character steps by its own cells, so that a wide one is drawn over two.
+      wideAdvances.reserve(static_cast<std::size_t>(count));
+      for (int column = start; column < end; ++column)
+        wideAdvances.push_back(CellsBetween(measured, column, column + 1) * cw);
+      advances = wideAdvances;
+    }
     const bool opaque = !transparent || back != paint.EditorBack;
     canvas.TextOutCells(RectFromEdges(rect.Left, rect.Top, rect.Right, rect.Bottom), QPoint(x, row.Top),
-                        QString::fromStdU16String(runText), Advances().first(static_cast<std::size_t>(count)),
-                        opaque);
+                        QString::fromStdU16String(runText), advances, opaque);
   }
   bool after = false;
   if (FOwner.OnCustomDraw)
@@ -393,7 +429,8 @@ void TEasyPainter::FillAfterText(TLinePaint& paint, const TRowSpan& row, int tex
   const int top = row.Top;
   const int bottom = row.Top + LineHeight();
   const int right = record.Rect.Right;
-  const int left = std::max(ColumnX(row.Left, textEndCol, row.StartCol, cw, right), record.Rect.Left);
+  const std::u16string_view measured = *paint.Text;
+  const int left = std::max(ColumnX(measured, row.Left, textEndCol, row.StartCol, cw, right), record.Rect.Left);
   if (left >= right)
     return;
   const bool selected = paint.HasSelection && FOwner.HasOption(eoSelectBeyondEol) && paint.SelEnd > textEndCol &&
@@ -412,8 +449,8 @@ void TEasyPainter::FillAfterText(TLinePaint& paint, const TRowSpan& row, int tex
     };
     const bool lineStyleBeyondEol = FOwner.HasOption(eoLineStyleBeyondEol);
     if (selected) {
-      const int selLeft = std::max(left, ColumnX(row.Left, paint.SelStart, row.StartCol, cw, right));
-      const int selRight = std::min(right, ColumnX(row.Left, paint.SelEnd, row.StartCol, cw, right));
+      const int selLeft = std::max(left, ColumnX(measured, row.Left, paint.SelStart, row.StartCol, cw, right));
+      const int selRight = std::min(right, ColumnX(measured, row.Left, paint.SelEnd, row.StartCol, cw, right));
       TColor selBack = paint.SelColors.BackColor;
       TColor other = paint.EditorBack;
       if (lineStyleBeyondEol && paint.LineColor != clNoColor) {
@@ -479,7 +516,7 @@ void TEasyPainter::DrawBookmarks(TLinePaint& paint, const TRowSpan& row) {
       canvas.SetBrush(red);
       any = true;
     }
-    const int x = row.Left + (column - row.StartCol) * CharWidth();
+    const int x = ColumnX(*paint.Text, row.Left, column, row.StartCol, CharWidth(), EasyBeyondView);
     canvas.Polygon(QPolygon({QPoint(x - h / 4, bottom), QPoint(x + h / 4, bottom), QPoint(x, bottom - h / 4)}));
   }
 }

@@ -3,15 +3,23 @@
 
 #include <algorithm>
 
+#include "editor/EasyCharCells.h"
 #include "text/EasyWrapList.h"
 
 int WrapRowEnd(std::u16string_view text, int pos, int fit, const TEasyCharSet& breakChars) {
   const int length = static_cast<int>(text.size());
   pos = std::max(pos, 1);
   fit = std::max(fit, 1);
-  if (length - pos + 1 <= fit)
+  // The characters from Pos whose cells fit (a wide character takes two), at least one.
+  int lastFitting = pos - 1;
+  for (int cells = 0; lastFitting < length; ++lastFitting) {
+    cells += CharCells(text[static_cast<std::size_t>(lastFitting)]);
+    if (cells > fit)
+      break;
+  }
+  if (lastFitting >= length)
     return WrapMaxCol;
-  const int lastFitting = pos + fit - 1;
+  lastFitting = std::max(lastFitting, pos);
   int next = lastFitting + 1;
   for (int i = lastFitting; i >= pos; --i) {
     const char16_t c = text[static_cast<std::size_t>(i - 1)];

@@ -24,22 +24,25 @@ bool NeedsFtpLogin(const TFtpConnectionSettings& settings) {
   return settings.User.trimmed().isEmpty() || settings.Password.trimmed().isEmpty();
 }
 
-TFtpLoginPrompt PrepareFtpLogin(TFtpConnectionSettings& settings, bool canRememberPassword) {
+bool IsAnonymousFtpUser(const QString& user) {
+  const QString name = user.trimmed();
+  return name.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
+}
+
+TFtpLoginPrompt PrepareFtpLogin(const TFtpConnectionSettings& settings, bool canRememberPassword) {
   TFtpLoginPrompt prompt;
   prompt.User = settings.User;
   prompt.CanRememberPassword = canRememberPassword;
-  if (settings.Password.isEmpty()) {
-    settings.Password = AnonymousPassword();
-  } else {
-    prompt.RememberPassword = canRememberPassword;
-  }
   prompt.Password = settings.Password;
+  prompt.RememberPassword = canRememberPassword && !settings.Password.isEmpty();
   return prompt;
 }
 
 bool ApplyFtpLogin(const TFtpLoginAnswer& answer, TFtpConnectionSettings& settings, TFtpConnection& slot) {
   if (!answer.Accepted) return false;
   settings.Password = answer.Password;
+  if (settings.Password.isEmpty() && IsAnonymousFtpUser(settings.User)) settings.Password = AnonymousPassword();
   if (answer.RememberPassword) slot.Password = answer.Password;
   return true;
 }

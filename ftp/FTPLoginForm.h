@@ -11,8 +11,8 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-// The password offered for a connection without one: anonymous servers want an address in e-mail form.
-// A setting ("AnonymousPassword" under the FTP key) so it can be the user's own address.
+// The password sent for an anonymous login ("anonymous" or "ftp") left without one: such servers want an
+// address in e-mail form. A setting ("AnonymousPassword" under the FTP key) so it can be the user's own address.
 extern const char* const DefaultAnonymousPassword;
 QString AnonymousPassword();
 
@@ -32,12 +32,16 @@ struct TFtpLoginAnswer {
   bool RememberPassword = false;
 };
 
-// What the prompt shows; a connection without a stored password gets the anonymous address as its
-// password, so that also is what it logs in with.
-TFtpLoginPrompt PrepareFtpLogin(TFtpConnectionSettings& settings, bool canRememberPassword);
+// True for the user names of anonymous FTP.
+bool IsAnonymousFtpUser(const QString& user);
 
-// Applies the answer: on OK the connection's password, and with "Remember Password" the table slot's,
-// whose saving puts it in the secret store. False when the user cancelled: no connection is made.
+// What the prompt shows: the stored password when there is one, else an empty box. Nothing is put in the
+// box that the user did not type or store, since OK sends what the box holds.
+TFtpLoginPrompt PrepareFtpLogin(const TFtpConnectionSettings& settings, bool canRememberPassword);
+
+// Applies the answer: on OK the connection's password (for an anonymous user left empty, the anonymous
+// address), and with "Remember Password" the table slot's, whose saving puts it in the secret store. False
+// when the user cancelled: no connection is made.
 bool ApplyFtpLogin(const TFtpLoginAnswer& answer, TFtpConnectionSettings& settings, TFtpConnection& slot);
 
 class TFTPLoginForm : public QDialog {

@@ -79,9 +79,9 @@ const TFtpProxy* FindProxyById(const std::vector<TFtpProxy>& proxies, const QStr
 }
 
 QString NewProxyId(const std::vector<TFtpProxy>& proxies) {
-  int highest = 0;
+  qint64 highest = 0; // wide, so that an Id of INT_MAX does not overflow
   for (const TFtpProxy& proxy : proxies)
-    highest = std::max(highest, NumberOr(proxy.Id, 0));
+    highest = std::max<qint64>(highest, NumberOr(proxy.Id, 0));
   return QString::number(highest + 1);
 }
 

@@ -58,9 +58,10 @@ void MakeProxyIdsUnique(std::vector<TFtpProxy>& proxies) {
     if (!ok || id < 1 || !used.insert(proxy.Id).second)
       needing.push_back(&proxy);
   }
-  for (TFtpProxy* proxy : needing) {
-    proxy->Id = NewProxyId(proxies);
-  }
+  // One pass for the highest Id: asking NewProxyId for each would make a file full of duplicates quadratic.
+  qint64 highest = NewProxyId(proxies).toLongLong() - 1;
+  for (TFtpProxy* proxy : needing)
+    proxy->Id = QString::number(++highest);
 }
 
 // The file refers to proxies by position; in memory a connection holds the proxy's Id.

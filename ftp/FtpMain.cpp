@@ -361,12 +361,13 @@ void TFtpDialog::LogReply(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return;
   FLog->appendPlainText(QLatin1Char('<') + trimmed);
-  FStatusPanel->setText(Lang("const_Stat", " Status: ") + Lang("const_Transfer", "Transfer Complete."));
 }
 
+// The status tells what is going on now (TimerBlockedTimer), not what the log last said: a new command has
+// transferred nothing yet.
 void TFtpDialog::LogCommand(const QString& text) {
   FLog->appendPlainText(QLatin1Char('>') + text);
-  FStatusPanel->setText(Lang("const_Stat", " Status: ") + Lang("const_Transfer", "Transfer Complete."));
+  FTransferDone = false;
 }
 
 void TFtpDialog::Complain(const QString& text, int flags) {
@@ -413,6 +414,10 @@ void TFtpDialog::TimerBlockedTimer() {
     }
   } else {
     RestoreCursor();
+    FStatusPanel->setText(FTransferDone ? Lang("const_Stat", " Status: ") + Lang("const_Transfer", "Transfer Complete.")
+                                        : QStringLiteral(" Status:"));
+    // The bar shows a transfer under way; once idle it starts empty for the next one.
+    FProgress->setValue(0);
   }
 }
 
@@ -811,6 +816,7 @@ void TFtpDialog::Ftp1Progress(int ftpCmd, int status, const QString& reply, qint
   case ftpEnded:
     FAbort->setEnabled(false);
     LogReply(reply);
+    if (ftpCmd == ftpRetr || ftpCmd == ftpList || ftpCmd == ftpNlst || ftpCmd == ftpStor) FTransferDone = true;
     break;
   default: break;
   }

@@ -88,6 +88,7 @@ public:
   QPlainTextEdit* txtLog() const { return FLog; }
   QFrame* BalloonPanel() const { return FBalloon; }
   QLabel* StatusPanel(int index) const { return index == 0 ? FModePanel : FStatusPanel; }
+  QProgressBar* ProgressBar() const { return FProgress; }
   QAction* ManageAction() const { return FManage; }
   QAction* ConnectAction() const { return FConnect; }
   QAction* DisconnectAction() const { return FDisconnect; }
@@ -171,6 +172,8 @@ private:
   bool FClosed = false;
   bool FLogOpen = false;
   bool FCursorOverridden = false;
+  // A listing or file transfer ended since the last command was given: the idle status says so.
+  bool FTransferDone = false;
   int FBusyDepth = 0;
 
   TDartFtp* FFtp;

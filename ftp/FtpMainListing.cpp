@@ -46,13 +46,14 @@ namespace {
 
 bool IsDotEntry(const QString& name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
 
-TFtpListRow EntryRow(const TFtpListEntry& entry, int image) {
+TFtpListRow EntryRow(const TFtpListEntry& entry, int image, bool unix) {
   TFtpListRow row;
   row.Caption = entry.Name;
   row.Image = image;
   row.Size = QString::number(entry.Size);
   row.Date = entry.Date;
-  row.Permissions = QString::number(entry.Permissions);
+  // DOS listings carry no permissions.
+  if (unix) row.Permissions = FtpPermissionsText(entry.Permissions);
   return row;
 }
 
@@ -65,26 +66,41 @@ std::vector<TFtpListRow> MakeListingRows(const IListEntries& listing, const QStr
   parent.Image = fiiParent;
   rows.push_back(parent);
   if (listing.Format() == ftpListUnknown) return rows;
+  const bool unix = listing.Format() == ftpListUnix;
 
   for (int i = 1; i <= listing.Count(); ++i) {
     const TFtpListEntry& entry = listing.Item(i);
     if (entry.EntryType.toUpper() == QLatin1String("D") && !IsDotEntry(entry.Name))
-      rows.push_back(EntryRow(entry, fiiFolder));
+      rows.push_back(EntryRow(entry, fiiFolder, unix));
   }
   for (int i = 1; i <= listing.Count(); ++i) {
     const TFtpListEntry& entry = listing.Item(i);
     if (IsDotEntry(entry.Name) || entry.EntryType.toUpper() == QLatin1String("D")) continue;
     if (entry.EntryType.toUpper() == QLatin1String("L")) {
-      TFtpListRow row = EntryRow(entry, fiiLink);
+      TFtpListRow row = EntryRow(entry, fiiLink, unix);
       row.Data = entry.LinkTarget;
       rows.push_back(row);
     } else if (MatchesFileFilter(filter, entry.Name)) {
-      TFtpListRow row = EntryRow(entry, FtpFileImage(entry.Name));
+      TFtpListRow row = EntryRow(entry, FtpFileImage(entry.Name), unix);
       row.Data = JoinRemotePath(directory, entry.Name);
       rows.push_back(row);
     }
   }
   return rows;
+}
+
+QString FtpPermissionsText(int mode) {
+  QString text(9, QLatin1Char('-'));
+  static const char letters[] = "rwx";
+  for (int bit = 0; bit < 9; ++bit)
+    if (mode & (0400 >> bit)) text[bit] = QLatin1Char(letters[bit % 3]);
+  const auto special = [&](int index, int flag, char withExecute, char withoutExecute) {
+    if (mode & flag) text[index] = QLatin1Char(text[index] == QLatin1Char('x') ? withExecute : withoutExecute);
+  };
+  special(2, 04000, 's', 'S');
+  special(5, 02000, 's', 'S');
+  special(8, 01000, 't', 'T');
+  return text;
 }
 
 QString InvalidListingText() {

@@ -49,6 +49,9 @@ std::vector<TFtpListRow> MakeListingRows(const IListEntries& listing, const QStr
 // The text shown when the server's listing could not be read, before the raw lines.
 QString InvalidListingText();
 
+// A numeric file mode as "ls -l" shows it: 493 (0755) gives "rwxr-xr-x", set-id and sticky bits included.
+QString FtpPermissionsText(int mode);
+
 // The folder and the name joined by one "/".
 QString JoinRemotePath(const QString& directory, const QString& name);
 

@@ -6,6 +6,7 @@
 #include "platform/core/Paths.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -14,42 +15,76 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+
 namespace {
 
 struct TMimeTable {
   QString Path;
   QDateTime Modified;
   qint64 Size = -1;
+  bool Exists = false;
   QHash<QString, QString> Types;
+  QElapsedTimer Checked; // when the file was last looked for
+  std::string Places;    // MimeConfPlaces() then
 };
 
-// mime.conf is read again only when it changes, so a request costs one stat and not a file read.
+// Finding mime.conf and checking it for changes costs several system calls, so it is done at most every
+// kMimeRecheckMs, or at once when the folders it is looked for in change; an edit of the file applies to
+// requests from then on.
+constexpr qint64 kMimeRecheckMs = 2000;
+
+// What decides the folders GetDataFilePath looks in, read without a system call.
+std::string MimeConfPlaces() {
+  std::string places;
+  for (const char* name : {"AZAROD_PROGRAM_DIR", "XDG_DATA_HOME", "HOME"}) {
+    const char* value = std::getenv(name);
+    places.append(value ? value : "").push_back('\0');
+  }
+  return places;
+}
+
+void RefreshMimeTable(TMimeTable& table, std::string places) {
+  table.Checked.start();
+  table.Places = std::move(places);
+  const QString path = QString::fromStdString(GetDataFilePath("mime.conf"));
+  const QFileInfo info(path);
+  table.Exists = info.isFile();
+  if (!table.Exists)
+    return;
+  if (table.Path == path && table.Modified == info.lastModified() && table.Size == info.size())
+    return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    table.Exists = false;
+    return;
+  }
+  table.Types.clear();
+  for (const QByteArray& rawLine : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(rawLine).trimmed();
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals <= 0)
+      continue;
+    const QString key = line.left(equals).trimmed().toLower();
+    if (!table.Types.contains(key))
+      table.Types.insert(key, line.mid(equals + 1).trimmed());
+  }
+  table.Path = path;
+  table.Modified = info.lastModified();
+  table.Size = info.size();
+}
+
 bool LookUpMimeConf(const QString& extension, QString& type) {
   static QMutex mutex;
   static TMimeTable table;
-  const QString path = QString::fromStdString(GetDataFilePath("mime.conf"));
-  const QFileInfo info(path);
-  if (!info.isFile())
-    return false;
+  std::string places = MimeConfPlaces();
   QMutexLocker lock(&mutex);
-  if (table.Path != path || table.Modified != info.lastModified() || table.Size != info.size()) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-      return false;
-    table.Types.clear();
-    for (const QByteArray& rawLine : file.readAll().split('\n')) {
-      const QString line = QString::fromUtf8(rawLine).trimmed();
-      const qsizetype equals = line.indexOf(u'=');
-      if (equals <= 0)
-        continue;
-      const QString key = line.left(equals).trimmed().toLower();
-      if (!table.Types.contains(key))
-        table.Types.insert(key, line.mid(equals + 1).trimmed());
-    }
-    table.Path = path;
-    table.Modified = info.lastModified();
-    table.Size = info.size();
-  }
+  if (!table.Checked.isValid() || table.Checked.hasExpired(kMimeRecheckMs) || places != table.Places)
+    RefreshMimeTable(table, std::move(places));
+  if (!table.Exists)
+    return false;
   type = table.Types.value(extension);
   return true;
 }

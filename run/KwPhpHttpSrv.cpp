@@ -17,9 +17,10 @@
 
 namespace {
 
-constexpr qint64 kSendChunk = 64 * 1024;
+// Files go out in large writes: a small one whole with its header, a large one in pieces of this size.
+constexpr qint64 kSendChunk = 1024 * 1024;
 // Enough queued to keep the socket busy between two bytes-written notifications.
-constexpr qint64 kSendQueue = 4 * kSendChunk;
+constexpr qint64 kSendQueue = 2 * kSendChunk;
 constexpr int kLingerMs = 2000;
 // Answered connections that still drain what their client sends; past this the oldest goes at once.
 constexpr int kMaxLingering = 64;
@@ -210,22 +211,29 @@ void THttpConnection::ReceivePostedData() {
 
 void THttpConnection::SendDocument(bool head) {
   const QFileInfo info(FDocument);
+  // Unbuffered: pieces are read straight into the answer, not through the file's own buffer.
   auto file = std::make_unique<QFile>(FDocument);
-  if (!info.isFile() || !file->open(QIODevice::ReadOnly))
+  if (!info.isFile() || !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     return Answer404();
   FAnswerContentType = ContentTypeFromFileName(FDocument);
   if (FAnswerContentType.isEmpty())
     FAnswerContentType = ContentTypeOfUnlistedFile(file->peek(kTypeSample));
+  const qint64 size = file->size();
   const QByteArray header = RequestVersion() + " 200 OK\r\n" + "Content-Type: " + FAnswerContentType.toUtf8() +
-                            "\r\nContent-Length: " + QByteArray::number(file->size()) +
+                            "\r\nContent-Length: " + QByteArray::number(size) +
                             "\r\nCache-Control: no-cache\r\nExpires: 0\r\nConnection: close\r\n\r\n";
   FAnswering = true;
   if (head) {
     FSocket->write(header);
     return CloseAfterSend();
   }
-  // A small file goes out with its header in one segment.
-  FSocket->write(header + file->read(kSendChunk));
+  // The header and the file's first piece (a small file whole) go out in one write, sized to the file.
+  const qint64 piece = std::clamp<qint64>(size, 0, kSendChunk);
+  QByteArray answer(header.size() + piece, Qt::Uninitialized);
+  std::copy(header.begin(), header.end(), answer.begin());
+  const qint64 read = piece > 0 ? file->read(answer.data() + header.size(), piece) : 0;
+  answer.truncate(header.size() + std::max<qint64>(read, 0));
+  FSocket->write(answer);
   FDocStream = std::move(file);
   PumpStream();
 }
@@ -248,7 +256,9 @@ void THttpConnection::SendStream() {
 void THttpConnection::PumpStream() {
   RestartIdleTimer();
   while (FDocStream && FSocket->bytesToWrite() < kSendQueue) {
-    const QByteArray chunk = FDocStream->read(kSendChunk);
+    // No piece larger than what is left, so the end of a file costs no large allocation.
+    const qint64 left = FDocStream->isSequential() ? kSendChunk : FDocStream->size() - FDocStream->pos();
+    const QByteArray chunk = FDocStream->read(std::clamp<qint64>(left, 1, kSendChunk));
     if (chunk.isEmpty()) {
       FDocStream.reset();
       return CloseAfterSend();

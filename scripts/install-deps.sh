@@ -11,6 +11,7 @@ packages=(
   python3 python3-pyftpdlib python3-openssl openssl
   poppler-utils fonts-dejavu-core fonts-liberation2 curl
   xvfb xauth
+  clang-14 libclang-rt-14-dev ccache
 )
 
 missing=()

@@ -35,6 +35,8 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   setWindowTitle(QString::fromUtf8(AppTitle));
   LoadSyntaxHighlighting();
   FHiddenEasyEdit->SetParser(FSyntaxHighlighting.get());
+  // Documents number their lines from 1, as the status bar, the syntax check and PHP's messages do.
+  FHiddenEasyEdit->LineNumbers().SetStartFrom(1);
   FHiddenEasyEdit->OnSourceChanged = [this](TCustomEasyEdit& sender, TEasyEditSourceStates states) {
     HiddenEasyEditSourceChanged(&sender, states);
   };
@@ -45,6 +47,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
   CreateFileActions();
   CreateRunActions();
   CreateMenus();
+  CreateExplorerBar();
   // The watch is there for the code explorer's worker; it stays switched off.
   FScreenSaverCheck = new TScreenSaverCheck(this);
   FScreenSaverCheck->SetEnabled(false);

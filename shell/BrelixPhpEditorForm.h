@@ -29,6 +29,8 @@ class QListWidget;
 class QMenu;
 class QTabWidget;
 class TCgiGateway;
+class TCodeExplorer;
+class TExplorerBar;
 class TEasyEditWidget;
 class TKwPhpHttpServer;
 class TPreviewBrowser;
@@ -237,6 +239,9 @@ public:
   QTabWidget* PageControlEx() const { return FPageControlEx; }
   TStatusBarPanels* StatusBar() const { return FStatusBar; }
   QDockWidget* ExplorerBar() const { return FExplorerBar; }
+  // The bar's pages and the code explorer's refresh.
+  TExplorerBar* ExplorerBarPages() const { return FExplorerBarPages; }
+  TCodeExplorer* CodeExplorer() const { return FCodeExplorer; }
   // The explorer bar sits in the Edit page's left dock (true) or in the window's own left dock.
   bool ExplorerBarInEditDock() const;
   QMainWindow* PanelDockEditTab() const { return FPanelDockEditTab; }
@@ -285,6 +290,8 @@ public:
   void TBRunPopup();
   void TBHelpPopup();
   void TBPopupSheetPopup();
+  // The editor menu's Open File, Goto Function and Goto Class for the word at the caret.
+  void TBPopupEditorPopup();
   void TBtnOpenPopup();
   // After a sheet closed and on every source change.
   void UpdateToolbarStates();
@@ -362,8 +369,11 @@ private:
   void BuildSheetParts(TTabSheet* sheet, int number);
   void LoadCodeTemplates(TCustomEasyEdit& editor);
   void MoveExplorerBar(QMainWindow* to);
+  void CreateExplorerBar();
   TPanel* FindSheetPanel(const TTabSheet* sheet, int tag) const;
   TEasyEditWidget* SheetEditorWidget(const TTabSheet* sheet) const;
+  // The sheet editor that Watched is, or whose viewport it is; null for anything else.
+  TEasyEditWidget* FilteredEditor(const QObject* watched) const;
   void ShowSheetPopup(const QPoint& position);
   void CreateMessagesMenus();
   void WireMessagesWindow(TMessagesToolWindow* window);
@@ -381,6 +391,8 @@ private:
   QMainWindow* FPanelDockEditTab = nullptr;
   TKwPageControl* FFilesPageControl = nullptr;
   QDockWidget* FExplorerBar = nullptr;
+  TExplorerBar* FExplorerBarPages = nullptr;
+  TCodeExplorer* FCodeExplorer = nullptr;
   TStatusBarPanels* FStatusBar = nullptr;
   QMenu* FTBPopupSheet = nullptr;
   TScreenSaverCheck* FScreenSaverCheck = nullptr;

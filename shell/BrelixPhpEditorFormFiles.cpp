@@ -18,6 +18,8 @@
 #include "shell/KwPgCtrl.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenCursor.h"
+#include "shell/SheetParts.h"
+#include "shell/SheetRules.h"
 #include "text/EasyError.h"
 
 namespace {
@@ -164,6 +166,10 @@ void TBrelixPhpEditorForm::OpenFile(const QString& name) {
   sheet->SetCaption(info.fileName());
   sheet->SetHint(fileName);
   FilesPageControlChange(nullptr);
+  const QString note = OpenedFileNote(fileName, editor->Lines());
+  if (!note.isEmpty())
+    FStatusBar->showMessage(note); // until another sheet is shown
+
   FTBMRUList.Add(fileName);
   FOpenDialogInitialDir = info.absolutePath();
 }
@@ -174,11 +180,15 @@ void TBrelixPhpEditorForm::OpenCommandLine(const QStringList& arguments) {
   if (noDocument) {
     ChangePagesToEdit();
     NewSheet();
-    return;
+  } else {
+    for (const QString& argument : arguments)
+      if (argument.size() > 1 && !argument.startsWith('-'))
+        OpenFile(argument);
   }
-  for (const QString& argument : arguments)
-    if (argument.size() > 1 && !argument.startsWith('-'))
-      OpenFile(argument);
+  // The user types into the document first. A sheet made while the window is being shown is not visible yet,
+  // so the focus is set on it directly; the window hands it over when it becomes active.
+  if (TEasyEditWidget* editor = SheetEditorWidget(GetActiveSheet()))
+    editor->setFocus(Qt::OtherFocusReason);
 }
 
 void TBrelixPhpEditorForm::OpenHandedOverFiles(const QStringList& arguments) {

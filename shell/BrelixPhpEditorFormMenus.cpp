@@ -504,32 +504,39 @@ void TBrelixPhpEditorForm::ApplyCommandShortCuts(int scheme) {
 }
 
 bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
-  // Reaching for the menus (a click on the bar, Ctrl or Alt pressed) while a page shows ends the run first.
-  if (watched == menuBar() && event->type() == QEvent::MouseButtonPress) {
-    ChangePagesToEdit();
-    UpdateRunButtons();
-  } else if (event->type() == QEvent::KeyPress && FPageControlEx->currentIndex() == 1 && watched->isWidgetType() &&
-             static_cast<QWidget*>(watched)->window() == this) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Control || key == Qt::Key_Alt) {
+  // The filter sits on the menu bar and on each editor and its viewport, nowhere else.
+  if (watched == menuBar()) {
+    // Reaching for the menus while a page shows ends the run first.
+    if (event->type() == QEvent::MouseButtonPress) {
       ChangePagesToEdit();
       UpdateRunButtons();
     }
+    return QMainWindow::eventFilter(watched, event);
   }
-  auto* editor = dynamic_cast<TEasyEditWidget*>(watched);
-  if (!editor && watched->parent())
-    editor = dynamic_cast<TEasyEditWidget*>(watched->parent());
-  if (editor && event->type() == QEvent::ShortcutOverride && Hooks.EditorTakesKey) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu)
+    return QMainWindow::eventFilter(watched, event);
+  TEasyEditWidget* editor = FilteredEditor(watched);
+  if (editor && type == QEvent::ShortcutOverride && Hooks.EditorTakesKey) {
     // Accepting the question sends the key to the editor instead of the menu shortcut.
     if (Hooks.EditorTakesKey(editor->Editor(), *static_cast<QKeyEvent*>(event))) {
       event->accept();
       return true;
     }
-  } else if (editor && event->type() == QEvent::ContextMenu) {
+  } else if (editor && type == QEvent::ContextMenu) {
     FTBPopupEditor->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+TEasyEditWidget* TBrelixPhpEditorForm::FilteredEditor(const QObject* watched) const {
+  for (int i = 0; i < SheetCount(); ++i) {
+    TEasyEditWidget* editor = SheetEditorWidget(FFilesPageControl->Pages(i));
+    if (editor && (editor == watched || editor->viewport() == watched))
+      return editor;
+  }
+  return nullptr;
 }
 
 // --- Enabling

@@ -26,6 +26,7 @@
 #include "run/RunPlan.h"
 #include "shell/DocumentFiles.h"
 #include "shell/KwPgCtrl.h"
+#include "shell/ModifierKeyWatch.h"
 #include "shell/PreviewBrowser.h"
 #include "shell/PreviewPane.h"
 #include "shell/ProgramStart.h"
@@ -55,9 +56,15 @@ void TBrelixPhpEditorForm::CreateRunActions() {
   FPreviewPane = new TPreviewPane(*FCgiGateway, *FHttpServer, runPage);
   FPreviewPane->SourceColor = [this] { return GetActiveEditor()->Color(); };
   runLayout->addWidget(FPreviewPane);
-  // Ctrl or Alt anywhere in the window, and a click on the menu bar, return to the Edit page (eventFilter).
+  // Ctrl or Alt anywhere in the window, and a click on the menu bar (eventFilter), return to the Edit page.
   menuBar()->installEventFilter(this);
-  qApp->installEventFilter(this);
+  auto* modifierKeys = new TModifierKeyWatch(this);
+  modifierKeys->OnModifierKey = [this] {
+    if (FPageControlEx->currentIndex() != 1)
+      return;
+    ChangePagesToEdit();
+    UpdateRunButtons();
+  };
   // The function hint is a window of its own and would stay above whatever program takes the focus.
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive && Hooks.HideHint)

@@ -307,6 +307,7 @@ void TBrelixPhpEditorForm::TBSetStartScriptClick() {
 
 void TBrelixPhpEditorForm::FilesPageControlChange(QObject* sender) {
   TTabSheet* sheet = GetActiveSheet();
+  FStatusBar->clearMessage();
   FStatusBar->SetPanelText(4, sheet ? sheet->Hint() : QString());
   FActiveEdit = GetActiveEditor();
   if (!FActiveEdit)

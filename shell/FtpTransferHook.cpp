@@ -7,6 +7,8 @@
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/DocumentFiles.h"
 #include "shell/KwPgCtrl.h"
+#include "shell/SheetParts.h"
+#include "shell/SheetRules.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ void TFtpSheetTarget::OpenDownloaded(const QString& fileName, const QString& cap
   if (!editor) throw std::runtime_error("No sheet could be made for the file.");
   editor->EditSource().LoadFromFile(LocalFileName(fileName));
   NameSheet(FForm, *sheet, *editor, caption, documentName);
+  const QString note = OpenedFileNote(documentName, editor->Lines());
+  if (!note.isEmpty())
+    FForm.StatusBar()->showMessage(note); // until another sheet is shown
 }
 
 void TFtpSheetTarget::WriteDocument(int sheetIndex, const QString& fileName) {

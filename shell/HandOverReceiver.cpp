@@ -3,7 +3,11 @@
 
 #include "shell/SingleInstance.h"
 
+#include <utility>
+
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 THandOverReceiver::THandOverReceiver(QWidget* window, TSingleInstance& instance) : QObject(window), Window(window) {
@@ -27,10 +31,46 @@ void THandOverReceiver::SetReady() {
 
 void THandOverReceiver::Handle(const TInstanceRequest& request, const std::function<void()>& done) {
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal && OnOpenFiles && !request.Arguments.isEmpty())
-    OnOpenFiles(request.Arguments);
+  if (!request.Arguments.isEmpty()) {
+    if (modal || !Held.isEmpty()) {
+      Held += request.Arguments;
+      OpenHeldFiles();
+    } else if (OnOpenFiles) {
+      OnOpenFiles(request.Arguments);
+    }
+  }
   Activate(modal ? modal : Window.data(), request.ActivationToken);
   done();
+}
+
+void THandOverReceiver::OpenHeldFiles() {
+  if (Held.isEmpty())
+    return;
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    // Wait for this dialog to go; one that opened over it is waited for in turn.
+    if (WatchedModal != modal) {
+      if (WatchedModal)
+        WatchedModal->removeEventFilter(this);
+      WatchedModal = modal;
+      modal->installEventFilter(this);
+      connect(modal, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { OpenHeldFiles(); }); });
+    }
+    return;
+  }
+  if (WatchedModal)
+    WatchedModal->removeEventFilter(this);
+  WatchedModal = nullptr;
+  const QStringList files = std::exchange(Held, {});
+  if (OnOpenFiles)
+    OnOpenFiles(files);
+}
+
+bool THandOverReceiver::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == WatchedModal && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+    // The modal state ends after the dialog's hide event has been delivered.
+    QTimer::singleShot(0, this, [this] { OpenHeldFiles(); });
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void THandOverReceiver::Activate(QWidget* target, const QString& activationToken) {

@@ -13,8 +13,9 @@
 class TSingleInstance;
 
 // Requests that arrive before the window was first shown wait until SetReady(). While a modal dialog is open
-// the files are not opened (the dialog has the user's attention), but the dialog is still brought forward.
-// The sender is answered after the files were handled.
+// the files wait (the dialog has the user's attention, and a document opened under it could change what the
+// dialog works on); the dialog is brought forward, and the files open once the last modal dialog has closed.
+// The sender is answered at once, so it never waits on the user.
 class THandOverReceiver : public QObject {
   Q_OBJECT
 
@@ -35,8 +36,14 @@ private:
   };
   void Handle(const TInstanceRequest& request, const std::function<void()>& done);
   void Activate(QWidget* target, const QString& activationToken);
+  // Opens the held files, or keeps waiting while a modal dialog is still open.
+  void OpenHeldFiles();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPointer<QWidget> Window;
   bool Ready = false;
   std::deque<TPending> Queue;
+  // Files handed over while a modal dialog was open, in the order they came.
+  QStringList Held;
+  QPointer<QWidget> WatchedModal;
 };

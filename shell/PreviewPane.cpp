@@ -150,6 +150,8 @@ void TPreviewPane::NavigateComplete(const QUrl& url) {
     if (FBrowser)
       FBrowser->Reload();
   }
+  if (OnPageComplete)
+    OnPageComplete(url);
 }
 
 // "0" in the settings lets the system pick the port; the label hides the one actually used.

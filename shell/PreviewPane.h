@@ -24,6 +24,8 @@ public:
 
   // The source view takes the colour of the documents' editor.
   std::function<TColor()> SourceColor;
+  // A navigation of the browser ended, after the pane followed it.
+  std::function<void(const QUrl& url)> OnPageComplete;
 
   // Where the browser's view is laid.
   QWidget* BrowserHost() const { return FBrowserHost; }

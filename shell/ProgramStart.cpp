@@ -10,6 +10,7 @@
 #include "shell/FtpTransferHook.h"
 #include "shell/CrashPolicy.h"
 #include "shell/HandOverReceiver.h"
+#include "shell/RunAndQuit.h"
 #include "shell/SingleInstance.h"
 #include "text/EasySettings.h"
 
@@ -60,9 +61,15 @@ int RunProgram(int argc, char** argv) {
     request.ActivationToken = QString::fromLocal8Bit(qgetenv("DESKTOP_STARTUP_ID"));
   request.Arguments = MakeArgumentsAbsolute(arguments, request.WorkingDirectory);
 
-  TSingleInstance instance(
-      TSingleInstance::DefaultSocketPath(MainFormClassName, QString::fromUtf8(AppTitle)));
-  if (!instance.BecomePrimaryOrHandOver(request))
+  // Without a private folder for the socket the editor still starts, only without the single-instance check.
+  QString socketPath;
+  try {
+    socketPath = TSingleInstance::DefaultSocketPath(MainFormClassName, QString::fromUtf8(AppTitle));
+  } catch (const std::exception& error) {
+    qWarning("%s", error.what());
+  }
+  TSingleInstance instance(socketPath);
+  if (!socketPath.isEmpty() && !instance.BecomePrimaryOrHandOver(request))
     return 0;
 
   AppClosing = false;
@@ -83,6 +90,7 @@ int RunProgram(int argc, char** argv) {
     };
     form.show();
     form.OpenCommandLine(request.Arguments);
+    StartRunAndQuit(form);
     // Requests that came while the window was being built are handled once it is on screen.
     QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });
     exitCode = app.exec();

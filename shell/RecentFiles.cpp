@@ -1,6 +1,7 @@
 // The list of recently used files.
 #include "shell/RecentFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 void TRecentFiles::Add(const QString& fileName) {
@@ -24,8 +25,36 @@ void TRecentFiles::SetItems(const QStringList& items) {
   Changed();
 }
 
+namespace {
+
+constexpr int MaxLocationLength = 60;
+
+QString Shortened(const QString& location) {
+  if (location.size() <= MaxLocationLength)
+    return location;
+  const int keep = (MaxLocationLength - 3) / 2;
+  return location.left(keep) + QStringLiteral("...") + location.right(keep);
+}
+
+// The folder of a local file, or the server and folder of an FTP document ("[connection]" + mode character +
+// "ftp://host/dir/name").
+QString Location(const QString& fileName) {
+  const qsizetype slash = fileName.lastIndexOf(u'/');
+  QString folder = slash > 0 ? fileName.left(slash) : QStringLiteral("/");
+  if (fileName.startsWith(u'[')) {
+    const qsizetype url = folder.indexOf(QLatin1String("ftp://"));
+    return url >= 0 ? folder.mid(url) : folder;
+  }
+  const QString home = QDir::homePath();
+  if (home.size() > 1 && (folder == home || folder.startsWith(home + u'/')))
+    folder = u'~' + folder.mid(home.size());
+  return folder;
+}
+
+} // namespace
+
 QString TRecentFiles::DisplayName(const QString& fileName) {
-  return QFileInfo(fileName).fileName();
+  return QFileInfo(fileName).fileName() + QStringLiteral("  (") + Shortened(Location(fileName)) + u')';
 }
 
 void TRecentFiles::Changed() {

@@ -17,7 +17,9 @@ public:
   // Replaces the whole list (restored window state), keeping the same limits.
   void SetItems(const QStringList& items);
 
-  // The caption of an entry: its name without the folder.
+  // The caption of an entry: its name, then where it lives, so that two files of one name can be told apart:
+  // "a.php  (~/site)" for a local file (the home folder as "~"), "a.php  (ftp://host/dir)" for an FTP
+  // document. Long folders are shortened in the middle.
   static QString DisplayName(const QString& fileName);
 
   std::function<void()> OnChange;

@@ -44,13 +44,21 @@ struct TScanSettings {
   std::uint8_t Classes[256] = {};
   bool AllowFigures = true;
   bool CaseSensitive = false;
+  bool Php = false;
   std::string_view CommentLine, CommentLine2, CommentBegin, CommentEnd;
 };
+
+// PHP's name characters, which end a here-document's marker.
+bool IsPhpNameChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u >= 0x80;
+}
 
 // Reads one token after the other. A CR LF pair is one line end; looking past the end sees a line end.
 class TTokenReader {
 public:
-  TTokenReader(std::string_view text, const TScanSettings& settings) : FText(text), FSettings(settings) {}
+  TTokenReader(std::string_view text, const TScanSettings& settings)
+      : FText(text), FSettings(settings), FInCode(!settings.Php) {}
 
   // Kind, text and place; keywords are left to the caller.
   TToken Next() {
@@ -58,12 +66,33 @@ public:
       MarkStart();
       return AtEnd() ? Token(tkEof, FPos, FPos) : BlockComment(true);
     }
+    if (!FInCode) {
+      MarkStart();
+      if (AtEnd())
+        return Token(tkEof, FPos, FPos);
+      if (Html())
+        return Token(tkOther, FStart, FPos);
+    }
     while (!AtEnd() && Is(Peek(), ccBlank))
       Advance();
     MarkStart();
     if (AtEnd())
       return Token(tkEof, FPos, FPos);
     const char c = Peek();
+    if (FSettings.Php) {
+      if (AtCloseTag() || (FCloseTagNext && c == '>')) {
+        // "?>" gives its two characters as tokens; the second one leaves PHP.
+        FInCode = !FCloseTagNext;
+        FCloseTagNext = !FCloseTagNext;
+        Advance();
+        return Token(SingleKind(c), FStart, FPos);
+      }
+      if (c == '`')
+        return QuotedString(c);
+      if (c == '<' && Peek(1) == '<' && Peek(2) == '<')
+        if (const std::size_t labelEnd = HereDocLabel(); labelEnd > 0)
+          return HereDoc(labelEnd);
+    }
     if (Is(c, ccIdentifier))
       return Identifier();
     if (c == '"' || c == '\'')
@@ -84,7 +113,7 @@ public:
       return BlockComment(false);
     }
     Advance();
-    return Token(Is(c, ccSpecial) ? tkSpecial : tkOther, FStart, FPos);
+    return Token(SingleKind(c), FStart, FPos);
   }
 
 private:
@@ -94,6 +123,10 @@ private:
   int FLine = 1;
   int FColumn = 1;
   bool FInBlockComment = false; // survives line ends: each line of a block comment is a token
+  bool FInCode = true;          // false in the HTML around PHP blocks
+  char FCloseChar = '?';        // "%" in a block opened by "<%"
+  bool FCloseTagNext = false;   // the ">" of "?>" comes next
+  std::string_view FHereLabel;
   std::size_t FStart = 0;
   int FStartLine = 1;
   int FStartColumn = 1;
@@ -102,6 +135,93 @@ private:
   char Peek(std::size_t ahead = 0) const { return FPos + ahead < FText.size() ? FText[FPos + ahead] : '\n'; }
   bool Is(char c, TCharClass cls) const { return FSettings.Classes[static_cast<unsigned char>(c)] & cls; }
   static bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+  TTokenKind SingleKind(char c) const {
+    return Is(c, ccIdentifier) ? tkIdentifier : Is(c, ccSpecial) ? tkSpecial : tkOther;
+  }
+  bool AtCloseTag() const { return FSettings.Php && Peek() == FCloseChar && Peek(1) == '>'; }
+
+  // Moves over HTML up to the next PHP block: "<?php" followed by a blank or the end, "<?" not followed by a
+  // name ("<?=", "<? "), or "<%". True when HTML was passed; code is read from the opening "<" on.
+  bool Html() {
+    for (;;) {
+      const std::size_t lt = FText.find('<', FPos);
+      const std::size_t stop = lt == std::string_view::npos ? FText.size() : lt;
+      while (FPos < stop)
+        Advance();
+      if (AtEnd())
+        return FPos > FStart;
+      const char next = Peek(1);
+      if (next == '%' || (next == '?' && OpensPhp(FPos + 2))) {
+        FInCode = true;
+        FCloseChar = next;
+        return FPos > FStart;
+      }
+      Advance();
+    }
+  }
+
+  bool OpensPhp(std::size_t at) const {
+    std::size_t end = at;
+    while (end < FText.size() && Is(FText[end], ccIdentifier) && FText[end] != '?')
+      ++end;
+    const std::string_view name = FText.substr(at, end - at);
+    if (name.empty())
+      return true;
+    const bool php =
+        name.size() == 3 && UpperAscii(name[0]) == 'P' && UpperAscii(name[1]) == 'H' && UpperAscii(name[2]) == 'P';
+    return php && (end == FText.size() || Is(FText[end], ccBlank));
+  }
+
+  // "<<<" with an optional quoted label and a line end: the offset after that line end, else 0.
+  std::size_t HereDocLabel() {
+    std::size_t at = FPos + 3;
+    while (at < FText.size() && (FText[at] == ' ' || FText[at] == '\t'))
+      ++at;
+    const char quote = at < FText.size() && (FText[at] == '"' || FText[at] == '\'') ? FText[at] : '\0';
+    if (quote)
+      ++at;
+    const std::size_t begin = at;
+    if (at >= FText.size() || !IsPhpNameChar(FText[at]) || (FText[at] >= '0' && FText[at] <= '9'))
+      return 0;
+    while (at < FText.size() && IsPhpNameChar(FText[at]))
+      ++at;
+    FHereLabel = FText.substr(begin, at - begin);
+    if (quote && (at >= FText.size() || FText[at++] != quote))
+      return 0;
+    if (at < FText.size() && FText[at] == '\r')
+      ++at;
+    if (at >= FText.size() || FText[at] != '\n')
+      return 0;
+    return at + 1;
+  }
+
+  // The body up to the line that starts, after blanks, with the label and no further name character.
+  TToken HereDoc(std::size_t bodyBegin) {
+    while (FPos < bodyBegin)
+      Advance();
+    for (;;) {
+      const std::size_t lineBegin = FPos;
+      std::size_t at = FPos;
+      while (at < FText.size() && (FText[at] == ' ' || FText[at] == '\t'))
+        ++at;
+      const std::size_t after = at + FHereLabel.size();
+      if (FText.substr(at, FHereLabel.size()) == FHereLabel && (after >= FText.size() || !IsPhpNameChar(FText[after]))) {
+        std::size_t bodyEnd = lineBegin;
+        if (bodyEnd > bodyBegin && FText[bodyEnd - 1] == '\n')
+          --bodyEnd;
+        if (bodyEnd > bodyBegin && FText[bodyEnd - 1] == '\r')
+          --bodyEnd;
+        while (FPos < after)
+          Advance();
+        return Token(tkString, bodyBegin, std::max(bodyBegin, bodyEnd));
+      }
+      while (!AtEnd() && !IsLineEnd(Peek()))
+        Advance();
+      if (AtEnd())
+        return Token(tkOther, bodyBegin, FPos);
+      Advance();
+    }
+  }
 
   void Advance() {
     if (AtEnd())
@@ -150,6 +270,8 @@ private:
 
   // The length of the line-comment marker at the caret, 0 for none.
   std::size_t LineCommentMarkerAt() const {
+    if (FSettings.Php && Peek() == '#' && Peek(1) == '[')
+      return 0; // an attribute
     if (Matches(FSettings.CommentLine))
       return FSettings.CommentLine.size();
     if (Matches(FSettings.CommentLine2))
@@ -159,25 +281,60 @@ private:
 
   TToken Identifier() {
     const TCharClass allowed = static_cast<TCharClass>(ccIdentifier | (FSettings.AllowFigures ? ccDigit : 0));
-    while (!AtEnd() && Is(Peek(), allowed))
+    while (!AtEnd() && Is(Peek(), allowed) && !(FPos > FStart && AtCloseTag()))
       Advance();
     return Token(tkIdentifier, FStart, FPos);
   }
 
-  // Without its quotes; a line end or NUL before the closing quote leaves it unterminated.
+  // Without its quotes; a line end or NUL before the closing quote leaves it unterminated. PHP's strings run
+  // over lines to the end of the text, step over escaped characters and keep "{$...}" parts whole.
   TToken QuotedString(char quote) {
     Advance();
     const std::size_t begin = FPos;
     for (;;) {
+      if (FSettings.Php && AtEnd())
+        return Token(tkOther, begin, FPos);
       const char c = Peek();
-      if (c == '\0' || IsLineEnd(c))
+      if (!FSettings.Php && (c == '\0' || IsLineEnd(c)))
         return Token(tkOther, begin, FPos);
       if (c == quote) {
         const std::size_t end = FPos;
         Advance();
         return Token(tkString, begin, end);
       }
+      if (FSettings.Php && c == '\\') {
+        Skip(2);
+        continue;
+      }
+      if (FSettings.Php && quote != '\'' && ((c == '{' && Peek(1) == '$') || (c == '$' && Peek(1) == '{'))) {
+        Interpolation();
+        continue;
+      }
       Advance();
+    }
+  }
+
+  // "{$...}" or "${...}" inside a string: up to the matching brace, over the strings inside it.
+  void Interpolation() {
+    if (Peek() == '$')
+      Advance();
+    int depth = 0;
+    while (!AtEnd()) {
+      const char c = Peek();
+      Advance();
+      if (c == '{') {
+        ++depth;
+      } else if (c == '}') {
+        if (--depth <= 0)
+          return;
+      } else if (c == '\'' || c == '"') {
+        while (!AtEnd() && Peek() != c) {
+          if (Peek() == '\\')
+            Advance();
+          Advance();
+        }
+        Advance();
+      }
     }
   }
 
@@ -230,12 +387,14 @@ private:
     return Token(tkFloat, FStart, FPos);
   }
 
+  // PHP's line comments end before "?>", which is read next.
   TToken LineComment() {
     const std::size_t begin = FPos;
-    while (!AtEnd() && !IsLineEnd(Peek()))
+    while (!AtEnd() && !IsLineEnd(Peek()) && !AtCloseTag())
       Advance();
     const std::size_t end = FPos;
-    Advance();
+    if (!AtCloseTag())
+      Advance();
     return Trimmed(Token(tkComment, begin, end), false);
   }
 
@@ -322,6 +481,7 @@ void TScanner::Scan(std::string text) {
   }
   settings.AllowFigures = FAllowFigures;
   settings.CaseSensitive = FKeywordsCaseSensitive;
+  settings.Php = FPhpSyntax;
   settings.CommentLine = FCommentLine;
   settings.CommentLine2 = FCommentLine2;
   settings.CommentBegin = FCommentBegin;
@@ -340,16 +500,30 @@ void TScanner::Scan(std::string text) {
   std::unordered_set<std::string_view> keywords;
   for (std::size_t i = 0; i < FKeywords.size(); ++i)
     keywords.insert(fold(FKeywords[i], foldedKeywords[i]));
-  std::string foldBuffer;
+  std::string foldBuffer, foldBuffer2;
+
+  // PHP reads a name after "$", "->", "::" or "function" as a name, whatever it is.
+  std::string_view before, last;
+  bool lastIsFunction = false, beforeIsFunction = false;
+  auto isMemberName = [&] {
+    return FPhpSyntax && (last == "$" || (before == "-" && last == ">") || (before == ":" && last == ":") ||
+                          lastIsFunction || (beforeIsFunction && last == "&"));
+  };
 
   TTokenReader reader(FText, settings);
   for (;;) {
     TToken token = reader.Next();
     if (token.Kind == tkIdentifier) {
-      if (!keywords.empty() && keywords.contains(fold(token.Text, foldBuffer)))
+      if (!keywords.empty() && !isMemberName() && keywords.contains(fold(token.Text, foldBuffer)))
         token.Kind = tkKeyword;
       else if (!FAllowIdentifier)
         token.Kind = tkOther;
+    }
+    if (token.Kind != tkComment) {
+      before = last;
+      last = token.Text;
+      beforeIsFunction = lastIsFunction;
+      lastIsFunction = token.Kind == tkKeyword && fold(token.Text, foldBuffer) == fold("function", foldBuffer2);
     }
     bool addToList = true;
     bool stop = false;
@@ -363,7 +537,6 @@ void TScanner::Scan(std::string text) {
 }
 
 void SetupPhpScanner(TScanner& scanner) {
-  scanner.SetAdditionalChars("?_");
   scanner.SetAllowFigures(true);
   scanner.SetAllowIdentifier(true);
   scanner.SetCommentLine("//");
@@ -373,4 +546,10 @@ void SetupPhpScanner(TScanner& scanner) {
   scanner.SetKeywords({"class", "function", "include", "include_once", "require", "require_once"});
   scanner.SetKeywordsCaseSensitive(false);
   scanner.SetSpecialChars("\"$'(),./:;<>?\\{}");
+  // Names may hold any byte of a UTF-8 character, as in PHP.
+  std::string identifierChars = "?_";
+  for (int c = 0x80; c < 0x100; ++c)
+    identifierChars += static_cast<char>(c);
+  scanner.SetAdditionalChars(identifierChars);
+  scanner.SetPhpSyntax(true);
 }

@@ -71,6 +71,13 @@ public:
   bool KeywordsCaseSensitive() const { return FKeywordsCaseSensitive; }
   void SetKeywordsCaseSensitive(bool value) { FKeywordsCaseSensitive = value; }
 
+  // PHP inside HTML: text outside "<?php", "<?=", "<?" or "<%" up to "?>" ("%>") is one tkOther token per
+  // run; strings know backslash escapes, span lines and keep "{$...}" parts whole; here- and now-documents
+  // and backtick strings are tkString; a line comment ends before "?>"; "#[" is no comment; a name after
+  // "$", "->", "::" or "function" is never a keyword.
+  bool PhpSyntax() const { return FPhpSyntax; }
+  void SetPhpSyntax(bool value) { FPhpSyntax = value; }
+
   TTokenEvent OnTokenRead;
 
   // Tokenizes the whole text into the token list, ending with a tkEof token. The scanner keeps the text, so
@@ -93,6 +100,7 @@ private:
   std::string FCommentEnd = "}";
   std::vector<std::string> FKeywords;
   bool FKeywordsCaseSensitive = false;
+  bool FPhpSyntax = false;
 
   std::string FText;
   std::vector<TToken> FTokens;

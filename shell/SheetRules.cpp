@@ -75,6 +75,13 @@ QString StatusEncodingName(int encoding) {
   return QString::fromLatin1(names[encoding]);
 }
 
+QString OpenedFileNote(const QString& fileName, const TEasyWideStrings& lines) {
+  if (!lines.LoadedAsFallback() || lines.Encoding() != teAnsi)
+    return QString();
+  return QStringLiteral("%1 was opened as ANSI (Windows-1252): no other encoding reads it back to the same bytes")
+      .arg(fileName);
+}
+
 void UpdateStatusPanels(TCustomEasyEdit& editor, TEasyEditSourceStates states, QStringList& panels) {
   const qsizetype count = panels.size();
   if (count >= 1 && (states & csPositionChanged))

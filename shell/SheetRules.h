@@ -57,6 +57,9 @@ std::optional<TEasyLineBreak> LineBreakFromTicks(bool windows, bool unix, bool m
 inline constexpr int StatusPanelCount = 5;
 QString CaretPosText(TPoint caret);
 QString StatusEncodingName(int encoding);
+// What the status bar says once a file is opened: that it was read as Windows-1252 because no other
+// encoding reads it back to the same bytes. Empty when there is nothing to say.
+QString OpenedFileNote(const QString& fileName, const TEasyWideStrings& lines);
 // Writes into Panels (one text per panel of the bar) what the editor's state shows; a panel the rules leave
 // alone keeps its text. The caret panel changes only when States says the caret moved.
 void UpdateStatusPanels(TCustomEasyEdit& editor, TEasyEditSourceStates states, QStringList& panels);

@@ -20,6 +20,8 @@ TCustomEasyEditSource::TCustomEasyEditSource() : FLines(std::make_unique<TEasySt
   FLines->OnFilterLine = [this](const TEasyStrings& sender, WideString& s, bool storing) {
     ConvertTabs(sender, s, storing);
   };
+  // Only tabs are converted, so readers see every other line where it is stored.
+  FLines->OnFilterChanges = [](std::u16string_view s) { return s.find(u'\t') != std::u16string_view::npos; };
   FIgnoredTokens = {{"tstring", -1}, {"tcomment", -1}};
   RebuildDelimiters();
   RefreshTokenIndexes();
@@ -33,6 +35,7 @@ TCustomEasyEditSource::~TCustomEasyEditSource() {
     FParser->UnregisterClient(this);
   FLines->OnChange = nullptr;
   FLines->OnFilterLine = nullptr;
+  FLines->OnFilterChanges = nullptr;
 }
 
 const std::vector<TCustomEasyEditSource*>& TCustomEasyEditSource::AllSources() { return SourceList(); }

@@ -170,6 +170,8 @@ void TCustomEasyEditSource::MarkUrls(int line) {
   const WideString& text = FLines->GetRaw(line);
   const int length = static_cast<int>(text.size());
   const auto style = static_cast<std::uint16_t>(GetUrlStyle());
+  // Without an application test, only a run with one of these can be a link, so most words are never copied.
+  const bool testEveryRun = HasIsUrlHook();
   std::string run;
   for (int i = 0; i < length;) {
     if (!kLinkChars.Contains(text[static_cast<std::size_t>(i)])) {
@@ -177,9 +179,14 @@ void TCustomEasyEditSource::MarkUrls(int line) {
       continue;
     }
     const int start = i;
-    run.clear();
-    for (; i < length && kLinkChars.Contains(text[static_cast<std::size_t>(i)]); ++i)
-      run += static_cast<char>(text[static_cast<std::size_t>(i)]);
+    bool marked = testEveryRun;
+    for (; i < length && kLinkChars.Contains(text[static_cast<std::size_t>(i)]); ++i) {
+      const char16_t c = text[static_cast<std::size_t>(i)];
+      marked = marked || c == u'.' || c == u':' || c == u'@';
+    }
+    if (!marked)
+      continue;
+    run.assign(text.begin() + start, text.begin() + i); // link characters are all ASCII
     if (IsUrl(run))
       FLines->SetCharStyles(line, start + 1, style, i - start);
   }

@@ -51,6 +51,8 @@ bool HasUrlPrefix(std::string_view s) {
 
 void SetIsUrlHook(TEasyIsUrlHook hook) { IsUrlHook() = std::move(hook); }
 
+bool HasIsUrlHook() { return static_cast<bool>(IsUrlHook()); }
+
 bool IsUrl(std::string_view s) {
   if (IsEMail(s) || HasUrlPrefix(s))
     return true;

@@ -14,6 +14,7 @@ bool HasUrlPrefix(std::string_view s);
 // An application's own test for further kinds of links.
 using TEasyIsUrlHook = std::function<bool(std::string_view)>;
 void SetIsUrlHook(TEasyIsUrlHook hook);
+bool HasIsUrlHook();
 // IsEMail or HasUrlPrefix, or else the application's hook (false without one).
 bool IsUrl(std::string_view s);
 

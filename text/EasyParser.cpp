@@ -36,9 +36,9 @@ std::string ToKeyword(std::u16string_view s) {
   return result;
 }
 
-// Splits a rule line into its first four words. A word that starts with a quote runs to the next quote,
+// Splits a rule line into its first five words. A word that starts with a quote runs to the next quote,
 // which it keeps, and the character after that is skipped. False for an unterminated quote.
-bool SplitRuleWords(std::u16string_view line, std::array<std::u16string_view, 4>& words) {
+bool SplitRuleWords(std::u16string_view line, std::array<std::u16string_view, 5>& words) {
   std::size_t i = 0;
   for (auto& word : words) {
     const std::size_t start = i;
@@ -58,6 +58,20 @@ bool SplitRuleWords(std::u16string_view line, std::array<std::u16string_view, 4>
     i = std::min(i, line.size());
   }
   return true;
+}
+
+// The optional fifth word of a rule line; an unknown word is ignored, as any further word is.
+TEasyRuleAction ParseAction(std::u16string_view word) {
+  constexpr std::pair<std::u16string_view, TEasyRuleAction> actions[] = {
+      {u"Push", TEasyRuleAction::Push},
+      {u"Return", TEasyRuleAction::Return},
+      {u"SaveLabel", TEasyRuleAction::SaveLabel},
+      {u"MatchLabel", TEasyRuleAction::MatchLabel},
+  };
+  for (const auto& [name, action] : actions)
+    if (SameText(word, name))
+      return action;
+  return TEasyRuleAction::None;
 }
 
 } // namespace
@@ -85,7 +99,7 @@ void TEasyParserRule::AddKeyword(const std::string& keyword, TEasyRule rule) {
 }
 
 TEasyParserRule& TEasyParserState::GetBucket(int code) {
-  auto& bucket = FBuckets[static_cast<unsigned>(code) & 0xFF];
+  auto& bucket = FBuckets[Slot(code)];
   if (!bucket)
     bucket = std::make_unique<TEasyParserRule>(FCaseSensitive);
   return *bucket;
@@ -167,7 +181,7 @@ void TEasyParser::ApplyLine(std::u16string_view line) {
 }
 
 void TEasyParser::ApplyRuleLine(std::u16string_view line) {
-  std::array<std::u16string_view, 4> words;
+  std::array<std::u16string_view, 5> words;
   if (!SplitRuleWords(line, words))
     return;
   const int state = IndexOfState(words[0]);
@@ -175,7 +189,7 @@ void TEasyParser::ApplyRuleLine(std::u16string_view line) {
   const int token = IndexOfToken(WideString(words[3]));
   if (state < 0 || nextState < 0 || token < 0 || words[1].empty())
     return;
-  FileRule(state, words[1], TEasyRule{nextState, token});
+  FileRule(state, words[1], TEasyRule{nextState, token, ParseAction(words[4])});
 }
 
 void TEasyParser::FileRule(int stateIndex, std::u16string_view pattern, TEasyRule rule) {
@@ -201,20 +215,25 @@ void TEasyParser::FileMask(TEasyParserState& state, std::unique_ptr<TEasyParserR
   const TEasyMaskItem* first = rule->FirstMatchItem();
   if (!first)
     return;
-  switch (first->Kind) {
-  case mkAny:
-    for (int c = 0; c < TEasyParserState::BucketCount; ++c)
+  constexpr int wide = TEasyParserState::WideBucket;
+  // The label a MatchLabel rule waits for is known only while colouring, so it can start anywhere.
+  if (first->Kind == mkAny || rule->Rule().Action == TEasyRuleAction::MatchLabel) {
+    for (int c = 0; c <= wide; ++c)
       state.GetBucket(c).AppendMask(rule);
-    break;
+    return;
+  }
+  switch (first->Kind) {
   case mkSet:
     for (int c = 0; c < TEasyParserState::BucketCount; ++c)
       if (first->Set.Contains(static_cast<unsigned char>(c)) != first->Negated)
         state.GetBucket(c).AppendMask(rule);
+    if (first->Negated) // no character above U+00FF is a member
+      state.GetBucket(wide).AppendMask(rule);
     break;
   case mkChar:
   case mkEscape:
     if (first->Inverted) {
-      for (int c = 0; c < TEasyParserState::BucketCount; ++c)
+      for (int c = 0; c <= wide; ++c)
         state.GetBucket(c).InsertMaskFirst(rule);
     } else {
       state.GetBucket(first->Ch).AppendMask(rule);

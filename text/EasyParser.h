@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,11 +14,37 @@
 #include "text/EasyRegExpr.h"
 #include "text/FastStringList.h"
 
+// What a rule does to the state beyond naming the next one; written as a fifth word on its line.
+enum class TEasyRuleAction : std::uint8_t {
+  None,
+  Push,       // "Push": the next state remembers the state the rule fired in
+  Return,     // "Return": back to the remembered state; to the named one when none is remembered
+  SaveLabel,  // "SaveLabel": remembers the first word of the match (a here-document's marker)
+  MatchLabel, // "MatchLabel": the mask must be followed by the remembered word, as a whole word
+};
+
 // What a matched rule leads to.
 struct TEasyRule {
   int NextState = 0;
   int Token = 0;
+  TEasyRuleAction Action = TEasyRuleAction::None;
 };
+
+// A state number as the line store keeps it: the scheme's state in the low bits, and above it the state
+// that a Push interrupted and the index of a saved label, so both travel from line to line.
+namespace easystate {
+constexpr int BaseBits = 10;
+constexpr int BaseMask = (1 << BaseBits) - 1;
+constexpr int ReturnShift = BaseBits; // remembered state + 1; 0 for none
+constexpr int ReturnMask = BaseMask << ReturnShift;
+constexpr int LabelShift = 2 * BaseBits; // label index + 1; 0 for none
+constexpr int MaxLabels = (1 << (31 - LabelShift)) - 2;
+constexpr int LabelMask = (MaxLabels + 1) << LabelShift;
+
+constexpr int Base(int state) { return state & BaseMask; }
+constexpr int Returning(int state) { return ((state & ReturnMask) >> ReturnShift) - 1; }
+constexpr int Label(int state) { return ((state & LabelMask) >> LabelShift) - 1; }
+} // namespace easystate
 
 // A mask rule: the compiled mask and where it leads.
 class TEasyParserRegExpr : public TEasyRegExpr {
@@ -54,17 +81,19 @@ private:
 
 class TEasyParser;
 
-// The compiled rules of one state, filed in 256 buckets by the low byte of the first character.
+// The compiled rules of one state, filed in 256 buckets by the first character, and one more bucket for
+// every character above U+00FF.
 class TEasyParserState {
 public:
   static constexpr int BucketCount = 256;
+  static constexpr int WideBucket = BucketCount;
 
   TEasyParserState(TEasyParser* parser, bool caseSensitive) : FParser(parser), FCaseSensitive(caseSensitive) {}
 
   bool CaseSensitive() const { return FCaseSensitive; }
   TEasyParser* Parser() const { return FParser; }
-  // The bucket for a character code's low byte; nullptr when no rule can start there.
-  TEasyParserRule* Bucket(int code) const { return FBuckets[static_cast<unsigned>(code) & 0xFF].get(); }
+  // The bucket for a character code; nullptr when no rule can start there.
+  TEasyParserRule* Bucket(int code) const { return FBuckets[Slot(code)].get(); }
   // Creates the bucket on first use.
   TEasyParserRule& GetBucket(int code);
   const std::vector<std::unique_ptr<TEasyParserRegExpr>>& MaskRules() const { return FMaskRules; }
@@ -74,7 +103,9 @@ public:
   void AddEndOfLineRule(std::unique_ptr<TEasyParserRegExpr> rule) { FEndOfLineRules.push_back(std::move(rule)); }
 
 private:
-  std::array<std::unique_ptr<TEasyParserRule>, BucketCount> FBuckets;
+  static std::size_t Slot(int code) { return code >= 0 && code < BucketCount ? std::size_t(code) : WideBucket; }
+
+  std::array<std::unique_ptr<TEasyParserRule>, BucketCount + 1> FBuckets;
   std::vector<std::unique_ptr<TEasyParserRegExpr>> FMaskRules;
   std::vector<std::unique_ptr<TEasyParserRegExpr>> FEndOfLineRules;
   TEasyParser* FParser;
@@ -133,11 +164,23 @@ private:
   void FileMask(TEasyParserState& state, std::unique_ptr<TEasyParserRegExpr> mask);
   int TokenizeInState(TEasyParserState& st, int& state, const WideString& line, int& pos);
   bool MatchRules(TEasyParserState& st, const WideChar* p, bool atLineStart, int& tok, int& state, int& n);
+  // A scheme too large for the packed form keeps plain state numbers, and no Push or label.
+  bool PacksStates() const { return StateCount() <= easystate::BaseMask + 1; }
+  // The scheme's state of a stored state; -1 when it is not one.
+  int SchemeState(int state) const;
+  // The state a rule leads to from state, which matched the n characters at p.
+  int NextState(const TEasyRule& rule, int state, const WideChar* p, int n);
+  // Length of the saved label of state at p as a whole word; 0 when the text does not go on with it.
+  int LabelLength(int state, const WideChar* p) const;
+  int InternLabel(std::u16string_view label);
 
   std::vector<WideString> FRules;
   std::vector<TStateName> FStates;
   std::vector<WideString> FTokens;
   std::vector<std::unique_ptr<TEasyParserState>> FStateTable;
+  // Labels saved by SaveLabel rules; a state holds an index into this list, which lives as long as the
+  // parser, so the states stored with lines stay meaningful.
+  std::vector<WideString> FLabels;
 };
 
 // Colours one line the way an edit source does: tokens from position 1 to the end, each token's number

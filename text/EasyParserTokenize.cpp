@@ -11,6 +11,8 @@ namespace {
 constexpr int kMaxPrefixKey = 255;
 
 bool IsWordChar(WideChar c) { return WordChars.Contains(c); }
+// A here-document marker is a word that may also hold any character beyond ASCII.
+bool IsLabelChar(WideChar c) { return IsWordChar(c) || c >= 0x80; }
 
 int WordRun(const WideChar* p) {
   const WideChar* q = p;
@@ -61,16 +63,15 @@ int TEasyParser::Tokenize(int& state, const WideString& line, int& pos) {
   int result = -1;
   FCurrentState = state;
   const int length = static_cast<int>(line.size());
-  const bool validState = state >= 0 && state < StateCount();
-  if (validState && pos >= 1 && pos <= length)
-    result = TokenizeInState(GetState(state), state, line, pos);
+  if (SchemeState(state) >= 0 && pos >= 1 && pos <= length)
+    result = TokenizeInState(GetState(SchemeState(state)), state, line, pos);
   else
     pos = length + 1;
-  if (pos > length && state >= 0 && state < StateCount()) {
-    const TEasyParserState* next = FindState(state);
+  if (pos > length && SchemeState(state) >= 0) {
+    const TEasyParserState* next = FindState(SchemeState(state));
     if (next && !next->EndOfLineRules().empty()) {
       const TEasyRule& rule = next->EndOfLineRules().back()->Rule();
-      state = rule.NextState;
+      state = NextState(rule, state, line.data() + length, 0);
       result = rule.Token;
     }
   }
@@ -95,7 +96,8 @@ int TEasyParser::TokenizeInState(TEasyParserState& st, int& state, const WideStr
 
 bool TEasyParser::MatchRules(TEasyParserState& st, const WideChar* p, bool atLineStart, int& tok, int& state,
                              int& n) {
-  unsigned code = static_cast<unsigned>(*p) & 0xFF;
+  // Characters above U+00FF have a bucket of their own: they never equal a Latin-1 character.
+  unsigned code = *p;
   if (!st.CaseSensitive() && code >= 'a' && code <= 'z')
     code -= 'a' - 'A';
   const TEasyParserRule* bucket = st.Bucket(static_cast<int>(code));
@@ -104,7 +106,7 @@ bool TEasyParser::MatchRules(TEasyParserState& st, const WideChar* p, bool atLin
   if (bucket->Keywords().Count() > 0 && IsWordChar(*p)) {
     TEasyRule rule;
     if (FindKeyword(*bucket, p, rule, n)) {
-      state = rule.NextState;
+      state = NextState(rule, state, p, n);
       tok = rule.Token;
       return true;
     }
@@ -112,14 +114,86 @@ bool TEasyParser::MatchRules(TEasyParserState& st, const WideChar* p, bool atLin
   const std::vector<TEasyParserRegExpr*>& masks = bucket->Masks();
   for (auto it = masks.rbegin(); it != masks.rend(); ++it) {
     int length = 0;
-    if ((*it)->MatchAt(p, atLineStart, length)) {
-      state = (*it)->Rule().NextState;
-      tok = (*it)->Rule().Token;
-      n = std::max(length, 1);
-      return true;
+    if (!(*it)->MatchAt(p, atLineStart, length))
+      continue;
+    const TEasyRule& rule = (*it)->Rule();
+    if (rule.Action == TEasyRuleAction::MatchLabel) {
+      const int matched = (*it)->MatchedLength(); // an empty match counts 0 here, not 1
+      const int label = LabelLength(state, p + matched);
+      if (label == 0)
+        continue;
+      length = matched + label;
     }
+    state = NextState(rule, state, p, length);
+    tok = rule.Token;
+    n = std::max(length, 1);
+    return true;
   }
   return false;
+}
+
+int TEasyParser::SchemeState(int state) const {
+  const int scheme = PacksStates() ? easystate::Base(state) : state;
+  return state >= 0 && scheme < StateCount() ? scheme : -1;
+}
+
+int TEasyParser::NextState(const TEasyRule& rule, int state, const WideChar* p, int n) {
+  using namespace easystate;
+  if (!PacksStates())
+    return rule.NextState;
+  const int kept = state & (ReturnMask | LabelMask);
+  switch (rule.Action) {
+  case TEasyRuleAction::Push:
+    return rule.NextState | ((Base(state) + 1) << ReturnShift) | (state & LabelMask);
+  case TEasyRuleAction::Return: {
+    const int back = Returning(state);
+    return (back >= 0 ? back : rule.NextState) | (state & LabelMask);
+  }
+  case TEasyRuleAction::SaveLabel: {
+    const WideChar* q = p;
+    const WideChar* const end = p + n;
+    while (q != end && !IsLabelChar(*q))
+      ++q;
+    const WideChar* word = q;
+    while (q != end && IsLabelChar(*q))
+      ++q;
+    const int index = InternLabel(std::u16string_view(word, static_cast<std::size_t>(q - word)));
+    return rule.NextState | (state & ReturnMask) | ((index + 1) << LabelShift);
+  }
+  case TEasyRuleAction::MatchLabel:
+    return rule.NextState | (state & ReturnMask);
+  case TEasyRuleAction::None:
+    break;
+  }
+  return rule.NextState | kept;
+}
+
+int TEasyParser::LabelLength(int state, const WideChar* p) const {
+  const int index = easystate::Label(state);
+  int n = 0;
+  if (index >= 0 && index < static_cast<int>(FLabels.size())) {
+    const WideString& label = FLabels[static_cast<std::size_t>(index)];
+    for (; n < static_cast<int>(label.size()); ++n)
+      if (p[n] != label[static_cast<std::size_t>(n)])
+        return 0;
+  } else {
+    // No label was saved, or there were too many to keep: any word ends.
+    while (IsLabelChar(p[n]))
+      ++n;
+  }
+  return n > 0 && !IsLabelChar(p[n]) ? n : 0;
+}
+
+int TEasyParser::InternLabel(std::u16string_view label) {
+  if (label.empty())
+    return -1;
+  const auto found = std::find(FLabels.begin(), FLabels.end(), label);
+  if (found != FLabels.end())
+    return static_cast<int>(found - FLabels.begin());
+  if (static_cast<int>(FLabels.size()) >= easystate::MaxLabels)
+    return -1;
+  FLabels.emplace_back(label);
+  return static_cast<int>(FLabels.size()) - 1;
 }
 
 int TokenizeLine(TCustomEasyParser& parser, int lineIndex, int startState, const WideString& line,

@@ -245,6 +245,29 @@ void TEasyRegExpr::FindShortcuts() {
   const TEasyMaskItem& gate = FItems[k];
   if (plain(gate) && consumesOne(gate) && gate.Kind != mkAny)
     FGate = k;
+
+  // Leading plain characters outside any range ("<?", "\(int\)") must all be there.
+  for (const TEasyMaskItem& item : FItems) {
+    if (item.Inverted || item.Jump != -1 || (item.Kind != mkChar && item.Kind != mkEscape) ||
+        (item.Kind == mkChar && item.Ch == 0))
+      break;
+    if (item.Kind == mkChar)
+      FPrefix += item.Ch;
+  }
+  if (FPrefix.size() < 2)
+    FPrefix.clear(); // the gate tests one already
+}
+
+bool TEasyRegExpr::PrefixRejects(const char16_t* p) const {
+  for (const char16_t ch : FPrefix) {
+    if (AtTextEnd(p))
+      return true;
+    const char16_t c = FCaseSensitive ? *p : UpCaseChar(*p);
+    if (c != ch)
+      return true;
+    ++p;
+  }
+  return false;
 }
 
 // Whether a character test (mkChar, mkSet, mkAny) consumes the character at p; the end reads as 0.
@@ -252,7 +275,7 @@ bool TEasyRegExpr::Accepts(const TEasyMaskItem& item, const char16_t* p) const {
   const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
   switch (item.Kind) {
   case mkChar: return c == item.Ch;
-  case mkSet: return item.Set.Contains(static_cast<unsigned char>(c & 0xFF)) != item.Negated;
+  case mkSet: return item.Set.Contains(c) != item.Negated; // whole characters: U+0127 is not a quote
   default: return true;
   }
 }
@@ -414,6 +437,8 @@ bool TEasyRegExpr::MatchAt(std::u16string_view Text, int Index, bool AtLineStart
 bool TEasyRegExpr::MatchAt(const char16_t* P, bool AtLineStart, int& Len) {
   return RunMatch(P, nullptr, AtLineStart, Len);
 }
+
+int TEasyRegExpr::MatchedLength() const { return FMatchEnd == MatchEndUnset ? 0 : FMatchEnd; }
 
 bool TEasyRegExpr::Search(std::u16string_view Text, int& Pos, int& Len, bool Forward) {
   Len = 0;

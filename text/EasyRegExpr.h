@@ -21,7 +21,7 @@ public:
 enum TEasyMaskItemKind : std::uint8_t {
   mkChar = 0,        // one equal character; character 0 is the end of the mask
   mkAny = 1,         // "."
-  mkSet = 2,         // "[...]", tested on the low byte of the text character
+  mkSet = 2,         // "[...]"; a character above U+00FF is never a member
   mkLineStart = 3,   // "^"
   mkLineEnd = 4,     // "$"
   mkGroupOpen = 5,   // "{" or the opening of an implicit group
@@ -38,7 +38,7 @@ struct TEasyMaskItem {
   TEasyMaskItemKind Kind = mkChar;
   char16_t Ch = 0;      // mkChar and mkEscape; upper-cased unless the mask is case-sensitive
   bool Negated = false; // mkSet written "[^...]"
-  TEasyCharSet Set;     // mkSet members 0-254
+  TEasyCharSet Set;     // mkSet members 0-254; wider characters are never members
 };
 
 // ASCII-only upper case: "a"-"z" change, every other character stays.
@@ -62,6 +62,8 @@ public:
   bool MatchAt(std::u16string_view Text, int Index, bool AtLineStart, int& Len);
   // The same on a 0-terminated buffer.
   bool MatchAt(const char16_t* P, bool AtLineStart, int& Len);
+  // Characters the last successful MatchAt took; 0 for an empty match, which MatchAt reports as 1.
+  int MatchedLength() const;
 
   // True for the line-position masks "^", "$" and "^$".
   bool IsAnchorMask() const;
@@ -83,7 +85,10 @@ private:
 
   void FindShortcuts();
   bool Accepts(const TEasyMaskItem& item, const char16_t* p) const;
-  bool GateRejects(const char16_t* p) const { return FGate >= 0 && !Accepts(FItems[FGate], p); }
+  bool GateRejects(const char16_t* p) const {
+    return (FGate >= 0 && !Accepts(FItems[FGate], p)) || (!FPrefix.empty() && PrefixRejects(p));
+  }
+  bool PrefixRejects(const char16_t* p) const;
   bool AtTextEnd(const char16_t* p) const { return p == FEnd || *p == 0; }
   char16_t CharAt(const char16_t* p) const { return p == FEnd ? char16_t(0) : *p; }
   TTestResult TestItem(const TEasyMaskItem& item, const char16_t* p);
@@ -103,5 +108,6 @@ private:
   const char16_t* FEnd = nullptr; // one past the text, or nullptr for a 0-terminated buffer
   int FMatchEnd = 0;              // characters from the text start to the end of the match
   int FGate = -1;                 // an item that every match must pass at its first character, or -1
+  std::u16string FPrefix;         // characters every match starts with, as the items hold them
   std::vector<bool> FSingleItemRange; // by item: opens a range of one character test, "[a-z]*" or "#32+"
 };

@@ -3,53 +3,43 @@
 
 #include <array>
 #include <algorithm>
-#include <cwctype>
-#include <locale.h>
 #include <memory>
-#include <wctype.h>
 
+#include "text/EasyLineScan.h"
 #include "text/EasyRegExpr.h"
 #include "text/EasyUtils.h"
 
 namespace {
 
-// Upper case of every UTF-16 unit, built once from the C library's Unicode tables.
-const std::array<char16_t, 0x10000>& UpCaseTable() {
-  static const auto* table = [] {
-    auto* t = new std::array<char16_t, 0x10000>();
-    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    for (unsigned c = 0; c < 0x10000; ++c) {
-      wint_t upper = c;
-      if (c < 0xD800 || c > 0xDFFF)
-        upper = utf8 ? towupper_l(static_cast<wint_t>(c), utf8) : std::towupper(static_cast<wint_t>(c));
-      // A mapping out of the basic plane would change the length; such characters stay.
-      (*t)[c] = upper <= 0xFFFF ? static_cast<char16_t>(upper) : static_cast<char16_t>(c);
-    }
-    if (utf8)
-      freelocale(utf8);
-    return t;
-  }();
-  return *table;
+// TrimRightW without the copy.
+std::u16string_view TrimRightView(std::u16string_view s) {
+  while (!s.empty() && s.back() <= u' ' && s.back() != 1)
+    s.remove_suffix(1);
+  return s;
 }
 
 // The hit is a whole word when it does not continue a word on either side: the character before it (or its
-// own first character) is a delimiter or the line start, and likewise after it.
-bool IsWholeWord(std::u16string_view line, int at, int length, const TEasyCharSet& delimiters) {
+// own first character) is a delimiter or the line start, and likewise after it. A search that ignores case
+// judges the characters in upper case.
+bool IsWholeWord(std::u16string_view line, int at, int length, const TEasyCharSet& delimiters, bool foldCase) {
+  const auto& upCase = WideUpCaseTable();
+  const auto delimiter = [&](std::size_t i) {
+    return IsDelimiterChar(foldCase ? upCase[line[i]] : line[i], delimiters);
+  };
   const std::size_t first = static_cast<std::size_t>(at - 1);
   const std::size_t end = first + static_cast<std::size_t>(length);
-  const bool startsWord =
-      first == 0 || IsDelimiterChar(line[first - 1], delimiters) || (length > 0 && IsDelimiterChar(line[first], delimiters));
-  const bool endsWord = end >= line.size() || IsDelimiterChar(line[end], delimiters) ||
-                        (length > 0 && IsDelimiterChar(line[end - 1], delimiters));
+  const bool startsWord = first == 0 || delimiter(first - 1) || (length > 0 && delimiter(first));
+  const bool endsWord = end >= line.size() || delimiter(end) || (length > 0 && delimiter(end - 1));
   return startsWord && endsWord;
 }
 
 // One line: the occurrence at or after (forward) or at or before (backward) from.
 class TLineFinder {
 public:
-  TLineFinder(std::u16string_view pattern, bool forward, bool wholeWords, const TEasyCharSet& delimiters,
-              const TEasyLineMatcher& matcher)
-      : Pattern(pattern), Forward(forward), WholeWords(wholeWords), Delimiters(delimiters), Matcher(matcher) {}
+  TLineFinder(std::u16string_view pattern, bool foldCase, bool forward, bool wholeWords,
+              const TEasyCharSet& delimiters, const TEasyLineMatcher& matcher)
+      : Scanner(pattern, foldCase), PatternLength(static_cast<int>(pattern.size())), FoldCase(foldCase),
+        Forward(forward), WholeWords(wholeWords), Delimiters(delimiters), Matcher(matcher) {}
 
   bool Find(std::u16string_view line, int from, int& at, int& length) const {
     const int lineLength = static_cast<int>(line.size());
@@ -61,12 +51,12 @@ public:
         if (at < 1) // an empty line's match counts from its first position
           at = 1;
       } else {
-        at = Forward ? PosFrom(Pattern, line, from) : RPosFrom(Pattern, line, from);
-        length = static_cast<int>(Pattern.size());
+        at = Scanner.Find(line, from, Forward);
+        length = PatternLength;
         if (at == 0)
           return false;
       }
-      if (!WholeWords || IsWholeWord(line, at, length, Delimiters))
+      if (!WholeWords || IsWholeWord(line, at, length, Delimiters, FoldCase))
         return true;
       from = Forward ? at + 1 : at - 1;
       if (Forward && from > lineLength)
@@ -76,7 +66,9 @@ public:
   }
 
 private:
-  std::u16string_view Pattern;
+  TEasyLineScanner Scanner;
+  int PatternLength;
+  bool FoldCase;
   bool Forward;
   bool WholeWords;
   const TEasyCharSet& Delimiters;
@@ -85,10 +77,10 @@ private:
 
 } // namespace
 
-char16_t WideUpCaseChar(char16_t c) { return UpCaseTable()[c]; }
+char16_t WideUpCaseChar(char16_t c) { return WideUpCaseTable()[c]; }
 
 void WideUpperCaseInPlace(WideString& text) {
-  const auto& table = UpCaseTable();
+  const auto& table = WideUpCaseTable();
   for (char16_t& c : text)
     c = table[c];
 }
@@ -101,14 +93,13 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
     return false;
   const bool forward = (options & soForward) != 0;
   const bool foldCase = !matcher && (options & soCaseSensitive) == 0;
-  WideString pattern(text);
-  if (foldCase)
-    WideUpperCaseInPlace(pattern);
-  const TLineFinder finder(pattern, forward, (options & soWholeWords) != 0, delimiters, matcher);
+  const TLineFinder finder(text, foldCase, forward, (options & soWholeWords) != 0, delimiters, matcher);
 
   int y = pos.Y;
   int x = pos.X;
-  WideString line;
+  // Lines are read where they are stored, folded while compared; only a filtered line is copied here.
+  WideString scratch;
+  std::u16string_view line;
   int at = 0;
   int length = 0;
   if (forward) {
@@ -117,13 +108,11 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
       x = 1;
     }
     for (x = x < 1 ? 1 : x; y < count; ++y, x = 1) {
-      line = TrimRightW(lines.Get(y));
+      line = TrimRightView(lines.GetView(y, scratch));
       const int lineLength = static_cast<int>(line.size());
       // A matcher sees an empty line once, when the search enters it at its start.
       if (x > lineLength && !(matcher && lineLength == 0 && x == 1))
         continue;
-      if (foldCase)
-        WideUpperCaseInPlace(line);
       if (finder.Find(line, x, at, length)) {
         pos = {at, y};
         foundLen = length;
@@ -136,7 +125,7 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
     if (!startLine)
       y = count - 1;
     for (; y >= 0; --y, startLine = false) {
-      line = TrimRightW(lines.Get(y));
+      line = TrimRightView(lines.GetView(y, scratch));
       const int lineLength = static_cast<int>(line.size());
       // The start line is searched up to where the search began; each line above it is
       // searched from its end, and a matcher sees an empty one once.
@@ -152,8 +141,6 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
           x = 1;
         }
       }
-      if (foldCase)
-        WideUpperCaseInPlace(line);
       if (finder.Find(line, x, at, length)) {
         pos = {at, y};
         foundLen = length;

@@ -2,9 +2,11 @@
 // read-only marks the editor keeps per line; and the pool the line store takes records from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/core/WideString.h"
@@ -21,23 +23,45 @@ enum TEasyLineFlag : std::uint8_t {
 };
 
 // One 16-bit style number per character. Empty until the line is first coloured, so plain lines carry
-// only a null pointer.
+// only a null pointer. The line store's pool lends the cells of its lines; a buffer sized on its own keeps
+// them on the heap.
 class TEasyStyleBuffer {
 public:
   TEasyStyleBuffer() = default;
-  TEasyStyleBuffer(TEasyStyleBuffer&&) noexcept = default;
-  TEasyStyleBuffer& operator=(TEasyStyleBuffer&&) noexcept = default;
+  TEasyStyleBuffer(TEasyStyleBuffer&& other) noexcept { Swap(other); }
+  TEasyStyleBuffer& operator=(TEasyStyleBuffer&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  ~TEasyStyleBuffer() {
+    if (!FPooled)
+      delete[] FData;
+  }
 
   int Length() const { return static_cast<int>(FLength); }
-  std::span<std::uint16_t> View() { return {FData.get(), FLength}; }
-  std::span<const std::uint16_t> View() const { return {FData.get(), FLength}; }
+  std::span<std::uint16_t> View() { return {FData, FLength}; }
+  std::span<const std::uint16_t> View() const { return {FData, FLength}; }
 
   // Keeps the first min(old, new) numbers; new cells have no style.
   void Resize(int length);
 
 private:
-  std::unique_ptr<std::uint16_t[]> FData;
+  friend class TEasyStringItemPool;
+  void Swap(TEasyStyleBuffer& other) noexcept {
+    std::swap(FData, other.FData);
+    std::swap(FLength, other.FLength);
+    const std::uint32_t capacity = FCapacity;
+    const std::uint32_t pooled = FPooled;
+    FCapacity = other.FCapacity;
+    FPooled = other.FPooled;
+    other.FCapacity = capacity;
+    other.FPooled = pooled;
+  }
+
+  std::uint16_t* FData = nullptr;
   std::uint32_t FLength = 0;
+  std::uint32_t FCapacity : 31 = 0;
+  std::uint32_t FPooled : 1 = 0; // the cells belong to a pool, which takes them back
 };
 
 struct TEasyStringItem {
@@ -53,8 +77,9 @@ struct TEasyStringItem {
   std::uint8_t ReadOnly = 0;                 // nonzero: the edit source leaves the line alone
 };
 
-// Hands out records from blocks, so a million lines cost a few hundred allocations besides their texts.
-// Freed records are reused first. Release drops the blocks; every record must have been freed by then.
+// Hands out records from blocks, so a million lines cost a few hundred allocations besides their texts, and
+// lends the records' style cells from blocks too, in sizes rounded up to a class. Freed records and cells
+// are reused first. Release drops the blocks; every record must have been freed by then.
 class TEasyStringItemPool {
 public:
   TEasyStringItemPool() = default;
@@ -65,6 +90,8 @@ public:
   TEasyStringItem* New(WideString text);
   void Free(TEasyStringItem* item);
   void Release();
+  // TEasyStyleBuffer::Resize with cells from the pool; growing within the cells' class moves nothing.
+  void SizeStyles(TEasyStringItem& item, int length);
 
 private:
   union TSlot {
@@ -74,8 +101,23 @@ private:
     TEasyStringItem Item;
   };
 
+  // Cells come in classes of kStyleClassUnits; longer lines take theirs from the heap.
+  static constexpr std::uint32_t kStyleClassUnits = 8;
+  static constexpr std::uint32_t kStyleClasses = 64;
+  // Blocks start small for short documents; the first holds the longest class.
+  static constexpr std::uint32_t kFirstStyleBlockUnits = 1024;
+  static constexpr std::uint32_t kStyleBlockUnits = 32768;
+
+  std::uint16_t* TakeStyleCells(std::uint32_t classIndex);
+  void ReturnStyleCells(TEasyStyleBuffer& styles);
+
   std::vector<std::unique_ptr<TSlot[]>> FBlocks;
   TSlot* FFree = nullptr;
   int FUsedInLast = 0;
   int FLastSize = 0;
+  std::vector<std::unique_ptr<std::uint16_t[]>> FStyleBlocks;
+  std::uint32_t FStyleUsedInLast = 0;
+  std::uint32_t FStyleLastSize = 0;
+  // Free cells of each class, linked through their first bytes.
+  std::array<std::uint16_t*, kStyleClasses + 1> FStyleFree{};
 };

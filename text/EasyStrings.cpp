@@ -20,9 +20,20 @@ WideString TEasyStrings::Get(int index) const {
   if (!InRange(index))
     return {};
   WideString text = FItems[index]->Text;
-  if (OnFilterLine)
+  if (OnFilterLine && (!OnFilterChanges || OnFilterChanges(text)))
     OnFilterLine(*this, text, false);
   return text;
+}
+
+std::u16string_view TEasyStrings::GetView(int index, WideString& scratch) const {
+  if (!InRange(index))
+    return {};
+  const WideString& text = FItems[index]->Text;
+  if (!OnFilterLine || (OnFilterChanges && !OnFilterChanges(text)))
+    return text;
+  scratch = text;
+  OnFilterLine(*this, scratch, false);
+  return scratch;
 }
 
 const WideString& TEasyStrings::GetRaw(int index) const { return InRange(index) ? FItems[index]->Text : kEmptyLine; }
@@ -198,7 +209,7 @@ std::span<const std::uint16_t> TEasyStrings::GetLineStyles(int index) const {
 
 void TEasyStrings::SizeLineStyles(int index) {
   if (InRange(index))
-    FItems[index]->Styles.Resize(static_cast<int>(FItems[index]->Text.size()));
+    FPool.SizeStyles(*FItems[index], static_cast<int>(FItems[index]->Text.size()));
 }
 
 void TEasyStrings::SetCharStyles(int line, int pos, std::uint16_t style, int count) {

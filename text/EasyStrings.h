@@ -27,9 +27,12 @@ public:
   // Sees every line read through Get (storing false) and every text stored by Put, Insert and Add
   // (storing true), and may rewrite it: the edit source converts tabs here.
   std::function<void(const TEasyStrings& sender, WideString& s, bool storing)> OnFilterLine;
+  // When set, a line it answers false for is read as stored, without a call of OnFilterLine.
+  std::function<bool(std::u16string_view s)> OnFilterChanges;
 
   WideString Get(int index) const override;
   const WideString& GetRaw(int index) const override;
+  std::u16string_view GetView(int index, WideString& scratch) const override;
   int GetCount() const override { return FItems.Count(); }
   int GetCapacity() const override { return FItems.Capacity(); }
   void* GetObject(int index) const override;

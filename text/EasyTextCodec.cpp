@@ -6,6 +6,7 @@
 #include "text/EasyUtf.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -41,6 +42,24 @@ AnsiString EncodeCodePage(std::u16string_view text, TEasyTextEncoding encoding, 
   }
 }
 
+// Whether saving the decoded text unedited would write exactly these bytes.
+bool EncodesBack(const TEasyDecodedText& decoded, std::string_view bytes) {
+  try {
+    return EncodeText(decoded.Text, decoded.Encoding, decoded.Utf16) == bytes;
+  } catch (const EEasyEncodingError&) {
+    return false;
+  }
+}
+
+// Windows-1252 maps every byte to a character of its own, so its reading always encodes back.
+TEasyDecodedText ReadAsWindows1252(std::string_view bytes, bool fallback = true) {
+  TEasyDecodedText result;
+  result.Encoding = teAnsi;
+  result.Text = CodePageToWide(bytes, CodePageAnsi);
+  result.Fallback = fallback;
+  return result;
+}
+
 } // namespace
 
 const char* TextEncodingName(TEasyTextEncoding encoding) {
@@ -72,9 +91,14 @@ TEasyDecodedText DecodeText(std::string_view bytes, bool japanese) {
   if (unicode.IsUnicode) {
     result.Encoding = teUtf16;
     result.Text = Utf16BytesToWide(bytes.substr(unicode.MarkLength), unicode.BigEndian);
-    return result;
+    result.Utf16 = {unicode.BigEndian, unicode.MarkLength > 0};
+    // An odd last byte has no character to keep it.
+    if (EncodesBack(result, bytes))
+      return result;
+    return ReadAsWindows1252(bytes);
   }
   const std::size_t n = bytes.size();
+  // Strict UTF-8 decoding is exact, so it always encodes back to the same bytes.
   const bool valid = DecodeUtf8Strict(bytes, result.Text);
   // Valid UTF-8 with a multi-byte sequence; pure ASCII stays with the 8-bit code page.
   if (valid && !result.Text.empty() && result.Text.size() >= n / 6 && result.Text.size() < n) {
@@ -86,18 +110,23 @@ TEasyDecodedText DecodeText(std::string_view bytes, bool japanese) {
     }
     return result;
   }
-  const bool eucJp = japanese && IsEucJpText(bytes);
-  result.Encoding = !japanese ? teAnsi : eucJp ? teEucJp : teShiftJis;
+  const bool eucJpFirst = japanese && IsEucJpText(bytes);
+  result.Encoding = !japanese ? teAnsi : eucJpFirst ? teEucJp : teShiftJis;
   // Pure ASCII reads the same in all three code pages, and is already decoded.
   if (valid && result.Text.size() == n)
     return result;
-  result.Text = CodePageToWide(bytes, result.Encoding == teAnsi       ? CodePageAnsi
-                                      : result.Encoding == teEucJp ? CodePageEucJp
-                                                                     : CodePageShiftJis);
-  return result;
+  if (!japanese)
+    return ReadAsWindows1252(bytes, false);
+  for (const TEasyTextEncoding encoding : {result.Encoding, eucJpFirst ? teShiftJis : teEucJp}) {
+    result.Encoding = encoding;
+    result.Text = CodePageToWide(bytes, encoding == teEucJp ? CodePageEucJp : CodePageShiftJis);
+    if (EncodesBack(result, bytes))
+      return result;
+  }
+  return ReadAsWindows1252(bytes);
 }
 
-AnsiString EncodeText(std::u16string_view text, TEasyTextEncoding encoding) {
+AnsiString EncodeText(std::u16string_view text, TEasyTextEncoding encoding, TEasyUtf16Form utf16) {
   AnsiString bytes;
   switch (encoding) {
   case teAnsi:
@@ -117,8 +146,12 @@ AnsiString EncodeText(std::u16string_view text, TEasyTextEncoding encoding) {
   }
   case teUtf16:
   default:
-    bytes = "\xFF\xFE";
-    AppendUtf16Le(text, bytes);
+    if (utf16.Mark)
+      bytes = "\xFF\xFE";
+    AppendUtf16Le(text, bytes); // the mark too turns round for big-endian
+    if (utf16.BigEndian)
+      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
     return bytes;
   }
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +20,11 @@ namespace {
   throw EEasyFileError(what + " " + fileName + ": " + std::strerror(error));
 }
 
-// One read into a buffer of the file's size; a file that grows meanwhile is read to its end.
-AnsiString ReadWholeFile(const std::string& fileName) {
+} // namespace
+
+// One read into a buffer of the file's size, which is never zero-filled; a file that grows meanwhile is
+// read to its end.
+TEasyFileBytes ReadFileBytes(const std::string& fileName) {
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     RaiseFileError("Cannot open file", fileName, errno);
@@ -30,12 +34,17 @@ AnsiString ReadWholeFile(const std::string& fileName) {
     close(fd);
     RaiseFileError("Cannot open file", fileName, error);
   }
-  AnsiString bytes(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
-  std::size_t filled = 0;
+  TEasyFileBytes bytes;
+  std::size_t capacity = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
+  bytes.Data = std::make_unique_for_overwrite<char[]>(capacity);
   for (;;) {
-    if (filled == bytes.size())
-      bytes.resize(bytes.size() * 2 + 4096);
-    const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (bytes.Size == capacity) {
+      capacity = capacity * 2 + 4096;
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+      std::memcpy(larger.get(), bytes.Data.get(), bytes.Size);
+      bytes.Data = std::move(larger);
+    }
+    const ssize_t n = read(fd, bytes.Data.get() + bytes.Size, capacity - bytes.Size);
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0) {
@@ -45,21 +54,19 @@ AnsiString ReadWholeFile(const std::string& fileName) {
     }
     if (n == 0)
       break;
-    filled += static_cast<std::size_t>(n);
+    bytes.Size += static_cast<std::size_t>(n);
   }
   close(fd);
-  bytes.resize(filled);
   return bytes;
 }
 
-} // namespace
-
 TEasyDecodedText LoadTextFile(const std::string& fileName, bool japanese) {
-  return DecodeText(ReadWholeFile(fileName), japanese);
+  return DecodeText(ReadFileBytes(fileName).View(), japanese);
 }
 
-void SaveTextFile(const std::string& fileName, std::u16string_view text, TEasyTextEncoding encoding) {
-  const AnsiString bytes = EncodeText(text, encoding);
+void SaveTextFile(const std::string& fileName, std::u16string_view text, TEasyTextEncoding encoding,
+                  TEasyUtf16Form utf16) {
+  const AnsiString bytes = EncodeText(text, encoding, utf16);
   try {
     WriteFileAtomically(fileName, bytes);
   } catch (const EPlatformError& e) {
@@ -71,12 +78,13 @@ bool ConvertJapaneseFile(const std::string& inFile, const std::string& outFile, 
   const auto known = [](int code) { return code == JapaneseCodeUtf8 || code == JapaneseCodeEucJp; };
   if (!known(fromCode) || !known(toCode))
     return false;
-  AnsiString bytes;
+  TEasyFileBytes file;
   try {
-    bytes = ReadWholeFile(inFile);
+    file = ReadFileBytes(inFile);
   } catch (const EEasyFileError&) {
     return false;
   }
+  const std::string_view bytes = file.View();
   WideString text;
   if (fromCode == JapaneseCodeEucJp)
     text = CodePageToWide(bytes, CodePageEucJp);

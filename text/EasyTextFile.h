@@ -1,6 +1,8 @@
 // Reading a text file with its encoding, saving one safely, and the Japanese file converter.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,13 +15,24 @@ public:
   using EEasyError::EEasyError;
 };
 
+// A whole file's bytes.
+struct TEasyFileBytes {
+  std::unique_ptr<char[]> Data;
+  std::size_t Size = 0;
+  std::string_view View() const { return {Data.get(), Size}; }
+};
+
+// Raises EEasyFileError when the file cannot be read.
+TEasyFileBytes ReadFileBytes(const std::string& fileName);
+
 // The whole file, decoded as DecodeText does. Raises EEasyFileError when it cannot be read.
 TEasyDecodedText LoadTextFile(const std::string& fileName, bool japanese);
 
 // Encodes first, so a character the encoding cannot hold raises EEasyEncodingError with the file
 // untouched; then replaces the file atomically (same folder, synced, renamed over it, mode kept, a symlink
 // written through). Raises EEasyFileError on failure, leaving the old file as it was.
-void SaveTextFile(const std::string& fileName, std::u16string_view text, TEasyTextEncoding encoding);
+void SaveTextFile(const std::string& fileName, std::u16string_view text, TEasyTextEncoding encoding,
+                  TEasyUtf16Form utf16 = {});
 
 enum : int { JapaneseCodeUtf8 = 1, JapaneseCodeEucJp = 82 };
 

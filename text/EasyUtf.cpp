@@ -1,70 +1,115 @@
 // Strict UTF-8 and UTF-16 conversions for document bytes; linear, with a fast path for ASCII runs.
 #include "text/EasyUtf.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Widens an ASCII prefix of [in, end) into dest; returns how many bytes it took. Sixteen at a time where
+// the processor has the vector instructions every x86-64 has.
+std::size_t WidenAscii(const unsigned char* in, const unsigned char* end, char16_t* dest) {
+  const unsigned char* const start = in;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (end - in >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    if (_mm_movemask_epi8(bytes) != 0)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 8), _mm_unpackhi_epi8(bytes, zero));
+    in += 16;
+    dest += 16;
+  }
+#endif
+  while (end - in >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    if (word & 0x8080808080808080ULL)
+      break;
+    for (int i = 0; i < 8; ++i)
+      dest[i] = in[i];
+    in += 8;
+    dest += 8;
+  }
+  while (in < end && *in < 0x80)
+    *dest++ = *in++;
+  return static_cast<std::size_t>(in - start);
+}
+
+// Decodes one sequence that starts with a byte above 0x7F; returns its length in bytes (0: malformed) and
+// writes one or two units to dest, counting them in units.
+int DecodeSequence(const unsigned char* in, std::ptrdiff_t left, char16_t* dest, int& units) {
+  const unsigned char lead = *in;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    if (left < 2 || !IsContinuation(in[1]))
+      return 0;
+    dest[0] = static_cast<char16_t>((lead & 0x1F) << 6 | (in[1] & 0x3F));
+    units = 1;
+    return 2;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (left < 3 || !IsContinuation(in[1]) || !IsContinuation(in[2]))
+      return 0;
+    if ((lead == 0xE0 && in[1] < 0xA0) || (lead == 0xED && in[1] > 0x9F))
+      return 0; // overlong, or a surrogate
+    dest[0] = static_cast<char16_t>((lead & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+    units = 1;
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (left < 4 || !IsContinuation(in[1]) || !IsContinuation(in[2]) || !IsContinuation(in[3]))
+      return 0;
+    if ((lead == 0xF0 && in[1] < 0x90) || (lead == 0xF4 && in[1] > 0x8F))
+      return 0; // overlong, or above U+10FFFF
+    const char32_t cp = static_cast<char32_t>((lead & 0x07) << 18 | (in[1] & 0x3F) << 12 | (in[2] & 0x3F) << 6 |
+                                              (in[3] & 0x3F)) - 0x10000;
+    dest[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+    dest[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    units = 2;
+    return 4;
+  }
+  return 0;
+}
+
 } // namespace
 
+// Decodes through a small buffer that stays in the cache and appends it, so the result is written once
+// instead of being zero-filled first.
 bool DecodeUtf8Strict(std::string_view bytes, WideString& out) {
-  out.resize(bytes.size()); // never more units than bytes
+  constexpr std::size_t kChunk = 8192;
+  char16_t chunk[kChunk + 2];
+  out.clear();
+  out.reserve(bytes.size()); // never more units than bytes
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* const end = in + bytes.size();
-  char16_t* dest = out.data();
   while (in < end) {
-    // Eight ASCII bytes at a time: the common case of source code.
-    while (end - in >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, in, 8);
-      if (word & 0x8080808080808080ULL)
-        break;
-      for (int i = 0; i < 8; ++i)
-        dest[i] = in[i];
-      in += 8;
-      dest += 8;
-    }
-    if (in == end)
-      break;
-    const unsigned char lead = *in;
-    if (lead < 0x80) {
-      *dest++ = lead;
-      ++in;
-      continue;
-    }
-    const std::ptrdiff_t left = end - in;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      if (left < 2 || !IsContinuation(in[1]))
+    std::size_t filled = 0;
+    while (filled < kChunk && in < end) {
+      const unsigned char* const stop = in + std::min<std::size_t>(static_cast<std::size_t>(end - in), kChunk - filled);
+      const std::size_t ascii = WidenAscii(in, stop, chunk + filled);
+      in += ascii;
+      filled += ascii;
+      if (in == stop)
+        continue;
+      int units = 0;
+      const int length = DecodeSequence(in, end - in, chunk + filled, units);
+      if (length == 0)
         return false;
-      *dest++ = static_cast<char16_t>((lead & 0x1F) << 6 | (in[1] & 0x3F));
-      in += 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      if (left < 3 || !IsContinuation(in[1]) || !IsContinuation(in[2]))
-        return false;
-      if ((lead == 0xE0 && in[1] < 0xA0) || (lead == 0xED && in[1] > 0x9F))
-        return false; // overlong, or a surrogate
-      *dest++ = static_cast<char16_t>((lead & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
-      in += 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      if (left < 4 || !IsContinuation(in[1]) || !IsContinuation(in[2]) || !IsContinuation(in[3]))
-        return false;
-      if ((lead == 0xF0 && in[1] < 0x90) || (lead == 0xF4 && in[1] > 0x8F))
-        return false; // overlong, or above U+10FFFF
-      const char32_t cp = static_cast<char32_t>((lead & 0x07) << 18 | (in[1] & 0x3F) << 12 | (in[2] & 0x3F) << 6 |
-                                                (in[3] & 0x3F)) - 0x10000;
-      *dest++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-      *dest++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-      in += 4;
-    } else {
-      return false;
+      in += length;
+      filled += static_cast<std::size_t>(units);
     }
+    out.append(chunk, filled);
   }
-  out.resize(static_cast<std::size_t>(dest - out.data()));
   return true;
 }
 

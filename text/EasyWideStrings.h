@@ -10,6 +10,9 @@
 #include "platform/core/WideString.h"
 #include "text/EasyTextEncoding.h"
 
+struct TEasyDecodedText;
+struct TEasyUtf16Form;
+
 enum TEasyLineBreak : std::uint8_t { lbCRLF = 0, lbCR = 1, lbLF = 2 };
 
 // The characters of a line break style.
@@ -48,6 +51,12 @@ public:
   virtual WideString Get(int index) const = 0;
   // The line as stored; this is what is saved.
   virtual const WideString& GetRaw(int index) const = 0;
+  // The line as views see it, without a copy where nothing changes it: a view of the stored text or of
+  // scratch, valid until the list or scratch changes.
+  virtual std::u16string_view GetView(int index, WideString& scratch) const {
+    scratch = Get(index);
+    return scratch;
+  }
   virtual int GetCount() const = 0;
   virtual int GetCapacity() const { return GetCount(); }
   virtual void* GetObject(int /*index*/) const { return nullptr; }
@@ -96,11 +105,16 @@ public:
   // The encoding the text was last loaded in.
   TEasyTextEncoding LoadedEncoding() const { return FLoadedEncoding; }
   void SetLoadedEncoding(TEasyTextEncoding value) { FLoadedEncoding = value; }
+  // The last load found no encoding that reads the bytes back unchanged and took Windows-1252.
+  bool LoadedAsFallback() const { return FLoadedAsFallback; }
+  void SetLoadedAsFallback(bool value) { FLoadedAsFallback = value; }
 
   // Told the first line break of a loaded text, so a list that keeps a line-break style writes the file
   // back the way it came.
   virtual void LoadedLineBreak(TEasyLineBreak /*lineBreak*/) {}
 
+  // Replaces all lines by the decoded text, whose encoding Encoding and LoadedEncoding then hold.
+  void LoadDecoded(const TEasyDecodedText& decoded);
   // Replaces all lines by the text of the bytes in the encoding detected for them (Shift-JIS and EUC-JP
   // only in the Japanese edition), which Encoding and LoadedEncoding then hold.
   void LoadFromBytes(std::string_view bytes);
@@ -122,8 +136,12 @@ protected:
 
 private:
   WideString JoinLines(std::u16string_view lineBreak, bool raw) const;
+  TEasyUtf16Form SaveUtf16Form() const;
 
   int FUpdateCount = 0;
   TEasyTextEncoding FEncoding = teAnsi;
   TEasyTextEncoding FLoadedEncoding = teAnsi;
+  bool FLoadedAsFallback = false;
+  bool FLoadedBigEndian = false; // the byte order and mark of a UTF-16 file, written back while it stays UTF-16
+  bool FLoadedWithoutMark = false;
 };

@@ -13,30 +13,33 @@ namespace {
 
 bool JapaneseEdition() { return DistributionCode() == DistributionJpn; }
 
-// The text is decoded before this, so a file that cannot be read or decoded leaves lines and encodings
-// as they were. Once the lines change, the encoding follows them even when the change fails half-way.
-void ReplaceLines(TEasyWideStrings& lines, const TEasyDecodedText& decoded) {
-  struct TFinally {
-    TEasyWideStrings& Lines;
-    TEasyTextEncoding Encoding;
-    ~TFinally() {
-      Lines.EndUpdate();
-      Lines.SetEncoding(Encoding);
-      Lines.SetLoadedEncoding(Encoding);
-    }
-  };
-  lines.BeginUpdate();
-  TFinally done{lines, decoded.Encoding};
-  lines.SetTextStr(decoded.Text);
-  TEasyLineBreak lineBreak;
-  if (FirstLineBreak(decoded.Text, lineBreak))
-    lines.LoadedLineBreak(lineBreak);
-}
-
 } // namespace
 
+// The text is decoded before this, so a file that cannot be read or decoded leaves lines and encodings
+// as they were. Once the lines change, the encoding follows them even when the change fails half-way.
+void TEasyWideStrings::LoadDecoded(const TEasyDecodedText& decoded) {
+  struct TFinally {
+    TEasyWideStrings& Lines;
+    const TEasyDecodedText& Decoded;
+    ~TFinally() {
+      Lines.EndUpdate();
+      Lines.SetEncoding(Decoded.Encoding);
+      Lines.SetLoadedEncoding(Decoded.Encoding);
+      Lines.SetLoadedAsFallback(Decoded.Fallback);
+      Lines.FLoadedBigEndian = Decoded.Utf16.BigEndian;
+      Lines.FLoadedWithoutMark = !Decoded.Utf16.Mark;
+    }
+  };
+  BeginUpdate();
+  TFinally done{*this, decoded};
+  SetTextStr(decoded.Text);
+  TEasyLineBreak lineBreak;
+  if (FirstLineBreak(decoded.Text, lineBreak))
+    LoadedLineBreak(lineBreak);
+}
+
 void TEasyWideStrings::LoadFromBytes(std::string_view bytes) {
-  ReplaceLines(*this, DecodeText(bytes, JapaneseEdition()));
+  LoadDecoded(DecodeText(bytes, JapaneseEdition()));
 }
 
 void TEasyWideStrings::LoadFromStream(std::istream& stream) {
@@ -47,11 +50,17 @@ void TEasyWideStrings::LoadFromStream(std::istream& stream) {
 }
 
 void TEasyWideStrings::LoadFromFile(const std::string& fileName) {
-  ReplaceLines(*this, LoadTextFile(fileName, JapaneseEdition()));
+  LoadDecoded(LoadTextFile(fileName, JapaneseEdition()));
+}
+
+TEasyUtf16Form TEasyWideStrings::SaveUtf16Form() const {
+  if (Encoding() != teUtf16 || LoadedEncoding() != teUtf16)
+    return {};
+  return {FLoadedBigEndian, !FLoadedWithoutMark};
 }
 
 AnsiString TEasyWideStrings::SaveToBytes() const {
-  return EncodeText(GetRawTextStr(SaveLineBreak()), Encoding());
+  return EncodeText(GetRawTextStr(SaveLineBreak()), Encoding(), SaveUtf16Form());
 }
 
 void TEasyWideStrings::SaveToStream(std::ostream& stream) const {
@@ -61,5 +70,5 @@ void TEasyWideStrings::SaveToStream(std::ostream& stream) const {
 }
 
 void TEasyWideStrings::SaveToFile(const std::string& fileName) const {
-  SaveTextFile(fileName, GetRawTextStr(SaveLineBreak()), Encoding());
+  SaveTextFile(fileName, GetRawTextStr(SaveLineBreak()), Encoding(), SaveUtf16Form());
 }

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,22 +34,86 @@ std::string HomeDir() {
   return EnvOr("HOME", "/");
 }
 
-// Creates the folder when missing, then insists that it is a real folder of ours that nobody else can enter.
-void EnsurePrivateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    throw EPlatformError("Cannot create the temporary folder " + path + ": " + std::strerror(errno));
+// Why the folder cannot be our private folder, or empty when it can. Creates it first when asked to. A folder of
+// ours that others may enter is closed.
+std::string PrivateFolderProblem(const std::string& path, bool create) {
+  if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    return "Cannot create the temporary folder " + path + ": " + std::strerror(errno);
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0)
-    throw EPlatformError("Cannot open the temporary folder " + path + ": " + std::strerror(errno));
+    return "Cannot open the temporary folder " + path + ": " + std::strerror(errno);
   if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
-    throw EPlatformError("The temporary folder " + path + " is not a folder");
+    return "The temporary folder " + path + " is not a folder";
   if (st.st_uid != geteuid())
-    throw EPlatformError("The temporary folder " + path + " belongs to another user");
+    return "The temporary folder " + path + " belongs to another user";
   if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0)
-    throw EPlatformError("The temporary folder " + path + " is open to other users");
+    return "The temporary folder " + path + " is open to other users";
+  return {};
+}
+
+void EnsurePrivateFolder(const std::string& path) {
+  const std::string problem = PrivateFolderProblem(path, true);
+  if (!problem.empty())
+    throw EPlatformError(problem);
+}
+
+// The file naming the fallback folder, opened and locked, so that simultaneous starts agree; -1 when the
+// settings folder cannot hold it.
+int OpenLockedPointer(const std::string& pointerFile) {
+  std::error_code ec;
+  fs::create_directories(fs::path(pointerFile).parent_path(), ec);
+  const int fd = open(pointerFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return -1;
+  while (flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) {
+      close(fd);
+      return -1;
+    }
+  return fd;
+}
+
+std::string ReadPointer(int fd) {
+  std::string text;
+  char buffer[512];
+  ssize_t got = 0;
+  while ((got = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0 && text.size() < 4096)
+    text.append(buffer, static_cast<size_t>(got));
+  return text;
+}
+
+void WritePointer(int fd, const std::string& folder) {
+  if (ftruncate(fd, 0) == 0 && pwrite(fd, folder.data(), folder.size(), 0) == static_cast<ssize_t>(folder.size()))
+    fsync(fd);
 }
 
 } // namespace
+
+std::string ResolveTempFolderUnder(const std::string& base, const std::string& pointerFile) {
+  const std::string usual = base + "/azarod-" + std::to_string(geteuid());
+  const int fd = OpenLockedPointer(pointerFile);
+  struct TUnlock {
+    int Fd;
+    ~TUnlock() {
+      if (Fd >= 0)
+        close(Fd);
+    }
+  } unlock{fd};
+  // A fallback chosen earlier wins while it exists, even when the usual folder has become free since:
+  // a running copy may still listen there.
+  const std::string pointed = fd >= 0 ? ReadPointer(fd) : std::string();
+  if (pointed.rfind(usual + ".", 0) == 0 && pointed.find('/', usual.size()) == std::string::npos &&
+      PrivateFolderProblem(pointed, false).empty())
+    return pointed;
+  if (PrivateFolderProblem(usual, true).empty())
+    return usual;
+  std::string fresh = usual + ".XXXXXX";
+  if (!mkdtemp(fresh.data()))
+    throw EPlatformError("Cannot create a temporary folder in " + base + ": " + std::strerror(errno));
+  if (fd >= 0)
+    WritePointer(fd, fresh);
+  return fresh;
+}
 
 std::string ProgramDir() {
   const char* overridden = std::getenv("AZAROD_PROGRAM_DIR");
@@ -85,13 +151,18 @@ std::string GetDataFilePath(const std::string& name) {
 
 std::string GetTempFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string path;
-  if (runtime && *runtime && fs::is_directory(runtime))
-    path = std::string(runtime) + "/azarod";
-  else
-    path = "/tmp/azarod-" + std::to_string(geteuid());
-  EnsurePrivateFolder(path);
-  return WithSlash(path);
+  if (runtime && *runtime && fs::is_directory(runtime)) {
+    const std::string path = std::string(runtime) + "/azarod";
+    EnsurePrivateFolder(path);
+    return WithSlash(path);
+  }
+  // Every call must name the same folder, and a fallback folder has a random name.
+  static std::mutex mutex;
+  static std::string chosen;
+  std::lock_guard lock(mutex);
+  if (chosen.empty() || !PrivateFolderProblem(chosen, true).empty())
+    chosen = ResolveTempFolderUnder("/tmp", GetConfigDir() + TempFolderPointerName);
+  return WithSlash(chosen);
 }
 
 std::string GetConfigDir() {

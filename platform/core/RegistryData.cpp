@@ -4,6 +4,7 @@
 #include "platform/core/StrUtils.h"
 #include "platform/core/WideString.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -128,28 +129,36 @@ bool ParseData(std::string_view data, TRegValue& value) {
 } // namespace
 
 const TRegValue* TRegKeyData::FindValue(std::string_view name) const {
-  for (const auto& [valueName, value] : Values)
-    if (SameTextAscii(valueName, name))
-      return &value;
-  return nullptr;
+  const auto it = Index.find(AsciiLower(name));
+  return it == Index.end() ? nullptr : &Items[it->second].second;
 }
 
 void TRegKeyData::SetValue(std::string_view name, TRegValue value) {
-  for (auto& [valueName, existing] : Values)
-    if (SameTextAscii(valueName, name)) {
-      existing = std::move(value);
-      return;
-    }
-  Values.emplace_back(std::string(name), std::move(value));
+  const auto [it, added] = Index.try_emplace(AsciiLower(name), Items.size());
+  if (added)
+    Items.emplace_back(std::string(name), std::move(value));
+  else
+    Items[it->second].second = std::move(value);
 }
 
 bool TRegKeyData::DeleteValue(std::string_view name) {
-  for (auto it = Values.begin(); it != Values.end(); ++it)
-    if (SameTextAscii(it->first, name)) {
-      Values.erase(it);
-      return true;
-    }
-  return false;
+  const auto it = Index.find(AsciiLower(name));
+  if (it == Index.end())
+    return false;
+  const size_t position = it->second;
+  Index.erase(it);
+  Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(position));
+  for (auto& [folded, at] : Index)
+    if (at > position)
+      --at;
+  return true;
+}
+
+void TRegKeyData::TakeValues(TRegKeyData&& other) {
+  Items = std::move(other.Items);
+  Index = std::move(other.Index);
+  other.Items.clear();
+  other.Index.clear();
 }
 
 std::string TRegistryData::CleanPath(std::string_view path) {
@@ -172,12 +181,16 @@ TRegKeyData* TRegistryData::FindKey(std::string_view path) {
 
 TRegKeyData& TRegistryData::CreateKey(std::string_view path) {
   const std::string clean = CleanPath(path);
-  // Parents first, so that every key in the file has its chain of parents, as an export has.
-  for (size_t slash = clean.find('\\'); slash != std::string::npos; slash = clean.find('\\', slash + 1)) {
-    const std::string parent = clean.substr(0, slash);
-    Keys.try_emplace(AsciiLower(parent), TRegKeyData{parent, {}});
-  }
-  return Keys.try_emplace(AsciiLower(clean), TRegKeyData{clean, {}}).first->second;
+  const std::string folded = AsciiLower(clean);
+  const auto [it, added] = Keys.try_emplace(folded, TRegKeyData(clean));
+  if (!added)
+    return it->second;
+  // Parents exist whenever a child does, so the walk up ends at the first parent already there.
+  for (size_t slash = folded.rfind('\\'); slash != std::string::npos && slash > 0;
+       slash = folded.rfind('\\', slash - 1))
+    if (!Keys.try_emplace(folded.substr(0, slash), TRegKeyData(clean.substr(0, slash))).second)
+      break;
+  return it->second;
 }
 
 bool TRegistryData::DeleteKey(std::string_view path) {
@@ -207,8 +220,7 @@ bool TRegistryData::MoveKey(std::string_view oldPath, std::string_view newPath) 
       moved.push_back(key);
   DeleteKey(oldClean);
   for (TRegKeyData& key : moved) {
-    TRegKeyData& target = CreateKey(newClean + key.Path.substr(oldClean.size()));
-    target.Values = std::move(key.Values);
+    CreateKey(newClean + key.Path.substr(oldClean.size())).TakeValues(std::move(key));
   }
   return true;
 }
@@ -231,7 +243,7 @@ std::string TRegistryData::Serialize() const {
     out += RootPrefix;
     out += key.Path;
     out += "]\n";
-    for (const auto& [name, value] : key.Values) {
+    for (const auto& [name, value] : key.Values()) {
       out += name.empty() ? std::string("@") : Quote(name);
       out += '=';
       switch (value.Type) {
@@ -294,7 +306,14 @@ TRegistryData TRegistryData::Parse(std::string_view text, std::vector<std::strin
         current = nullptr;
         continue;
       }
-      current = &data.CreateKey(path.substr(RootPrefix.size()));
+      const std::string key = CleanPath(std::string_view(path).substr(RootPrefix.size()));
+      if (key.size() > MaxRegKeyPathLength ||
+          static_cast<size_t>(std::count(key.begin(), key.end(), '\\')) >= MaxRegKeyDepth) {
+        complain(lineNo, "key too long or too deep");
+        current = nullptr;
+        continue;
+      }
+      current = &data.CreateKey(key);
       continue;
     }
     if (!current) {
@@ -307,6 +326,10 @@ TRegistryData TRegistryData::Parse(std::string_view text, std::vector<std::strin
       pos = 1;
     } else if (line.front() != '"' || !ParseQuoted(line, pos, name)) {
       complain(lineNo, "bad value name");
+      continue;
+    }
+    if (name.size() > MaxRegValueNameLength) {
+      complain(lineNo, "value name too long");
       continue;
     }
     TRegValue value;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,15 +23,34 @@ struct TRegValue {
   bool operator==(const TRegValue&) const = default;
 };
 
-// One key: its path as first written and its values in the order they were added.
-struct TRegKeyData {
-  std::string Path;
-  std::vector<std::pair<std::string, TRegValue>> Values;
+// One key: its path as first written and its values in the order they were added, found by name through an
+// index so that a key with many values loads in linear time.
+class TRegKeyData {
+public:
+  using TNamedValue = std::pair<std::string, TRegValue>;
 
+  TRegKeyData() = default;
+  explicit TRegKeyData(std::string path) : Path(std::move(path)) {}
+
+  std::string Path;
+
+  const std::vector<TNamedValue>& Values() const { return Items; }
   const TRegValue* FindValue(std::string_view name) const;
   void SetValue(std::string_view name, TRegValue value);
   bool DeleteValue(std::string_view name);
+  // Replaces all values by those of the other key.
+  void TakeValues(TRegKeyData&& other);
+
+private:
+  std::vector<TNamedValue> Items;
+  std::unordered_map<std::string, size_t> Index; // lower-cased name -> position in Items
 };
+
+// Nothing this program writes comes near these; a file beyond them is damaged or made to hurt, and what lies
+// beyond is skipped as unreadable so that loading stays fast and small.
+inline constexpr size_t MaxRegKeyDepth = 64;
+inline constexpr size_t MaxRegKeyPathLength = 1024;
+inline constexpr size_t MaxRegValueNameLength = 16383;
 
 // Key paths ("Software\Brelix\DIR Azarod") and value names compare case-insensitively and keep their case.
 // Parents exist whenever a child does, as in the registry.

@@ -3,12 +3,16 @@
 
 #include "platform/core/PlatformError.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,46 +65,165 @@ void WriteAll(int fd, std::string_view bytes, const std::string& fileName) {
   }
 }
 
+constexpr std::string_view TempSuffix = ".tmp";
+constexpr size_t RandomLength = 6;
+
+// ".<name>.XXXXXX.tmp", the only names this writer gives its temporary files.
+bool IsTempNameOf(std::string_view entry, const std::string& name) {
+  const size_t prefix = name.size() + 2;
+  if (entry.size() != prefix + RandomLength + TempSuffix.size() || entry[0] != '.' ||
+      entry.substr(1, name.size()) != name || entry[prefix - 1] != '.' ||
+      entry.substr(prefix + RandomLength) != TempSuffix)
+    return false;
+  for (char c : entry.substr(prefix, RandomLength))
+    if (!std::isalnum(static_cast<unsigned char>(c)))
+      return false;
+  return true;
+}
+
+std::string RandomTempName(const std::string& folder, const std::string& name) {
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[RandomLength];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+    for (size_t i = 0; i < RandomLength; ++i)
+      random[i] = static_cast<unsigned char>(std::rand());
+  std::string temp = folder + "/." + name + ".";
+  for (unsigned char r : random)
+    temp += letters[r % (sizeof letters - 1)];
+  return temp + std::string(TempSuffix);
+}
+
+void LockExclusive(int fd) {
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+// A writer holds a lock on its temporary file from before the file has a name (or, for a named one, from
+// right after) until it is renamed; a file of ours that nobody holds was left by a writer that died.
+void RemoveStaleTempFiles(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir)
+    return;
+  const int dirFd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTempNameOf(entry->d_name, name))
+      continue;
+    const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      continue;
+    struct stat held {}, named {};
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+      unlinkat(dirFd, entry->d_name, 0);
+    close(fd);
+  }
+  closedir(dir);
+}
+
+// The temporary file being written: its descriptor (locked) and, once it has one, its name.
+struct TTempFile {
+  int Fd = -1;
+  std::string Name;
+};
+
+// An anonymous file in the folder, or Fd -1 when the file system cannot make one.
+TTempFile OpenAnonymous(const std::string& folder, mode_t mode) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+      return {};
+    Fail("Cannot create a file in", folder, errno);
+  }
+  LockExclusive(fd);
+  return {fd, {}};
+}
+
+TTempFile OpenNamed(const std::string& folder, const std::string& name, mode_t mode) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    TTempFile temp{-1, RandomTempName(folder, name)};
+    temp.Fd = open(temp.Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (temp.Fd < 0) {
+      if (errno == EEXIST)
+        continue;
+      Fail("Cannot create a file in", folder, errno);
+    }
+    LockExclusive(temp.Fd);
+    // Another writer's clean-up may have taken the file for a dead one before it was locked.
+    struct stat st {};
+    if (fstat(temp.Fd, &st) == 0 && st.st_nlink > 0)
+      return temp;
+    close(temp.Fd);
+  }
+  Fail("Cannot create a file in", folder, EEXIST);
+}
+
+// Gives the complete anonymous file its temporary name; false when this system cannot link it.
+bool LinkAnonymous(TTempFile& temp, const std::string& folder, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(temp.Fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string linked = RandomTempName(folder, name);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linked.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp.Name = std::move(linked);
+      return true;
+    }
+    if (errno != EEXIST)
+      return false;
+  }
+  return false;
+}
+
+void WriteVia(const std::string& target, const std::string& folder, const std::string& name, std::string_view bytes,
+              TSafeTemp kind) {
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+  TTempFile temp;
+  if (kind == TSafeTemp::Anonymous)
+    temp = OpenAnonymous(folder, 0600);
+  if (temp.Fd < 0)
+    temp = OpenNamed(folder, name, 0600);
+  const bool anonymous = temp.Name.empty();
+  try {
+    if (exists && fchown(temp.Fd, old.st_uid, old.st_gid) != 0) {
+      // Only root may give the file away; keeping our own ownership is the best a user can do.
+    }
+    fchmod(temp.Fd, mode);
+    WriteAll(temp.Fd, bytes, target);
+    if (fsync(temp.Fd) != 0)
+      Fail("Cannot write", target, errno);
+    if (anonymous && !LinkAnonymous(temp, folder, name)) {
+      // No /proc to link through: write again the named way.
+      close(temp.Fd);
+      temp.Fd = -1;
+      WriteVia(target, folder, name, bytes, TSafeTemp::Named);
+      return;
+    }
+    if (rename(temp.Name.c_str(), target.c_str()) != 0)
+      Fail("Cannot replace", target, errno);
+  } catch (...) {
+    if (temp.Fd >= 0) {
+      if (!temp.Name.empty())
+        unlink(temp.Name.c_str());
+      close(temp.Fd);
+    }
+    throw;
+  }
+  // Only now may the lock go: the name it guarded is gone. The data was synced, so close reports nothing new.
+  close(temp.Fd);
+}
+
 } // namespace
 
-void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes, TSafeTemp temp) {
   const std::string target = ResolveTarget(fileName);
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
 
-  std::string temp = folder + "/." + name + ".XXXXXX.tmp";
-  const int fd = mkostemps(temp.data(), 4, O_CLOEXEC);
-  if (fd < 0)
-    Fail("Cannot create a file in", folder, errno);
-  bool fdOpen = true;
-  try {
-    struct stat old {};
-    if (stat(target.c_str(), &old) == 0) {
-      if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Only root may give the file away; keeping our own ownership is the best a user can do.
-      }
-      fchmod(fd, old.st_mode & 07777);
-    } else {
-      fchmod(fd, 0666 & ~CurrentUmask());
-    }
-    WriteAll(fd, bytes, target);
-    if (fsync(fd) != 0)
-      Fail("Cannot write", target, errno);
-    fdOpen = false;
-    if (close(fd) != 0)
-      Fail("Cannot write", target, errno);
-  } catch (...) {
-    if (fdOpen)
-      close(fd);
-    unlink(temp.c_str());
-    throw;
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    unlink(temp.c_str());
-    Fail("Cannot replace", target, error);
-  }
+  RemoveStaleTempFiles(folder, name);
+  WriteVia(target, folder, name, bytes, temp);
   // The rename itself must reach the disk, or a crash could bring the old content back.
   const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {

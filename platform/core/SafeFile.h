@@ -4,7 +4,14 @@
 #include <string>
 #include <string_view>
 
+// How the temporary file beside the target is made. Anonymous (O_TMPFILE) gets its name ".<name>.XXXXXX.tmp"
+// only once it is complete, so a write killed half-way leaves nothing; where the file system cannot make
+// one, a named file is used instead. Named forces that second way.
+enum class TSafeTemp { Anonymous, Named };
+
 // Writes the bytes to a temporary file in the target's folder, flushes it to disk and renames it over the
 // target. An existing target keeps its mode (and owner where allowed); a symlink is followed, so the file it
 // points at is replaced and the link stays. Raises EPlatformError, leaving the old file as it was.
-void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
+// Temporary files of the target left by a killed writer (of ours, unlocked) are removed first.
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes,
+                         TSafeTemp temp = TSafeTemp::Anonymous);

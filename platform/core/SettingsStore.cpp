@@ -90,7 +90,7 @@ std::vector<std::string> TSettingsStore::GetValueNames(const std::string& key) {
   RefreshIfChanged();
   std::vector<std::string> names;
   if (const TRegKeyData* data = Snapshot.FindKey(key))
-    for (const auto& [name, value] : data->Values)
+    for (const auto& [name, value] : data->Values())
       names.push_back(name);
   return names;
 }

@@ -65,14 +65,11 @@ void RestoreFormPlacement(TRegRoot root, const std::string& key, QWidget* form, 
     width = RegReadInteger(root, key, Name(prefix, form, "Width"), width);
     height = RegReadInteger(root, key, Name(prefix, form, "Height"), height);
   }
-  int left = form->x();
-  int top = form->y();
-  if (restorePosition) {
-    left = RegReadInteger(root, key, Name(prefix, form, "Left"), (screen.width() - width) / 2);
-    top = RegReadInteger(root, key, Name(prefix, form, "Top"), (screen.height() - height) / 2);
-  }
-  // A window cannot place itself under Wayland; the size still applies there.
-  form->move(left, top);
+  // A window cannot place itself under Wayland; the size still applies there. Without a stored position the
+  // window is not moved at all, so that a dialog still opens centred over its parent.
+  if (restorePosition)
+    form->move(RegReadInteger(root, key, Name(prefix, form, "Left"), (screen.width() - width) / 2),
+               RegReadInteger(root, key, Name(prefix, form, "Top"), (screen.height() - height) / 2));
   form->resize(width, height);
   if (restoreSize && RegReadInteger(root, key, Name(prefix, form, "State"), 0) == 2)
     form->setWindowState(form->windowState() | Qt::WindowMaximized);

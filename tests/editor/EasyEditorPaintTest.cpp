@@ -8,6 +8,7 @@
 #include <span>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/EasyEditWidget.h"
@@ -18,6 +19,7 @@
 #include "platform/qt/SystemColors.h"
 #include "tests/editor/RecordingEditWindow.h"
 #include "text/EasyEditorParser.h"
+#include "text/EasyWrapList.h"
 
 using testing::Contains;
 using testing::HasSubstr;
@@ -126,6 +128,73 @@ TEST_F(EasyEditorPaintTest, GutterNumbersAndRowsLieSideBySide) {
   EXPECT_THAT(fills, Contains(Hex(editor.EffectiveColor()) + " " + std::to_string(textLeft) + "," +
                                   std::to_string(3 * lh) + " " + std::to_string(400 - textLeft) + "x" +
                                   std::to_string(300 - 3 * lh)));
+}
+
+// The column holds the digits of the largest number shown, whenever the text grows or shrinks past a power of ten.
+TEST_F(EasyEditorPaintTest, TheNumberColumnFollowsTheLineCount) {
+  editor.LineNumbers().SetVisible(true);
+  editor.LineNumbers().SetStartFrom(1);
+  const auto width = [&](int digits) { return editor.LineNumbers().ColumnWidth(cw, digits == 1 ? 9 : 99); };
+  SetText(9);
+  EXPECT_EQ(editor.LineNumbersWidth(), width(1));
+  SetText(12);
+  EXPECT_EQ(editor.LineNumbersWidth(), width(2));
+  EXPECT_EQ(editor.TextLeft(), 32 + width(2));
+  Paint();
+  EXPECT_THAT(canvas.Numbers, Contains("12@32," + std::to_string(11 * lh)));
+  EXPECT_THAT(canvas.Cells, Contains("line 0@" + std::to_string(32 + width(2)) + ",0"));
+
+  // Typing the tenth line widens it; removing it narrows it again.
+  SetText(9);
+  editor.EditSource().SetCaretPos(0, 8);
+  editor.EditSource().SplitLine();
+  EXPECT_EQ(editor.LineNumbersWidth(), width(2));
+  editor.EditSource().JoinLines();
+  EXPECT_EQ(editor.LineNumbersWidth(), width(1));
+}
+
+// "// 日本語": each of the three characters is drawn over two cells, and the caret, the mouse, the selection
+// and the wrapped rows agree with that.
+TEST_F(EasyEditorPaintTest, WideCharactersTakeTwoCellsEverywhere) {
+  TEasyStrings lines;
+  lines.Add(u"// \u65E5\u672C\u8A9E x");
+  lines.Add(u"\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E");
+  editor.EditSource().SetLines(lines);
+  Paint();
+  const int left = editor.TextLeft();
+  const std::string advances = std::to_string(cw) + "," + std::to_string(cw) + "," + std::to_string(cw) + "," +
+                               std::to_string(2 * cw) + "," + std::to_string(2 * cw) + "," +
+                               std::to_string(2 * cw) + "," + std::to_string(cw) + "," + std::to_string(cw) + "]";
+  EXPECT_THAT(canvas.Calls(), Contains(HasSubstr(advances)));
+
+  const auto x = [&](int column) { return editor.TextPosToClient({column, 0}, 0).X; };
+  EXPECT_EQ(x(3), left + 3 * cw);
+  EXPECT_EQ(x(4), left + 5 * cw);
+  EXPECT_EQ(x(6), left + 9 * cw);
+  EXPECT_EQ(x(8), left + 11 * cw) << "the end of the line";
+  EXPECT_EQ(x(10), left + 13 * cw) << "beyond the end one cell a column";
+  TEasyWrapPart part = 0;
+  EXPECT_EQ(editor.ClientToTextPos({left + 5 * cw + cw / 2, 1}, true, part).X, 4) << "the left half of the second";
+  EXPECT_EQ(editor.ClientToTextPos({left + 6 * cw + cw / 2 + 1, 1}, true, part).X, 5) << "its right half";
+  EXPECT_EQ(editor.ClientToTextPos({left + 12 * cw, 1}, true, part).X, 9);
+
+  // The selection of the second and third character covers their four cells.
+  editor.View().SetSelection({{4, 0}, {6, 0}, smStream});
+  Paint();
+  const TColor selected = editor.Colors().SelectionColors(true).BackColor;
+  EXPECT_THAT(canvas.Calls(), Contains(HasSubstr(std::to_string(left + 5 * cw) + ",0 " + std::to_string(4 * cw) +
+                                                 "x" + std::to_string(lh))))
+      << Hex(selected);
+
+  // Rows hold as many characters as their cells allow.
+  editor.Margin().SetPosition(5);
+  editor.SetOptions(editor.Options() | eoBreakWordsAtMargin);
+  editor.SetWordWrap(true);
+  std::vector<std::pair<int, int>> rows;
+  for (int i = 0; i < editor.WrapList().Count(); ++i)
+    if (editor.WrapList().Row(i).Line == 1)
+      rows.emplace_back(editor.WrapList().Row(i).StartCol, editor.WrapList().Row(i).EndCol);
+  EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{0, 2}, {2, 4}, {4, WrapMaxCol}})) << "two wide characters a row";
 }
 
 TEST_F(EasyEditorPaintTest, NumbersOnTheGutterWidenItAndFillTheirOwnCells) {

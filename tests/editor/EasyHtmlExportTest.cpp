@@ -169,6 +169,8 @@ TEST(EasyHtmlExport, EscapesMarkupLeadingBlanksAndCharactersOutsideTheCodePage) 
       {u"\U0001F600", "&#128512;"},
       {u"x\xD800y", "x&#65533;y"},
       {u"&#60;", "&amp;#60;"},
+      {u" a b\t c\x7F <\x01 d", "&nbsp;a b\t c\x7F &lt;\x01 d"},
+      {u"x'y\u00A0 z", "x'y\xA0 z"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(HtmlEscape(c.text), c.page) << WideToUtf8(c.text);
@@ -292,6 +294,20 @@ TEST(EasyHtmlExport, LineBreaksStandBetweenLinesAndProgressCountsThem) {
                        "<font face=\"Courier New\" color=\"#000000\" size=\"2\">a<br>b\r\n<br>c</font></body></html>");
   EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
   EXPECT_EQ(exporter.ParagraphCount(), 2);
+}
+
+// Output is handed to the stream in large pieces: an export far larger than one piece comes out whole.
+TEST(EasyHtmlExport, AnExportOfManyPiecesComesOutWholeAndInOrder) {
+  std::ostringstream out;
+  TEasyHtmlExporter exporter(out, kBaseFont);
+  std::string want = "<html><head><title></title></head><body><font face=\"Courier New\" color=\"#000000\" size=\"2\">";
+  for (int i = 0; i < 20000; ++i) {
+    exporter.NewParagraph(nullptr, i > 0);
+    exporter.AddText(Utf8ToWide("line " + std::to_string(i) + " <"), nullptr, nullptr);
+    want += (i == 0 ? "" : i == 1 ? "<br>" : "\r\n<br>") + ("line " + std::to_string(i) + " &lt;");
+  }
+  exporter.Finish();
+  EXPECT_EQ(out.str(), want + "</font></body></html>");
 }
 
 TEST(EasyHtmlExport, TitleComesFromTheFileNameSetAfterCreationAndIsEscaped) {

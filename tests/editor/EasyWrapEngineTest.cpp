@@ -46,6 +46,11 @@ TEST(EasyWrapEngine, RowsBreakAfterTheLastBreakCharacterThatFits) {
       {u"\x01" u"abcde", 3, {"\x01" "ab", "cde"}},     // but never leaves an empty row
       {u"abc", 0, {"a", "b", "c"}},                   // at least one character per row
       {u"", 5, {""}},
+      // a wide character takes two cells of the row
+      {u"\u65E5\u672C\u8A9E\u65E5\u672C", 5, {"\u65E5\u672C", "\u8A9E\u65E5", "\u672C"}},
+      {u"a\u65E5\u672C", 2, {"a", "\u65E5", "\u672C"}},
+      {u"ab \u65E5\u672C", 4, {"ab ", "\u65E5\u672C"}},
+      {u"\u65E5", 1, {"\u65E5"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RowTexts(c.text, c.fit), c.rows) << WideToUtf8(c.text) << " fit " << c.fit;

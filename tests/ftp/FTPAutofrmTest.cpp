@@ -193,6 +193,19 @@ TEST_F(FTPAutofrm, RememberedPasswordIsStoredForTheNextConnection) {
   EXPECT_EQ(tables.Connections[0].Password, "secret");
 }
 
+TEST_F(FTPAutofrm, WindowOpensOverTheMainWindow) {
+  QWidget main;
+  main.setGeometry(300, 200, 900, 700);
+  main.show();
+  TFTPAutoForm form(Sheets, &main, &Secrets);
+  form.Mode = "FTPOpen";
+  form.Entries << Entry("/dir/a.php", -1);
+  QPoint shownCentre;
+  QTimer::singleShot(0, &form, [&] { shownCentre = form.geometry().center(); });
+  form.exec();
+  EXPECT_TRUE(main.geometry().contains(shownCentre)) << shownCentre.x() << "," << shownCentre.y();
+}
+
 TEST_F(FTPAutofrm, ShownWindowRunsItselfAndClosesAndRemembersTheLogPane) {
   RegWriteBool(HKEY_CURRENT_USER, FtpRegKey, "LogReopen", true);
   TFTPAutoForm form(Sheets, nullptr, &Secrets);

@@ -47,24 +47,40 @@ TEST(FTPLoginForm, PromptIsNeededOnlyWhenUserOrPasswordIsBlank) {
   EXPECT_EQ(complete.Password, "pw");
 }
 
-TEST(FTPLoginForm, WithoutStoredPasswordTheAnonymousAddressIsOfferedAndOkLogsInWithIt) {
+TEST(FTPLoginForm, WithoutStoredPasswordTheBoxIsEmptyAndOkSendsWhatWasTyped) {
   TFtpConnectionSettings settings = Settings("joe", "");
   TFtpConnection slot;
   AnswerPrompt(true, [](TFTPLoginForm& form) {
     EXPECT_EQ(form.UserLabel()->text(), "joe");
-    EXPECT_EQ(form.PasswordEdit()->text(), DefaultAnonymousPassword);
+    EXPECT_EQ(form.PasswordEdit()->text(), "") << "no placeholder that OK would send";
     EXPECT_EQ(form.PasswordEdit()->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(form.RememberCheck()->isChecked());
+    form.PasswordEdit()->setText("secret");
   });
   EXPECT_TRUE(AskFtpLogin(nullptr, settings, slot, true));
   EXPECT_EQ(settings.User, "joe");
-  EXPECT_EQ(settings.Password, DefaultAnonymousPassword);
+  EXPECT_EQ(settings.Password, "secret");
   EXPECT_TRUE(slot.Password.isEmpty()) << "not remembered unless asked";
+}
 
+// Only an anonymous login left empty sends the e-mail style address anonymous servers ask for.
+TEST(FTPLoginForm, EmptyAnswerSendsTheAnonymousAddressOnlyForAnonymousUsers) {
   RegWriteString(HKEY_CURRENT_USER, std::string(MainRegKey) + "\\FTP", "AnonymousPassword", "me@home.test");
-  settings = Settings("joe", "");
-  EXPECT_EQ(PrepareFtpLogin(settings, true).Password, "me@home.test");
-  EXPECT_EQ(settings.Password, "me@home.test");
+  const struct {
+    const char* user;
+    const char* sent;
+  } cases[] = {{"anonymous", "me@home.test"}, {"FTP", "me@home.test"}, {"joe", ""}};
+  for (const auto& c : cases) {
+    TFtpConnectionSettings settings = Settings(c.user, "");
+    EXPECT_EQ(PrepareFtpLogin(settings, true).Password, "") << c.user;
+    TFtpConnection slot;
+    TFtpLoginAnswer answer;
+    answer.Accepted = true;
+    answer.RememberPassword = true;
+    ASSERT_TRUE(ApplyFtpLogin(answer, settings, slot));
+    EXPECT_EQ(settings.Password, c.sent) << c.user;
+    EXPECT_TRUE(slot.Password.isEmpty()) << "the address is never stored as the account's password";
+  }
   RegWriteString(HKEY_CURRENT_USER, std::string(MainRegKey) + "\\FTP", "AnonymousPassword", DefaultAnonymousPassword);
 }
 

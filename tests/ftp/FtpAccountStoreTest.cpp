@@ -3,7 +3,10 @@
 #include "ftp/FtpAccountStore.h"
 #include "platform/core/Paths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <set>
 
 #include <sys/stat.h>
 
@@ -202,6 +205,27 @@ TEST_F(FtpAccountStoreTest, DuplicateProxyIdsInAFileBecomeUnique) {
   const TFtpAccountTables tables = Reload();
   EXPECT_EQ(MakeConnectionSettings(tables.Connections[0], tables.Proxies).ProxyHost, QStringLiteral("two"));
   EXPECT_EQ(MakeConnectionSettings(tables.Connections[1], tables.Proxies).ProxyHost, QStringLiteral("three"));
+}
+
+TEST_F(FtpAccountStoreTest, AFileFullOfDuplicateProxyIdsLoadsInLinearTime) {
+  // About 930 KB: every proxy claims Id 1, and the first holds the highest Id there can be.
+  QByteArray file = "P0<~>2147483647<~>0<~>h<~>1080<~>proxyuser<~><~>30<~>N<~>N\r\n";
+  const int count = 10000;
+  for (int i = 1; i < count; ++i)
+    file += "Proxy number " + QByteArray::number(i) + "<~>1<~>0<~>proxy.example.com<~>1080<~>proxyuser<~><~>30<~>N<~>N\r\n";
+  WriteDataFile("proxy.dat", file);
+  TMemorySecretStore none(false);
+  QElapsedTimer timer;
+  timer.start();
+  const TFtpAccountTables tables = TFtpAccountStore(none).LoadConnections();
+  EXPECT_LT(timer.elapsed(), 10000) << "ms; a quadratic load takes about half a minute";
+  ASSERT_EQ(tables.Proxies.size(), size_t(count));
+  std::set<QString> ids;
+  for (const TFtpProxy& proxy : tables.Proxies)
+    ids.insert(proxy.Id);
+  EXPECT_EQ(ids.size(), size_t(count));
+  EXPECT_EQ(tables.Proxies[1].Id, QStringLiteral("1"));
+  EXPECT_EQ(tables.Proxies[2].Id, QStringLiteral("2147483648"));
 }
 
 TEST_F(FtpAccountStoreTest, WithoutASecretServiceNothingIsRememberedAndPasswordsAreAskedFor) {

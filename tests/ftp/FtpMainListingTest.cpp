@@ -50,7 +50,8 @@ TEST(FtpMainListing, RowsAreParentThenFoldersThenLinksAndFilteredFilesInServerOr
   EXPECT_EQ(rows[0].Image, fiiParent);
   EXPECT_EQ(rows[1].Caption, "sub");
   EXPECT_EQ(rows[1].Image, fiiFolder);
-  EXPECT_EQ(rows[1].Permissions, "493");
+  EXPECT_EQ(rows[1].Permissions, "rwxr-xr-x");
+  EXPECT_EQ(rows[2].Permissions, "rw-r--r--");
   EXPECT_EQ(rows[2].Caption, "index.php");
   EXPECT_EQ(rows[2].Size, "14");
   EXPECT_EQ(rows[2].Data, "/site/index.php");
@@ -59,6 +60,23 @@ TEST(FtpMainListing, RowsAreParentThenFoldersThenLinksAndFilteredFilesInServerOr
   EXPECT_EQ(rows[3].Data, "sub");
 
   EXPECT_EQ(MakeListingRows(listing, "/", AllFiles).back().Data, "/photo.jpg") << "no double slash at the root";
+}
+
+TEST(FtpMainListing, PermissionsReadAsLsShowsThem) {
+  const struct {
+    int mode;
+    const char* text;
+  } cases[] = {{0755, "rwxr-xr-x"}, {0644, "rw-r--r--"}, {0, "---------"}, {04755, "rwsr-xr-x"},
+               {02644, "rw-r-Sr--"}, {01777, "rwxrwxrwt"}, {01776, "rwxrwxrwT"}};
+  for (const auto& c : cases) EXPECT_EQ(FtpPermissionsText(c.mode), c.text) << c.mode;
+  for (const char* text : {"drwxrwxrwt", "-rwsr-x---", "-rw-r-S---"}) {
+    const IListEntries listing = IListEntries::Parse(QString(text) + " 1 u g 3 Jan 01 10:00 name\r\n");
+    ASSERT_EQ(listing.Count(), 1) << text;
+    EXPECT_EQ(FtpPermissionsText(listing.Item(1).Permissions), QString(text).mid(1)) << "the listing's own text";
+  }
+  const IListEntries dos = IListEntries::Parse("01-01-24  10:00AM       <DIR>          sub\r\n");
+  ASSERT_EQ(dos.Format(), ftpListDos);
+  EXPECT_EQ(MakeListingRows(dos, "/", AllFiles).back().Permissions, "") << "DOS listings have none";
 }
 
 TEST(FtpMainListing, DotEntriesAloneAndUnreadableListingsGiveTheParentRowOnly) {

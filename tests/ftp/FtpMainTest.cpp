@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <unistd.h>
@@ -207,6 +209,24 @@ TEST_F(FtpMain, AFailedLoginSaysSoAndLeavesConnectOn) {
   EXPECT_TRUE(dialog.ConnectAction()->isEnabled());
   EXPECT_TRUE(dialog.lvwListing()->isEnabled());
   EXPECT_TRUE(dialog.txtLog()->toPlainText().contains("<Failed connection attempt."));
+  EXPECT_EQ(dialog.StatusPanel(1)->text(), " Status:") << "nothing was transferred";
+}
+
+// The status and the bar tell what goes on now: a new window has done nothing, a finished listing is
+// complete, and the bar is empty once the window is idle again.
+TEST_F(FtpMain, StatusAndProgressFollowTheWindowsOwnWork) {
+  TFtpDialog fresh(nullptr, &Secrets);
+  EXPECT_EQ(fresh.StatusPanel(1)->text(), " Status:");
+  EXPECT_LE(fresh.ProgressBar()->value(), fresh.ProgressBar()->minimum());
+
+  auto dialog = Connected();
+  EXPECT_EQ(dialog->StatusPanel(1)->text(), " Status: Transfer Complete.");
+  EXPECT_LE(dialog->ProgressBar()->value(), dialog->ProgressBar()->minimum());
+  dialog->mnuRefreshClick();
+  EXPECT_EQ(dialog->StatusPanel(1)->text(), " Status: Transfer Complete.");
+  EXPECT_LE(dialog->ProgressBar()->value(), dialog->ProgressBar()->minimum());
+  dialog->mnuLogoutClick();
+  EXPECT_EQ(dialog->StatusPanel(1)->text(), " Status:");
 }
 
 TEST(FtpMainTls, AnUntrustedServerCertificateIsConnectedToOnlyAfterTheSecurityAlert) {
@@ -230,6 +250,16 @@ TEST(FtpMainTls, AnUntrustedServerCertificateIsConnectedToOnlyAfterTheSecurityAl
     EXPECT_EQ(dialog.Ftp1().State() == ftpStateConnected, answer == IDYES);
     dialog.BtnCancelClick();
   }
+}
+
+TEST_F(FtpMain, WindowOpensOverItsParent) {
+  QWidget main;
+  main.setGeometry(300, 200, 900, 700);
+  main.show();
+  TFtpDialog dialog(&main, &Secrets);
+  dialog.show();
+  EXPECT_TRUE(main.geometry().contains(dialog.geometry().center()))
+      << dialog.geometry().x() << "," << dialog.geometry().y();
 }
 
 TEST_F(FtpMain, WithoutConnectionsTheBalloonPointsToTheConnectionsDialog) {

@@ -6,10 +6,15 @@
 #include "platform/core/SafeFile.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,6 +37,57 @@ std::string RunCommand(const std::string& command) {
   if (pipe)
     pclose(pipe);
   return output;
+}
+
+// The names in the folder besides the given one.
+std::set<std::string> OthersIn(const std::string& dir, const std::string& besides) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename() != besides)
+      names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A child saves 16 MB over the file again and again; it is killed with SIGKILL as soon as it holds a file in
+// the folder open, that is in the middle of a save. False when that was never seen.
+bool KillWriterMidSave(const std::string& dir, const std::string& file, TSafeTemp kind) {
+  const pid_t pid = fork();
+  if (pid < 0)
+    return false;
+  if (pid == 0) {
+    const std::string a(16 << 20, 'a'), b(16 << 20, 'b');
+    for (int i = 0;; ++i)
+      WriteFileAtomically(file, i % 2 ? b : a, kind);
+  }
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool seen = false;
+  while (!seen && std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string target = fs::read_symlink(it->path(), ec).string();
+      if (!ec && target.rfind(dir + "/", 0) == 0) {
+        seen = true;
+        break;
+      }
+    }
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return seen;
+}
+
+// The old content or one whole new one, never a mixture.
+bool IsWhole(const std::string& content) {
+  return content == "old" || (content.size() == 16u << 20 &&
+                              content.find_first_not_of(content[0]) == std::string::npos);
+}
+
+bool FolderHasAnonymousFiles(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0)
+    close(fd);
+  return fd >= 0;
 }
 
 } // namespace
@@ -118,4 +174,46 @@ TEST(FileUtils, DateTimeStampMatchesDate) {
     expected.erase(expected.find_last_not_of('\n') + 1);
     EXPECT_EQ(GetDateTimeStamp(when), expected);
   }
+}
+
+TEST(SafeFile, ASaveKilledHalfWayLeavesTheOldOrNewFileAndNothingElse) {
+  const std::string dir = testsupport::MakeScratchDir("killed-save");
+  if (!FolderHasAnonymousFiles(dir))
+    GTEST_SKIP() << "the file system has no anonymous files; see the next test";
+  const std::string file = dir + "/doc.txt";
+  ASSERT_TRUE(WriteStringToFile(file, "old"));
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_TRUE(KillWriterMidSave(dir, file, TSafeTemp::Anonymous)) << "round " << round;
+    EXPECT_TRUE(IsWhole(ReadFileToString(file))) << "round " << round;
+    EXPECT_EQ(OthersIn(dir, "doc.txt"), std::set<std::string>{}) << "round " << round;
+  }
+}
+
+TEST(SafeFile, TheNextSaveRemovesTemporaryFilesOfKilledWritersButNotOfLiveOnes) {
+  const std::string dir = testsupport::MakeScratchDir("stale-temp");
+  const std::string file = dir + "/doc.txt";
+  ASSERT_TRUE(WriteStringToFile(file, "old"));
+  std::set<std::string> stale;
+  for (int round = 0; round < 10 && stale.empty(); ++round) {
+    ASSERT_TRUE(KillWriterMidSave(dir, file, TSafeTemp::Named));
+    stale = OthersIn(dir, "doc.txt");
+  }
+  ASSERT_FALSE(stale.empty()) << "a named temporary file is left by a killed save";
+  EXPECT_TRUE(IsWhole(ReadFileToString(file)));
+
+  // Another copy of the program in the middle of its own save holds its file locked.
+  const std::string live = dir + "/.doc.txt.Live01.tmp";
+  const int liveFd = open(live.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(liveFd, 0);
+  ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+  const std::string unrelated = dir + "/.doc.txt.old.tmp";
+  ASSERT_TRUE(WriteStringToFile(unrelated, "mine"));
+
+  for (TSafeTemp kind : {TSafeTemp::Anonymous, TSafeTemp::Named}) {
+    WriteFileAtomically(file, "next", kind);
+    EXPECT_EQ(ReadFileToString(file), "next");
+    EXPECT_EQ(OthersIn(dir, "doc.txt"), (std::set<std::string>{".doc.txt.Live01.tmp", ".doc.txt.old.tmp"}))
+        << (kind == TSafeTemp::Named ? "named" : "anonymous");
+  }
+  close(liveFd);
 }

@@ -69,3 +69,56 @@ TEST(Paths, AppDataDirIsCreatedUnderXdgDataHome) {
   EXPECT_TRUE(DirectoryExists(GetAppDataDir()));
   EXPECT_EQ(GetConfigDir(), std::string(std::getenv("XDG_CONFIG_HOME")) + "/Brelix/DIR Azarod/");
 }
+
+// Another local user can make "/tmp/azarod-<uid>" first, as a symlink or as a folder of their own.
+TEST(Paths, TakenTempFolderNameFallsBackToOneSharedPrivateFolder) {
+  struct TCase {
+    const char* Label;
+    bool NeedsRoot; // only root can give a folder away
+    void (*Take)(const std::string& name);
+  };
+  const TCase cases[] = {
+      {"symlink to a folder of another user", false, [](const std::string& name) {
+         fs::create_directory_symlink("/", name);
+       }},
+      {"folder owned by another user", true, [](const std::string& name) {
+         fs::create_directory(name);
+         fs::permissions(name, fs::perms::all);
+         ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    if (c.NeedsRoot && geteuid() != 0)
+      continue;
+    const std::string base = testsupport::MakeScratchDir("tmp");
+    const std::string pointer = testsupport::MakeScratchDir("config") + "/" + TempFolderPointerName;
+    const std::string usual = base + "/azarod-" + std::to_string(geteuid());
+    c.Take(usual);
+
+    const std::string first = ResolveTempFolderUnder(base, pointer);
+    EXPECT_EQ(first.rfind(usual + ".", 0), 0u) << first;
+    struct stat st {};
+    ASSERT_EQ(lstat(first.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A second start, in another process, must choose the same folder to find the first one's socket.
+    EXPECT_EQ(ResolveTempFolderUnder(base, pointer), first);
+    // Even once the name is free again, while the first copy may still listen in the fallback folder.
+    fs::remove(usual);
+    EXPECT_EQ(ResolveTempFolderUnder(base, pointer), first);
+    // After the fallback folder is gone (a new boot), the usual name is used again.
+    fs::remove(first);
+    EXPECT_EQ(ResolveTempFolderUnder(base, pointer), usual);
+  }
+}
+
+TEST(Paths, FallbackPointerOutsideTheBaseIsIgnored) {
+  const std::string base = testsupport::MakeScratchDir("tmp");
+  const std::string pointer = testsupport::MakeScratchDir("config") + "/" + TempFolderPointerName;
+  const std::string elsewhere = testsupport::MakeScratchDir("elsewhere");
+  ASSERT_TRUE(WriteStringToFile(pointer, elsewhere));
+  EXPECT_EQ(ResolveTempFolderUnder(base, pointer), base + "/azarod-" + std::to_string(geteuid()));
+}

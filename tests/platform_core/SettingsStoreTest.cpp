@@ -7,6 +7,8 @@
 #include "platform/core/SettingsStore.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,4 +213,55 @@ TEST(SettingsStore, BatchWritesOnceAndDeletesMerge) {
   EXPECT_EQ(reread.GetValueNames(Key), (std::vector<std::string>{"FromOther", "A", "B"}));
   EXPECT_FALSE(reread.KeyExists(Key + "\\History"));
   EXPECT_TRUE(other.ValueExists(Key, "B")) << "another store sees the new file";
+}
+
+TEST(SettingsStore, DamagedFilesLoadInLinearTimeAndKeepTheirSoundKeys) {
+  const std::string header = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + Key + "]\n\"Kept\"=\"yes\"\n";
+  auto deepKey = [](int levels) {
+    std::string line = "[HKEY_CURRENT_USER\\Software";
+    for (int i = 0; i < levels; ++i)
+      line += "\\a";
+    return line + "]\n\"Deep\"=\"x\"\n";
+  };
+  std::string manyValues = "[HKEY_CURRENT_USER\\" + Key + "\\Many]\n";
+  for (int i = 0; i < 20000; ++i)
+    manyValues += "\"Value" + std::to_string(i) + "\"=dword:00000001\n";
+  struct Case {
+    const char* Picture;
+    std::string Body;
+    bool ManyValuesKept;
+  };
+  const Case cases[] = {
+      {"40 KB: one key 20,000 levels deep", deepKey(20000), false},
+      {"200 KB: one key 100,000 levels deep", deepKey(100000), false},
+      {"20,000 values in one key", manyValues, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    const std::string file = StoreFile("damaged");
+    ASSERT_TRUE(WriteStringToFile(file, header + c.Body + "[HKEY_CURRENT_USER\\" + Key + "\\After]\n\"Also\"=\"yes\"\n"));
+    const auto start = std::chrono::steady_clock::now();
+    TSettingsStore store(file);
+    EXPECT_EQ(store.ReadValue(Key, "Kept"), TRegValue::FromString("yes"));
+    EXPECT_EQ(store.ReadValue(Key + "\\After", "Also"), TRegValue::FromString("yes"));
+    EXPECT_EQ(store.GetValueNames(Key + "\\Many").size(), c.ManyValuesKept ? 20000u : 0u);
+    EXPECT_EQ(store.ReadValue(Key + "\\Many", "value19999").has_value(), c.ManyValuesKept);
+    // A write re-reads, merges and writes the whole file.
+    store.WriteValue(Key, "Written", TRegValue::FromInteger(1));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000)
+        << "ms; a quadratic load took from 10 s to minutes";
+  }
+}
+
+TEST(SettingsStore, KeysUpToTheLimitsLoad) {
+  std::string path = "Software";
+  while (path.size() + 2 <= MaxRegKeyPathLength && std::count(path.begin(), path.end(), '\\') + 1 < int(MaxRegKeyDepth))
+    path += "\\b";
+  const std::string file = StoreFile("limits");
+  ASSERT_TRUE(WriteStringToFile(file, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + path +
+                                          "]\n\"" + std::string(MaxRegValueNameLength, 'n') + "\"=\"v\"\n"));
+  EXPECT_EQ(ParseErrors(file), std::vector<std::string>{});
+  EXPECT_EQ(TSettingsStore(file).ReadValue(path, std::string(MaxRegValueNameLength, 'N')), TRegValue::FromString("v"));
+  EXPECT_TRUE(TSettingsStore(file).KeyExists("Software\\b\\b"));
 }

@@ -86,6 +86,7 @@ TEST(FormPlacement, ValueNamesPerResolutionAndRoundTrip) {
   restored.resize(10, 10);
   RestoreFormPlacement(HKEY_CURRENT_USER, PlacementKey, &restored, prefix, false, true, QSize(1024, 768));
   EXPECT_EQ(restored.size(), QSize(400, 300));
+  EXPECT_FALSE(restored.testAttribute(Qt::WA_Moved)) << "without a position a dialog still opens over its parent";
 
   TFtpDialog other;
   other.resize(200, 100);

@@ -287,7 +287,7 @@ TEST_F(BrelixPhpEditorFormFiles, TheFileMenuShowsTheEncodingsTheTextMayTake) {
   Form->TBFilePopup();
   EXPECT_TRUE(Form->TBReopen()->menuAction()->isEnabled());
   ASSERT_EQ(Form->TBReopen()->actions().size(), 1);
-  EXPECT_EQ(Form->TBReopen()->actions()[0]->text(), "utf8.php");
+  EXPECT_TRUE(Form->TBReopen()->actions()[0]->text().startsWith("utf8.php  (")) << "the name, then its folder";
   EXPECT_TRUE(Form->TBUtf8()->isChecked());
   EXPECT_TRUE(Form->TBUtf8Bom()->isVisible());
   EXPECT_FALSE(Form->TBUtf16()->isVisible()) << "UTF-16 is offered only for UTF-16 files";

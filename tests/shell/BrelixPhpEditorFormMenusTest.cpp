@@ -16,6 +16,7 @@
 #include "shell/MenuThemes.h"
 #include "shell/SheetParts.h"
 #include "shell/WindowState.h"
+#include "tests/shell/support/ObjectWithoutTypeInfo.h"
 
 namespace {
 
@@ -93,6 +94,21 @@ TEST_F(BrelixPhpEditorFormMenus, EditorTakesItsChordKeysBeforeMenuShortcuts) {
   passed.ignore();
   QApplication::sendEvent(widget, &passed);
   EXPECT_FALSE(passed.isAccepted());
+}
+
+// The window watches the whole application for Ctrl and Alt; the browser engine's objects pass that watch
+// too, and their classes carry no type information to be cast with.
+TEST_F(BrelixPhpEditorFormMenus, EventsOfObjectsWithoutTypeInformationPassTheWindowUntouched) {
+  Form->NewSheet();
+  Form->show();
+  std::unique_ptr<QObject> engineObject(MakeObjectWithoutTypeInfo(nullptr));
+  QObject* engineChild = MakeObjectWithoutTypeInfo(engineObject.get());
+  for (const QEvent::Type type : {QEvent::User, QEvent::ShortcutOverride, QEvent::ContextMenu, QEvent::KeyPress}) {
+    QEvent event(type);
+    QApplication::sendEvent(engineObject.get(), &event);
+    QApplication::sendEvent(engineChild, &event);
+  }
+  SUCCEED() << "no crash";
 }
 
 TEST_F(BrelixPhpEditorFormMenus, FirstStartShowsOfficeXPAndModernIcons) {

@@ -284,6 +284,33 @@ TEST_F(BrelixPhpEditorForm, FilesFromTheCommandLineAndAHandOver) {
   EXPECT_TRUE(Seams.MessageBoxes[0].Text.startsWith("The file " + script + " is already opened!"));
 }
 
+TEST_F(BrelixPhpEditorForm, DocumentsNumberTheirLinesFromOne) {
+  Form->NewSheet();
+  EXPECT_EQ(Form->GetActiveEditor()->LineNumbers().StartFrom(), 1);
+  EXPECT_EQ(Form->GetActiveEditor()->LineNumbers().NumberOf(0), 1);
+  Form->TBCloseAllClick();
+  Form->NewSheet();
+  EXPECT_EQ(Form->GetActiveEditor()->LineNumbers().StartFrom(), 1) << "also after the settings were read again";
+}
+
+TEST_F(BrelixPhpEditorForm, AtStartTheDocumentHasTheKeyboardFocus) {
+  const QString script = WriteFile("focus.php", "<?php\n");
+  for (const QStringList& arguments : {QStringList{}, QStringList{script}}) {
+    TBrelixPhpEditorForm form;
+    form.show();
+    form.OpenCommandLine(arguments);
+    QApplication::processEvents();
+    ASSERT_EQ(form.SheetCount(), 1);
+    QWidget* focus = form.focusWidget();
+    ASSERT_NE(focus, nullptr) << arguments.join(' ').toStdString();
+    TEasyEditWidget* editor = dynamic_cast<TEasyEditWidget*>(focus);
+    if (!editor)
+      editor = dynamic_cast<TEasyEditWidget*>(focus->parentWidget());
+    ASSERT_NE(editor, nullptr) << focus->metaObject()->className();
+    EXPECT_EQ(&editor->Editor(), form.GetActiveEditor());
+  }
+}
+
 TEST_F(BrelixPhpEditorForm, WithoutFilesTheCommandLineStartsAnEmptyDocument) {
   for (const QStringList& arguments : {QStringList{}, QStringList{"-sleep"}}) {
     TBrelixPhpEditorForm form;

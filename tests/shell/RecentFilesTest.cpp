@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "shell/RecentFiles.h"
 
 TEST(RecentFiles, NewestFirstEachNameOnceAtMostNine) {
@@ -24,5 +26,25 @@ TEST(RecentFiles, NewestFirstEachNameOnceAtMostNine) {
 
   list.SetItems({"/a.php", "", "/a.php", "[conn]/ftp://host/dir/b.php"});
   EXPECT_EQ(list.Items(), (QStringList{"/a.php", "[conn]/ftp://host/dir/b.php"}));
-  EXPECT_EQ(TRecentFiles::DisplayName(list.Items()[1]), "b.php");
+}
+
+// A local file and an FTP copy of one name, or two folders' files, must not look alike in the Reopen menu.
+TEST(RecentFiles, CaptionsTellFilesOfOneNameApart) {
+  const QString home = QDir::homePath();
+  const struct {
+    QString file;
+    QString caption;
+  } cases[] = {
+      {home + "/site/second.php", "second.php  (~/site)"},
+      {"/srv/www/second.php", "second.php  (/srv/www)"},
+      {"/second.php", "second.php  (/)"},
+      {"[conn]Bftp://host/dir/second.php", "second.php  (ftp://host/dir)"},
+      {"[conn]Aftp://host/second.php", "second.php  (ftp://host)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TRecentFiles::DisplayName(c.file), c.caption) << c.file.toStdString();
+  const QString deep = "/" + QString("folder/").repeated(20) + "x.php";
+  const QString caption = TRecentFiles::DisplayName(deep);
+  EXPECT_TRUE(caption.startsWith("x.php  (/folder/")) << caption.toStdString();
+  EXPECT_LT(caption.size(), 80) << "long folders are shortened";
 }

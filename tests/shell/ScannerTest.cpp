@@ -96,10 +96,43 @@ const TScanCase ScanCases[] = {
      "special:<@1:1 ident:?php@1:2 special:$@1:7 ident:x@1:8 other:=@1:10 int:1@1:12 special:;@1:13 "
      "ident:?@1:15 special:>@1:16 eof@1:17"},
     // a variable of hexadecimal letters is still "$" and a name; a hexadecimal literal stays a number
-    {TSetup::Php, "$dead 0xff;", "special:$@1:1 ident:dead@1:2 hex:ff@1:7 special:;@1:11 eof@1:12"},
-    {TSetup::Php, "Class FUNCTION include_once", "kw:Class@1:1 kw:FUNCTION@1:7 kw:include_once@1:16 eof@1:28"},
-    {TSetup::Php, "/* a */ // b\n# c\n{%}",
-     "comment:a@1:1 comment:b@1:9 comment:c@2:1 special:{@3:1 other:%@3:2 special:}@3:3 eof@3:4"},
+    {TSetup::Php, "<?php $dead 0xff;",
+     "special:<@1:1 ident:?php@1:2 special:$@1:7 ident:dead@1:8 hex:ff@1:13 special:;@1:17 eof@1:18"},
+    {TSetup::Php, "<?php include_once Class FUNCTION",
+     "special:<@1:1 ident:?php@1:2 kw:include_once@1:7 kw:Class@1:20 kw:FUNCTION@1:26 eof@1:34"},
+    {TSetup::Php, "<?php /* a */ // b\n# c\n{%}",
+     "special:<@1:1 ident:?php@1:2 comment:a@1:7 comment:b@1:15 comment:c@2:1 special:{@3:1 other:%@3:2 "
+     "special:}@3:3 eof@3:4"},
+    // HTML is one token a run, up to a PHP block; "<?php" needs a blank after it, "<?xml" is no PHP
+    {TSetup::Php, "<p>it's</p><?php x ?>\n<b>",
+     "other:<p>it's</p>@1:1 special:<@1:12 ident:?php@1:13 ident:x@1:18 ident:?@1:20 special:>@1:21 "
+     "other:\n<b>@1:22 eof@2:4"},
+    {TSetup::Php, "<?xml a ?><?php\" x", "other:<?xml a ?><?php\" x@1:1 eof@1:19"},
+    {TSetup::Php, "<?= $a?><% b %>",
+     "special:<@1:1 ident:?@1:2 other:=@1:3 special:$@1:5 ident:a@1:6 ident:?@1:7 special:>@1:8 special:<@1:9 "
+     "other:%@1:10 ident:b@1:12 other:%@1:14 special:>@1:15 eof@1:16"},
+    // escapes, strings over lines, "{$...}" with quotes inside
+    {TSetup::Php, "<?php 'a\\'' '\\\\' \"b\\\"\" 'x\ny' \"{$m[\"k\"]}\" z",
+     "special:<@1:1 ident:?php@1:2 string:a\\'@1:7 string:\\\\@1:13 string:b\\\"@1:18 string:x\ny@1:24 "
+     "string:{$m[\"k\"]}@2:4 ident:z@2:16 eof@2:17"},
+    // here- and now-documents end at their label, indented or not, followed by no name character
+    {TSetup::Php, "<?php $a = <<<EOT\nclass X {\nEOTX\n  EOT;\n$b = <<<'N'\n'\nN\n;",
+     "special:<@1:1 ident:?php@1:2 special:$@1:7 ident:a@1:8 other:=@1:10 string:class X {\nEOTX@1:12 "
+     "special:;@4:6 special:$@5:1 ident:b@5:2 other:=@5:4 string:'@5:6 special:;@8:1 eof@8:2"},
+    {TSetup::Php, "<?php <<< \"Q\"\r\nq\r\nQ\r\n", "special:<@1:1 ident:?php@1:2 string:q@1:7 eof@4:1"},
+    {TSetup::Php, "<?php a << 1 <<<", "special:<@1:1 ident:?php@1:2 ident:a@1:7 special:<@1:9 special:<@1:10 "
+                                       "int:1@1:12 special:<@1:14 special:<@1:15 special:<@1:16 eof@1:17"},
+    // a line comment ends before "?>"; "#[" is an attribute; backticks quote
+    {TSetup::Php, "<?php // c ?>x<?php #[A] `l 's`",
+     "special:<@1:1 ident:?php@1:2 comment:c@1:7 ident:?@1:12 special:>@1:13 other:x@1:14 special:<@1:15 "
+     "ident:?php@1:16 other:#@1:21 other:[@1:22 ident:A@1:23 other:]@1:24 string:l 's@1:26 eof@1:32"},
+    // names after "$", "->", "::" and "function" are no keywords
+    {TSetup::Php, "<?php $class ?: $o->class . A::class; function include() {} function &require() {}",
+     "special:<@1:1 ident:?php@1:2 special:$@1:7 ident:class@1:8 ident:?@1:14 special::@1:15 special:$@1:17 "
+     "ident:o@1:18 other:-@1:19 special:>@1:20 ident:class@1:21 special:.@1:27 ident:A@1:29 special::@1:30 "
+     "special::@1:31 ident:class@1:32 special:;@1:37 kw:function@1:39 ident:include@1:48 special:(@1:55 "
+     "special:)@1:56 special:{@1:58 special:}@1:59 kw:function@1:61 other:&@1:70 ident:require@1:71 "
+     "special:(@1:78 special:)@1:79 special:{@1:81 special:}@1:82 eof@1:83"},
 };
 
 TEST(Scanner, TokensOfEachCase) {
@@ -131,9 +164,9 @@ TEST(Scanner, TokenEventDropsTokensAndStopsTheScan) {
     addToList = token.Kind != tkComment;
     stop = token.Kind == tkKeyword;
   };
-  scanner.Scan("a /* b */ function c d");
-  EXPECT_EQ(seen, 3);
-  EXPECT_EQ(Show(scanner), "ident:a@1:1 kw:function@1:11");
+  scanner.Scan("<?php a /* b */ function c d");
+  EXPECT_EQ(seen, 5);
+  EXPECT_EQ(Show(scanner), "special:<@1:1 ident:?php@1:2 ident:a@1:7 kw:function@1:17");
 }
 
 TEST(Scanner, TokenAccessAndRescanning) {
@@ -286,7 +319,7 @@ TEST_P(ScannerPhpFixtures, AgreesWithPhpsTokenizer) {
   EXPECT_GT(checked, 50) << "the comparison found too little to compare";
 }
 
-// The code explorer hands the scanner CR LF line ends; they must read as LF does.
+// CR LF line ends read as LF does; only the texts of tokens over several lines (HTML) keep their CRs.
 TEST_P(ScannerPhpFixtures, CrLfReadsAsLf) {
   const std::string source = ReadFixture(GetParam());
   std::string crlf;
@@ -297,7 +330,9 @@ TEST_P(ScannerPhpFixtures, CrLfReadsAsLf) {
   SetupPhpScanner(dos);
   lf.Scan(source);
   dos.Scan(crlf);
-  EXPECT_EQ(Show(dos), Show(lf));
+  std::string shown = Show(dos);
+  std::erase(shown, '\r');
+  EXPECT_EQ(shown, Show(lf));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ScannerPhpFixtures, testing::Values("shop.php", "page.php"),

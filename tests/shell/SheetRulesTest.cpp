@@ -77,6 +77,19 @@ TEST(SheetRules, StatusPanelsShowCaretEncodingAndMode) {
   EXPECT_EQ(StatusEncodingName(3), "UTF-16");
 }
 
+// A file that no detected encoding keeps is read as ANSI, and the status bar says so until the user picks
+// another encoding for it.
+TEST(SheetRules, OpenedFileNoteNamesAFileReadAsAnsiToKeepItsBytes) {
+  TEasyStrings lines;
+  lines.LoadFromBytes("caf\xC3\xA9");
+  EXPECT_TRUE(OpenedFileNote("/w/a.php", lines).isEmpty());
+  lines.LoadFromBytes(std::string("\xFF\xFE" "a\0b", 5)); // UTF-16 whose odd last byte no character keeps
+  EXPECT_EQ(OpenedFileNote("/w/a.php", lines),
+            "/w/a.php was opened as ANSI (Windows-1252): no other encoding reads it back to the same bytes");
+  lines.SetEncoding(teUtf8);
+  EXPECT_TRUE(OpenedFileNote("/w/a.php", lines).isEmpty());
+}
+
 TEST(SheetRules, FunctionHintFollowsTheCaret) {
   const THintAnchor anchor{4, 10};
   EXPECT_TRUE(HintStays(anchor, {11, 4}));

@@ -76,6 +76,33 @@ TEST(EasyEditSourceParse, OnlyTheEditedLineAndLinesWhoseStartStateMovedAreColour
   }
 }
 
+// A here-document's end marker travels in the line-end state, so typing in its body colours one line
+// again, and spoiling the marker colours on only to where the states meet again.
+TEST(EasyEditSourceParse, HereDocumentsAreColouredLineByLine) {
+  TCountingParser parser;
+  parser.SetRules(parsertest::MakePhpParser()->Rules());
+  TEasyEditSource source;
+  Load(source, "<?php\n$a = <<<EOT\none\n  EOTX two\n  EOT;\n$b = 1;\n$c = <<<'EOT'\n  EOT;\n");
+  source.SetParser(&parser);
+  source.ParseToLine(EasyToEndOfText);
+  parser.Tokenized.clear();
+
+  source.SetCaretPos(1, 2);
+  source.InsertText(u"x");
+  source.ParseToLine(EasyToEndOfText);
+  EXPECT_EQ(parser.Tokenized, (std::set<int>{2}));
+  EXPECT_EQ(source.ChangedLastLine(), 2);
+
+  parser.Tokenized.clear();
+  const std::string endLine = StylePicture(source, 4);
+  source.SetCaretPos(5, 4);
+  source.InsertText(u"Y"); // "  EOTY;" no longer ends it
+  source.ParseToLine(EasyToEndOfText);
+  // Line 6 now ends inside the heredoc, waiting for the same marker as the nowdoc it opened: line 7 stays.
+  EXPECT_EQ(parser.Tokenized, (std::set<int>{4, 5, 6}));
+  EXPECT_EQ(StylePicture(source, 7), endLine);
+}
+
 TEST(EasyEditSourceParse, ClosingAnOpenedCommentRestoresTheColoursOnlyWhereTheyWereRedrawn) {
   TCountingParser parser;
   TEasyEditSource source;

@@ -149,6 +149,42 @@ TEST(EasyParserRules, KeywordWithABlankSwitchesTheBucketToPrefixLookup) {
     EXPECT_EQ(parsertest::TokenizeToRuns(*parser, "s0", c.line).Runs, c.runs) << WideToUtf8(c.line);
 }
 
+// A fifth word on a rule line: Push and Return carry the state a rule interrupted, SaveLabel and MatchLabel
+// a word; both travel inside the state from line to line. Any other fifth word changes nothing.
+TEST(EasyParserRules, FifthWordCarriesTheInterruptedStateAndALabel) {
+  auto parser = MakeParser({"State=a", "State=b", "State=doc", "State=code", "Token=t0", "Token=t1",
+                            "a ( code t1 Push", "b ( code t1 Push", "a > b t0", "code ) a t1 Return",
+                            "code <<[a-z]+ doc t1 SaveLabel", "doc [^#0]* doc t0", "doc ^#32* code t1 MatchLabel",
+                            "a @ b t0 Unknown"});
+  struct Case {
+    const char* picture;
+    std::vector<std::u16string> lines;
+    std::vector<std::string> endStates; // the scheme's state, and after "<" the remembered one
+  };
+  const Case cases[] = {
+      {"back to the state interrupted", {u">(x)"}, {"b"}},
+      {"across lines", {u"(x", u"", u")"}, {"code<a", "code<a", "a"}},
+      {"return with nothing remembered goes to the named state", {u"@", u"x)"}, {"b", "b"}},
+      {"a label ends only as a whole word at a line start", {u"(<<end", u"end2", u"x end", u"  end )"},
+       {"doc<a", "doc<a", "doc<a", "a"}},
+  };
+  for (const Case& c : cases) {
+    int state = 0;
+    std::vector<std::string> states;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      std::vector<std::uint16_t> styles(c.lines[i].size());
+      state = TokenizeLine(*parser, static_cast<int>(i), state, c.lines[i], styles);
+      std::string picture = WideToUtf8(parser->StateName(easystate::Base(state)));
+      if (easystate::Returning(state) >= 0)
+        picture += "<" + WideToUtf8(parser->StateName(easystate::Returning(state)));
+      states.push_back(picture);
+    }
+    EXPECT_EQ(states, c.endStates) << c.picture;
+  }
+  EXPECT_EQ(parsertest::TokenizeToRuns(*parser, "code", u"<<ab").Runs, "{t1}<<ab");
+  EXPECT_EQ(parsertest::TokenizeToRuns(*parser, "doc", u"ab;").Runs, "{t1}ab{t0};") << "with no label saved any word ends it";
+}
+
 TEST(EasyParserRules, PhpSchemeFilesMasksInTheBucketsTheirFirstItemAccepts) {
   auto parser = MakePhpParser();
   const int php = parser->IndexOfState(u"shtmlPHP");
@@ -159,15 +195,18 @@ TEST(EasyParserRules, PhpSchemeFilesMasksInTheBucketsTheirFirstItemAccepts) {
   for (int c = 0; c < 256; ++c)
     if (c != '\'' && c != '\\')
       allButQuoteAndBackslash.push_back(c);
-  EXPECT_EQ(BucketsOf(*parser, parser->IndexOfState(u"sstring1"), u"[^\\']*"), allButQuoteAndBackslash);
+  const int sstring3 = parser->IndexOfState(u"sstring3");
+  EXPECT_EQ(BucketsOf(*parser, sstring3, u"[^\\']*"), allButQuoteAndBackslash);
+  ASSERT_NE(parser->GetState(sstring3).Bucket(0x0127), nullptr);
+  EXPECT_EQ(parser->GetState(sstring3).Bucket(0x0127), parser->GetState(sstring3).Bucket(0x4E00))
+      << "characters above U+00FF share one bucket";
+  EXPECT_EQ(parser->GetState(sstring3).Bucket(0x0127)->Masks().size(), 1u) << "only the negated set can take them";
 
   EXPECT_EQ(BucketMasks(*parser, php, '/'), (std::vector<std::string>{"//", "/\\*"})) << "the later line is tried first";
-  EXPECT_EQ(BucketMasks(*parser, php, '?'), std::vector<std::string>{"?>"});
-  EXPECT_EQ(BucketMasks(*parser, php, '0'),
-            (std::vector<std::string>{"[0-9][0-9]*", "0x[0-9A-F]+"}));
+  EXPECT_EQ(BucketMasks(*parser, php, '?'), (std::vector<std::string>{"?>", "?->"}));
   EXPECT_EQ(Keywords(parser->GetState(php).Bucket('E')),
             (std::vector<std::string>{"echo", "else", "elseif", "empty", "enddeclare", "endfor", "endforeach", "endif",
-                                      "endswitch", "endwhile", "eval", "exit", "extends"}));
+                                      "endswitch", "endwhile", "enum", "eval", "exit", "extends"}));
 
   const int sstring1 = parser->IndexOfState(u"sstring1");
   ASSERT_EQ(parser->GetState(sstring1).EndOfLineRules().size(), 1u);
@@ -184,7 +223,7 @@ TEST(EasyParserRules, PhpSchemeHasItsStatesTokensDelimitersAndKeywords) {
   EXPECT_EQ(states, (std::vector<std::string>{"snormal", "sstring1", "sstring2", "sstring3", "sstring4", "sstring5",
                                               "sstring6", "sstring7", "scomment1", "scomment2", "scomment3",
                                               "scomment4", "scomment5", "scomment6", "shtmltag", "shtmlPHP",
-                                              "sHTMLjs"}));
+                                              "sHTMLjs", "sheredoc", "smember"}));
   std::vector<std::string> tokens;
   for (int i = 0; i < parser->TokenCount(); ++i)
     tokens.push_back(WideToUtf8(parser->TokenName(i)));
@@ -204,7 +243,7 @@ TEST(EasyParserRules, PhpSchemeHasItsStatesTokensDelimitersAndKeywords) {
         count += bucket->Keywords().Count();
     return count;
   };
-  EXPECT_EQ(countKeywords(u"shtmlPHP"), 55);
+  EXPECT_EQ(countKeywords(u"shtmlPHP"), 80);
   EXPECT_EQ(countKeywords(u"sHTMLjs"), 35);
   EXPECT_EQ(parser->GetState(parser->IndexOfState(u"snormal")).MaskRules().size(), 15u);
 }

@@ -30,7 +30,8 @@ TLineTokens TokenizeToRuns(TEasyParser& parser, const std::string& startState, c
     result.Runs += "{" + (token >= 0 ? WideToUtf8(parser.TokenName(token)) : std::to_string(token)) + "}";
     result.Runs += WideToUtf8(line.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos - start)));
   }
-  result.EndState = state >= 0 && state < parser.StateCount() ? WideToUtf8(parser.StateName(state)) : std::to_string(state);
+  const int base = easystate::Base(state);
+  result.EndState = state >= 0 && base < parser.StateCount() ? WideToUtf8(parser.StateName(base)) : std::to_string(state);
   return result;
 }
 

@@ -18,38 +18,51 @@ struct LineCase {
   const char* endState;
 };
 
-// Tokens of single lines with the PHP-in-HTML scheme. Several rows pin quirks of the scheme on purpose;
-// they are what the scheme says, not faults to mend.
+// Tokens of single lines with the PHP-in-HTML scheme; the end state is shown without what travels with it.
 const LineCase kLines[] = {
-    {"shtmlPHP", u"echo $x;", "{tresword}echo{tnone} {tnone}${tident}x{tnone};", "shtmlPHP"},
+    {"shtmlPHP", u"echo $x;", "{tresword}echo{tnone} {tident}$x{tnone};", "shtmlPHP"},
     {"shtmlPHP", u"echoes", "{tident}echoes", "shtmlPHP"},
-    {"shtmlPHP", u"$echo", "{tnone}${tresword}echo", "shtmlPHP"},
+    {"shtmlPHP", u"$echo $$list", "{tident}$echo{tnone} {tnone}${tident}$list", "shtmlPHP"},
+    {"shtmlPHP", u"$in->int(1) ?-> list :: class", "{tident}$in{tnone}->{tident}int{tnone}({tinteger}1{tnone}){tnone} {tnone}?->{tnone} {tident}list{tnone} {tnone}::{tnone} {tident}class", "shtmlPHP"},
+    {"shtmlPHP", u"A::$b->{'c'}", "{tident}A{tnone}::{tident}$b{tnone}->{tnone}{{tstring}'{tstring}c{tstring}'{tnone}}", "shtmlPHP"},
+    {"shtmlPHP", u"$x->", "{tident}$x{tnone}->", "smember"},
+    {"shtmlPHP", u"public fn yield from (int)", "{tresword}public{tnone} {tresword}fn{tnone} {tresword}yield from{tnone} {tresword}(int)", "shtmlPHP"},
+    {"shtmlPHP", u"int string void", "{tident}int{tnone} {tident}string{tnone} {tident}void", "shtmlPHP"},
+    {"shtmlPHP", u"#[A] #a", "{tnone}#[{tident}A{tnone}]{tnone} {tcomment}#{tcomment}a", "shtmlPHP"},
     {"shtmlPHP", u"ECHO Print", "{tresword}ECHO{tnone} {tresword}Print", "shtmlPHP"},
     {"snormal", u"<?php", "{tresword}<?{tident}php", "shtmlPHP"},
     {"snormal", u"Hello world", "{tnone}Hello {tnone}world", "snormal"},
     {"snormal", u"  <b>", "{twhitespace}  {tresword1}<{tresword1}b{tresword1}>", "snormal"},
     {"shtmlPHP", u"1.5", "{tfloat}1.5", "shtmlPHP"},
-    {"shtmlPHP", u"1e+5", "{tfloat}1e+{tinteger}5", "shtmlPHP"},
+    {"shtmlPHP", u"1e+5 1E5 .5e-2 1.", "{tfloat}1e+5{tnone} {tfloat}1E5{tnone} {tfloat}.5e-2{tnone} {tfloat}1.", "shtmlPHP"},
     {"shtmlPHP", u"0x1F 0X1f", "{tinteger}0x1F{tnone} {tinteger}0X1f", "shtmlPHP"},
-    {"shtmlPHP", u"0.5", "{tinteger}0{tnone}.{tinteger}5", "shtmlPHP"},
-    {"shtmlPHP", u"12.5e3", "{tfloat}12.5{tident}e3", "shtmlPHP"},
+    {"shtmlPHP", u"0.5", "{tfloat}0.5", "shtmlPHP"},
+    {"shtmlPHP", u"12.5e3 1_000 0b1 0o7", "{tfloat}12.5e3{tnone} {tinteger}1_000{tnone} {tinteger}0b1{tnone} {tinteger}0o7", "shtmlPHP"},
     {"shtmltag", u"'abc", "{tstring}'{tstring}abc", "shtmltag"},
     {"shtmlPHP", u"'abc", "{tstring}'{tstring}abc", "sstring3"},
     {"shtmlPHP", u"// note", "{tcomment}//{tcomment} note", "shtmlPHP"},
     {"shtmlPHP", u"//", "{tcomment}//", "shtmlPHP"},
-    {"shtmlPHP", u"# x ?> y", "{tcomment}#{tcomment} x ?> y", "shtmlPHP"},
+    {"shtmlPHP", u"# x ?> y", "{tcomment}#{tcomment} x {tresword}?>{twhitespace} {tnone}y", "snormal"},
+    {"shtmlPHP", u"// a? b", "{tcomment}//{tcomment} a{tcomment}?{tcomment} b", "shtmlPHP"},
+    {"shtmlPHP", u"/* ?> */", "{tcomment}/*{tcomment} ?> {tcomment}*/", "shtmlPHP"},
     {"sstring3", u"it\\'s", "{tstring}it{tstring}\\'{tstring}s", "sstring3"},
-    // An escaped backslash does not close the string: the backslash-quote rule takes the second one.
-    {"sstring3", u"a\\\\'", "{tstring}a{tstring}\\{tstring}\\'", "sstring3"},
+    // An escaped backslash is one character: the quote after it closes the string.
+    {"sstring3", u"a\\\\'", "{tstring}a{tstring}\\\\{tstring}'", "shtmlPHP"},
+    {"sstring4", u"x\\\\\\\"\"", "{tstring}x{tstring}\\\\{tstring}\\\"{tstring}\"", "shtmlPHP"},
+    {"sstring6", u"\\\\\"", "{tstring}\\\\{tstring}\"", "sHTMLjs"},
+    {"sstring7", u"\\\\'", "{tstring}\\\\{tstring}'", "sHTMLjs"},
     {"sstring4", u"\"\" ok\"", "{tstring}\"\"{tstring} ok{tstring}\"", "shtmlPHP"},
-    {"scomment1", u"a - b -->", "{tcomment}a {tnone}-{tcomment} b {tcomment}-->", "snormal"},
-    {"sstring2", u"a\\b\" x", "{tstring}a{tnone}\\{tstring}b{tstring}\"{tnone} {tresword1}x", "shtmltag"},
-    {"shtmlPHP", u"# a\u00ffb", "{tcomment}#{tcomment} a{tnone}\u00ff{tident}b", "shtmlPHP"},
-    {"shtmlPHP", u"// a\u0100b", "{tcomment}//{tcomment} a{tnone}\u0100{tident}b", "shtmlPHP"},
+    {"scomment1", u"a - b -->", "{tcomment}a {tcomment}-{tcomment} b {tcomment}-->", "snormal"},
+    {"sstring2", u"a\\b\" x", "{tstring}a\\b{tstring}\"{tnone} {tresword1}x", "shtmltag"},
+    // Characters above U+00FF are compared whole: U+0127 is no quote, U+4E00 no character 0.
+    {"shtmlPHP", u"# a\u00ffb", "{tcomment}#{tcomment} a\u00ffb", "shtmlPHP"},
+    {"shtmlPHP", u"// a\u0100b\u4E00c", "{tcomment}//{tcomment} a\u0100b\u4E00c", "shtmlPHP"},
+    {"shtmlPHP", u"'\u0127' x", "{tstring}'{tstring}\u0127{tstring}'{tnone} {tident}x", "shtmlPHP"},
+    {"sstring4", u"\u0122\u0127", "{tstring}\u0122\u0127", "sstring4"},
     {"shtmlPHP", u"#\u0100", "{tcomment}#{tcomment}\u0100", "shtmlPHP"},
     {"shtmlPHP", u"/* a * b", "{tcomment}/*{tcomment} a {tcomment}* {tcomment}b", "scomment4"},
     {"scomment4", u"**/ x", "{tcomment}**/{tnone} {tident}x", "shtmlPHP"},
-    {"shtmlPHP", u"$a ?>text", "{tnone}${tident}a{tnone} {tresword}?>{tnone}text", "snormal"},
+    {"shtmlPHP", u"$a ?>text", "{tident}$a{tnone} {tresword}?>{tnone}text", "snormal"},
     {"shtmltag", u"a href=\"x.html\" width=10 c=1.5>",
      "{tresword1}a{tnone} {tresword1}href{tnone}={tstring}\"{tstring}x.html{tstring}\"{tnone} {tresword1}width{tnone}="
      "{tinteger}10{tnone} {tresword1}c{tnone}={tfloat}1.5{tresword1}>",
@@ -115,6 +128,15 @@ TEST(EasyParserTokenize, StatesCarryOverLines) {
       {"javascript and back",
        {u"<script language=javascript>", u"var s = 'a", u"/* x", u"*/ y // z", u"</script><b>"},
        {"sHTMLjs", "sHTMLjs", "scomment6", "sHTMLjs", "snormal"}},
+      {"php inside quoted attributes goes back to them",
+       {u"<a title=\"<?php echo $x ?>", u"x=1 href='<?= $y", u"?>'>t", u"<!-- <? /*", u"*/ ?> -->"},
+       {"shtmltag", "shtmlPHP", "snormal", "scomment4", "snormal"}},
+      {"here-documents end at their own marker, indented or not",
+       {u"<?php $a = <<<EOT", u"EOTX", u"", u"  EOT; $b = <<<\"B\"", u"EOT", u" B", u"$c = <<<'C'", u"C"},
+       {"sheredoc", "sheredoc", "sheredoc", "sheredoc", "sheredoc", "shtmlPHP", "sheredoc", "shtmlPHP"}},
+      {"php in javascript strings and comments",
+       {u"<script type=\"text/javascript\">", u"var s = '<?= $s ?>', t = \"a<?php", u"?>\"; // <?= 1 ?> c", u"/* <?= 2 ?> */ x"},
+       {"sHTMLjs", "shtmlPHP", "sHTMLjs", "sHTMLjs"}},
       {"php strings over lines",
        {u"<?php \"a", u"b\\\"", u"c\" . `d", u"e`;"},
        {"sstring4", "sstring4", "sstring5", "shtmlPHP"}},
@@ -126,7 +148,7 @@ TEST(EasyParserTokenize, StatesCarryOverLines) {
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       std::vector<std::uint16_t> styles(c.lines[i].size());
       state = TokenizeLine(*parser, static_cast<int>(i), state, c.lines[i], styles);
-      states.push_back(WideToUtf8(parser->StateName(state)));
+      states.push_back(WideToUtf8(parser->StateName(easystate::Base(state))));
     }
     EXPECT_EQ(states, std::vector<std::string>(c.endStates.begin(), c.endStates.end())) << c.name;
   }
@@ -134,7 +156,7 @@ TEST(EasyParserTokenize, StatesCarryOverLines) {
 
 TEST(EasyParserTokenize, InvalidStateGivesTheRestOfTheLineNoStyle) {
   auto parser = MakePhpParser();
-  for (int invalid : {-1, 17, 1000}) {
+  for (int invalid : {-1, 19, 1000}) {
     int state = invalid;
     int pos = 3;
     EXPECT_EQ(parser->Tokenize(state, u"<?php", pos), -1);

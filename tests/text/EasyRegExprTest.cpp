@@ -46,13 +46,16 @@ TEST(EasyRegExpr, MatchAtGoldenTable) {
       {u"a.c", u"abc", 3},
       {u"a.", u"a", 1},
       {u"a..", u"a", NoMatch},
-      // sets: low byte only, 255 never a member, backslash rules, upper-cased members
+      // sets: whole characters (none above U+00FF is a member), 255 never a member, backslash rules,
+      // upper-cased members
       {u"[a-z_A-Z][a-z_A-Z0-9]*", u"_foo1 x", 5},
       {u"[a-z]", u"q", 1},
       {u"[a-z]", u"A", NoMatch, true},
       {u"[z-a]", u"z", 1},                // a reversed range adds nothing but its first member
       {u"[z-a]", u"b", NoMatch},
-      {u"[A-Z]", u"\u0141", 1},
+      {u"[A-Z]", u"\u0141", NoMatch},    // U+0141 is not "A", though its low byte is
+      {u"[^\']*", u"a\u0127b'", 3},      // nor is U+0127 a quote
+      {u"[#1-#255]*", u"a\u4E00", 1},
       {u"[#1-#255]*", u"ab\u00FFc", 2},
       {u"[^\\']*", u"ab\\c", 2},
       {u"[^\\']*", u"ab'c", 2},

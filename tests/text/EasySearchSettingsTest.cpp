@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/TestEnvironment.h"
+#include "text/EasyEditSource.h"
 #include "text/EasyRegExpr.h"
 #include "text/EasySearchSettings.h"
 #include "text/EasyStrings.h"
@@ -149,6 +150,44 @@ TEST(EasySearchSettings, PlainSearchAgreesWithABruteForceFinder) {
     TFound got = Find(*lines, needle, soForward | soCaseSensitive | (whole ? soWholeWords : 0), pos);
     if (!got.Found)
       got.Pos = want.Pos;
+    ASSERT_EQ(got, want) << "round " << round;
+  }
+}
+
+// Ignoring case compares in place, eight units at a time; it must find what a search of the upper-cased copies
+// finds, forwards and backwards, on lines longer than the vector width, with letters whose upper case is
+// shared (s, long s; k, Kelvin sign) and tabs, which the edit source expands for readers.
+TEST(EasySearchSettings, AnyCaseSearchAgreesWithSearchingUpperCasedCopies) {
+  std::mt19937 random(11);
+  const std::u16string_view alphabet = u"sSk\u017FK\u212A\u00DF \t.x";
+  const auto randomText = [&](int length) {
+    WideString s;
+    for (int i = 0; i < length; ++i)
+      s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  const auto upper = [](WideString s) {
+    WideUpperCaseInPlace(s);
+    return s;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<WideString> text;
+    for (int i = 0; i < 4; ++i)
+      text.push_back(randomText(static_cast<int>(random() % 40)));
+    TEasyEditSource source;
+    for (const WideString& line : text)
+      source.Lines().Add(line);
+    std::vector<WideString> folded;
+    for (int i = 0; i < 4; ++i)
+      folded.push_back(upper(source.Lines().Get(i)));
+    const auto foldedLines = Lines(folded);
+    const WideString needle = randomText(1 + static_cast<int>(random() % 3));
+    const bool forward = random() % 2;
+    const bool whole = random() % 4 == 0;
+    const int options = (forward ? soForward : 0) | (whole ? soWholeWords : 0);
+    const TPoint pos{static_cast<int>(random() % 30) + 1, static_cast<int>(random() % 4)};
+    const TFound want = Find(*foldedLines, upper(needle), options | soCaseSensitive, pos);
+    const TFound got = Find(source.Lines(), needle, options, pos);
     ASSERT_EQ(got, want) << "round " << round;
   }
 }

@@ -37,7 +37,7 @@ TEST(EasySourceParser, WalksTokensAcrossLinesSkippingEmptyOnes) {
     parser->TokenText(text);
     walked.push_back(std::to_string(parser->LineIndex()) + ":" + WideToUtf8(text) + "=" + std::to_string(token));
   }
-  EXPECT_EQ(walked, (std::vector<std::string>{"1:<?=6", "1:echo=6", "4:$=0", "4:a=3", "4:;=0", "4:?>=6"}));
+  EXPECT_EQ(walked, (std::vector<std::string>{"1:<?=6", "1:echo=6", "4:$a=3", "4:;=0", "4:?>=6"}));
   EXPECT_TRUE(parser->Eof());
   EXPECT_EQ(parser->NextToken(), -1);
 }
@@ -53,7 +53,7 @@ TEST(EasySourceParser, PeekTokenLeavesTheCursorWhereItWas) {
   EXPECT_EQ(text, u"echo");
   EXPECT_EQ(parser->LineIndex(), 0);
   EXPECT_EQ(parser->LineText(), u"<?");
-  EXPECT_EQ(parser->State(), parser->IndexOfState(u"shtmlPHP"));
+  EXPECT_EQ(easystate::Base(parser->State()), parser->IndexOfState(u"shtmlPHP"));
   parser->TokenText(text);
   EXPECT_EQ(text, u"<?");
   EXPECT_EQ(parser->NextToken(), 6);

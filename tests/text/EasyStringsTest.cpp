@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -305,4 +307,47 @@ TEST(EasyStrings, RandomEditsMatchAPlainList) {
   }
   EXPECT_EQ(LinesOf(lines), model);
   EXPECT_GE(lines.GetCapacity(), lines.GetCount());
+}
+
+// Style cells are lent by the store in size classes and reused after a line goes: each line must keep its own
+// numbers through growing, shrinking, exchanging and the reuse of freed cells, past the longest class too.
+TEST(EasyStrings, RandomStyleSizesKeepEachLinesOwnNumbers) {
+  std::mt19937 random(7);
+  TEasyStrings lines;
+  std::vector<std::vector<std::uint16_t>> model;
+  const auto textOf = [&random] { return WideString(random() % 700, u'x'); };
+  const auto size = [&](int at, const WideString& text) {
+    lines.Put(at, text);
+    lines.SizeLineStyles(at);
+    model[static_cast<std::size_t>(at)].resize(text.size(), EasyNoStyle);
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const int count = lines.GetCount();
+    const int at = static_cast<int>(random() % static_cast<unsigned>(count + 1));
+    const unsigned op = random() % 10;
+    if (op < 3 || count == 0) {
+      lines.Insert(at, WideString());
+      model.insert(model.begin() + at, std::vector<std::uint16_t>());
+      size(at, textOf());
+    } else if (op < 5 && at < count) {
+      lines.Delete(at);
+      model.erase(model.begin() + at);
+    } else if (op == 5 && at < count) {
+      const int other = static_cast<int>(random() % static_cast<unsigned>(count));
+      lines.Exchange(at, other);
+      std::swap(model[static_cast<std::size_t>(at)], model[static_cast<std::size_t>(other)]);
+    } else if (op < 8 && at < count) {
+      size(at, textOf());
+    } else if (at < count) {
+      auto& want = model[static_cast<std::size_t>(at)];
+      const auto style = static_cast<std::uint16_t>(step);
+      lines.SetCharStyles(at, 1, style, static_cast<int>(want.size()));
+      std::fill(want.begin(), want.end(), style);
+    }
+  }
+  ASSERT_EQ(lines.GetCount(), static_cast<int>(model.size()));
+  for (int i = 0; i < lines.GetCount(); ++i) {
+    const auto styles = lines.GetLineStyles(i);
+    EXPECT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), model[static_cast<std::size_t>(i)]) << "line " << i;
+  }
 }

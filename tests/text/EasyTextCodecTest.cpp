@@ -26,18 +26,19 @@ TEST(EasyTextCodec, DetectionTable) {
     WideString worldText;
     TEasyTextEncoding japanese;
     std::optional<WideString> japaneseText; // none: the same as in the world edition
+    bool worldFallback = false;             // in the Japanese edition, every teAnsi is a fallback
   };
-  // The Japanese readings of bytes that are not Shift-JIS are Python's cp932 with errors='replace'.
   const Case cases[] = {
       {"empty file", "", teAnsi, u"", teShiftJis, {}},
       {"UTF-8 mark alone", "\xEF\xBB\xBF", teUtf8Bom, u"", teUtf8Bom, {}},
-      {"one invalid byte keeps its byte", "\xE9", teAnsi, u"\u00E9", teShiftJis, u"\uFFFD"},
-      {"the five undefined 1252 bytes", "\x81\x8D\x8F\x90\x9D", teAnsi, u"\x81\x8D\x8F\x90\x9D", teShiftJis,
-       u"\u2033\u7F72\uFFFD"},
+      {"one invalid byte keeps its byte", "\xE9", teAnsi, u"\u00E9", teAnsi, {}},
+      {"the five undefined 1252 bytes", "\x81\x8D\x8F\x90\x9D", teAnsi, u"\x81\x8D\x8F\x90\x9D", teAnsi, {}},
       {"pure ASCII", "abc\r\n", teAnsi, u"abc\r\n", teShiftJis, {}},
       {"ASCII with NUL", std::string("ab\0cd", 5), teAnsi, WideString(u"ab\0cd", 5), teShiftJis, {}},
       {"ASCII and one two-byte character", "abc\xC3\xA9", teUtf8, u"abc\u00E9", teUtf8, {}},
-      {"Latin-1 accents", "caf\xE9 cr\xE8me", teAnsi, u"caf\u00E9 cr\u00E8me", teShiftJis, {u"caf\uFFFD cr\u946Ae"}},
+      {"Latin-1 accents", "caf\xE9 cr\xE8me", teAnsi, u"caf\u00E9 cr\u00E8me", teAnsi, {}},
+      // Valid Shift-JIS, but U+5324 is saved with its other code, FA 8B; not EUC-JP either.
+      {"1252 text that Shift-JIS would change", "r\xEDn", teAnsi, u"r\u00EDn", teAnsi, {}},
       {"UTF-8 with mark", "\xEF\xBB\xBFx\xC3\xA9", teUtf8Bom, u"x\u00E9", teUtf8Bom, {}},
       {"a mark inside is kept", "\xEF\xBB\xBF\xEF\xBB\xBFx", teUtf8Bom, u"\uFEFFx", teUtf8Bom, {}},
       {"four-byte UTF-8", "\xF0\x9F\x98\x80 ok", teUtf8, u"\U0001F600 ok", teUtf8, {}},
@@ -45,7 +46,9 @@ TEST(EasyTextCodec, DetectionTable) {
       {"UTF-16 BE with mark", std::string("\xFE\xFF\0a\x30\x42", 6), teUtf16, u"a\u3042", teUtf16, {}},
       {"UTF-16 LE without mark", std::string("<\0?\0p\0h\0p\0", 10), teUtf16, u"<?php", teUtf16, {}},
       {"UTF-16 BE without mark", std::string("\0<\0?\0p\0h\0p", 10), teUtf16, u"<?php", teUtf16, {}},
-      {"UTF-16 odd length loses the last byte", std::string("\xFF\xFE" "a\0b", 5), teUtf16, u"a", teUtf16, {}},
+      // The odd last byte has no character to keep it, so the bytes are read as Windows-1252.
+      {"UTF-16 of odd length", std::string("\xFF\xFE" "a\0b", 5), teAnsi, WideString(u"\u00FF\u00FEa\0b", 5), teAnsi,
+       {}, true},
       {"UTF-16 NUL character kept", std::string("\xFF\xFE\0\0z\0", 6), teUtf16, WideString(u"\0z", 2), teUtf16, {}},
       {"Shift-JIS hiragana", SjisHello, teAnsi, u"\u201A\u00B1\u201A\u00F1\u201A\u00C9\u201A\u00BF\u201A\u00CD",
        teShiftJis, u"\u3053\u3093\u306B\u3061\u306F"},
@@ -62,6 +65,8 @@ TEST(EasyTextCodec, DetectionTable) {
     const TEasyDecodedText japanese = DecodeText(c.bytes, true);
     EXPECT_EQ(japanese.Encoding, c.japanese) << "japanese: " << c.picture;
     EXPECT_EQ(japanese.Text, c.japaneseText.value_or(c.worldText)) << "japanese: " << c.picture;
+    EXPECT_EQ(world.Fallback, c.worldFallback) << "world: " << c.picture;
+    EXPECT_EQ(japanese.Fallback, japanese.Encoding == teAnsi) << "japanese: " << c.picture;
   }
 }
 

@@ -63,6 +63,39 @@ TEST(EasyUtf, StrictUtf8DecoderTable) {
   }
 }
 
+// The wide ASCII path and the chunks the decoder writes through must not change a verdict or a character:
+// each tricky sequence is decoded at every offset around a vector width and around a chunk's end.
+TEST(EasyUtf, StrictUtf8DecoderGivesTheSameAnswerAtEveryOffset) {
+  struct Case {
+    const char* picture;
+    std::string bytes;
+    bool valid;
+    WideString text;
+  };
+  const Case cases[] = {
+      {"four bytes", "\xF0\x9F\x98\x80", true, u"\U0001F600"},
+      {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", true, u"\u00E9\u20AC"},
+      {"DEL then a high byte", "\x7F\xC2\x80", true, u"\u007F\u0080"},
+      {"lone continuation byte", "\x80", false, u""},
+      {"truncated three-byte", "\xE2\x82", false, u""},
+      {"encoded surrogate", "\xED\xA0\x80", false, u""},
+  };
+  for (const std::size_t around : {std::size_t{16}, std::size_t{8192}}) {
+    for (std::size_t offset = around - 20; offset < around + 20; ++offset) {
+      for (const Case& c : cases) {
+        const std::string pad(offset, 'a');
+        WideString out;
+        const bool valid = DecodeUtf8Strict(pad + c.bytes + pad, out);
+        EXPECT_EQ(valid, c.valid) << c.picture << " at " << offset;
+        if (valid && c.valid) {
+          const WideString widePad(offset, u'a');
+          EXPECT_EQ(out, widePad + c.text + widePad) << c.picture << " at " << offset;
+        }
+      }
+    }
+  }
+}
+
 // Random byte strings near UTF-8's boundaries, judged by Python's strict decoder.
 TEST(EasyUtf, StrictUtf8DecoderAgreesWithPython) {
   std::mt19937 random(1102);

@@ -75,26 +75,44 @@ TEST(EasyWideStringsFile, SaveEndsEveryLineWithTheChosenBreak) {
   }
 }
 
-// Files whose lines all end in the document's break come back byte for byte.
+// Load and save, unedited: a file in every encoding an edition detects comes back byte for byte, and so
+// does a file that no detected encoding would keep, read as Windows-1252 and flagged so the user is told.
 TEST(EasyWideStringsFile, LoadThenSaveGivesTheSameBytes) {
   struct Case {
     const char* picture;
-    TEasyLineBreak lineBreak;
+    bool japanese;
     std::string bytes;
+    TEasyTextEncoding encoding;
+    bool fallback = false;
   };
+  const auto fixture = [](const char* name) {
+    return ReadFileToString(std::string(AZAROD_FIXTURES_DIR) + "/encodings/" + name);
+  };
+  const std::string western = "Informaci\xF3n del d\xED" "a: cami\xF3n, r\xEDn, ma\xF1" "ana, \x80 5\r\n";
   const Case cases[] = {
-      {"ANSI with the undefined 1252 bytes and NUL", lbCRLF, std::string("\x80\x81\x8D\x8F\x90\x9D\0\xFF\r\nx\r\n", 13)},
-      {"UTF-8 with a four-byte sequence", lbLF, "<?php\n// \xF0\x9F\x98\x80 ok\n"},
-      {"UTF-8 with mark", lbCR, "\xEF\xBB\xBFx\r\xC3\xA9\r"},
-      {"UTF-16 with a NUL character", lbCRLF, std::string("\xFF\xFE\0\0a\0\r\0\n\0", 10)},
-      {"empty", lbCRLF, ""},
+      {"ANSI with the undefined 1252 bytes and NUL", false, std::string("\x80\x81\x8D\x8F\x90\x9D\0\xFF\r\nx\r\n", 13),
+       teAnsi},
+      {"Western text", false, western, teAnsi},
+      {"UTF-8 with a four-byte sequence", false, "<?php\n// \xF0\x9F\x98\x80 ok\n", teUtf8},
+      {"UTF-8 with mark", false, "\xEF\xBB\xBFx\r\xC3\xA9\r", teUtf8Bom},
+      {"UTF-16 with a NUL character", false, std::string("\xFF\xFE\0\0a\0\r\0\n\0", 10), teUtf16},
+      {"UTF-16 big-endian", false, std::string("\xFE\xFF\0a\0\r\0\n", 8), teUtf16},
+      {"UTF-16 without mark", false, std::string("<\0?\0\n\0", 6), teUtf16},
+      {"UTF-16 of odd length", false, std::string("\xFF\xFEz\0\n\0\n", 7), teAnsi, true},
+      {"empty", false, "", teAnsi},
+      {"Shift-JIS", true, fixture("sjis.cp932.txt"), teShiftJis},
+      {"EUC-JP", true, fixture("eucjp.eucjp.txt"), teEucJp},
+      {"UTF-8 in the Japanese edition", true, fixture("sjis.utf8.txt"), teUtf8},
+      {"ASCII in the Japanese edition", true, "<?php echo 1;\n", teShiftJis},
+      {"Western text in the Japanese edition", true, western, teAnsi, true},
   };
   const std::string dir = testsupport::MakeScratchDir("lines-roundtrip");
   for (const Case& c : cases) {
     ASSERT_TRUE(WriteStringToFile(dir + "/in.txt", c.bytes));
     TEasyStrings lines;
-    lines.LoadFromFile(dir + "/in.txt");
-    lines.SetLineBreak(c.lineBreak);
+    lines.LoadDecoded(LoadTextFile(dir + "/in.txt", c.japanese));
+    EXPECT_EQ(lines.Encoding(), c.encoding) << c.picture;
+    EXPECT_EQ(lines.LoadedAsFallback(), c.fallback) << c.picture;
     lines.SaveToFile(dir + "/out.txt");
     EXPECT_EQ(ReadFileToString(dir + "/out.txt"), c.bytes) << c.picture;
   }

@@ -1,0 +1,278 @@
+// Opening a large file as the editor does, phase by phase: read, detect and decode, split into the line
+// store, the first screen coloured, the rest coloured; then counting the lines that hold a word (beside
+// grep -c on the same file) and exporting the coloured document as HTML.
+//   BenchOpenFile [benchmark flags] [file]
+// Without a file it writes an 11 MB PHP document of repeated sample pages to a temporary file.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/SamplePage.h"
+#include "editor/EasyHtmlExport.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Paths.h"
+#include "text/EasyEditSource.h"
+#include "text/EasyParser.h"
+#include "text/EasySearchSettings.h"
+#include "text/EasyTextCodec.h"
+#include "text/EasyTextFile.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kScreenLines = 60;
+constexpr std::size_t kSampleBytes = 11u << 20;
+
+std::string& FileName() {
+  static std::string name;
+  return name;
+}
+
+TEasyParser& Parser() {
+  static TEasyParser* parser = [] {
+    auto* p = new TEasyParser;
+    p->LoadRulesFromFile(ProgramDir() + "SyntaxHighlighting.rules");
+    return p;
+  }();
+  return *parser;
+}
+
+void SetFileBytes(benchmark::State& state) {
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(ReadFileBytes(FileName()).Size));
+}
+
+void BM_Read(benchmark::State& state) {
+  for (auto _ : state) {
+    const TEasyFileBytes bytes = ReadFileBytes(FileName());
+    benchmark::DoNotOptimize(bytes.Data.get());
+  }
+  SetFileBytes(state);
+}
+
+void BM_DetectAndDecode(benchmark::State& state) {
+  const TEasyFileBytes bytes = ReadFileBytes(FileName());
+  for (auto _ : state) {
+    TEasyDecodedText text = DecodeText(bytes.View(), false);
+    benchmark::DoNotOptimize(text.Text.data());
+  }
+  SetFileBytes(state);
+}
+
+void BM_SplitIntoLineStore(benchmark::State& state) {
+  const TEasyDecodedText text = DecodeText(ReadFileBytes(FileName()).View(), false);
+  for (auto _ : state) {
+    auto lines = std::make_unique<TEasyStrings>();
+    lines->SetTextStr(text.Text);
+    benchmark::DoNotOptimize(lines->GetCount());
+    state.PauseTiming();
+    lines.reset();
+    state.ResumeTiming();
+  }
+  SetFileBytes(state);
+}
+
+// The whole open until the window can paint: an edit source with the parser loads the file and colours the
+// lines of the first screen. The source is destroyed outside the timing.
+void BM_OpenToFirstScreen(benchmark::State& state) {
+  Parser();
+  for (auto _ : state) {
+    auto source = std::make_unique<TEasyEditSource>();
+    source->SetParser(&Parser());
+    source->LoadFromFile(FileName());
+    source->ParseToLine(kScreenLines);
+    benchmark::DoNotOptimize(source->Lines().GetCount());
+    state.PauseTiming();
+    source.reset();
+    state.ResumeTiming();
+  }
+  SetFileBytes(state);
+}
+
+// What the open leaves to do: colouring every other line.
+void BM_ColourTheRest(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto source = std::make_unique<TEasyEditSource>();
+    source->SetParser(&Parser());
+    source->LoadFromFile(FileName());
+    source->ParseToLine(kScreenLines);
+    state.ResumeTiming();
+    source->ParseToLine(EasyToEndOfText);
+    benchmark::DoNotOptimize(source->Lines().GetLineState(source->Lines().GetCount() - 1));
+    state.PauseTiming();
+    source.reset();
+    state.ResumeTiming();
+  }
+  SetFileBytes(state);
+}
+
+TEasyEditSource& LoadedSource() {
+  static TEasyEditSource* source = [] {
+    auto* s = new TEasyEditSource;
+    s->SetParser(&Parser());
+    s->LoadFromFile(FileName());
+    return s;
+  }();
+  return *source;
+}
+
+// Find as the dialog runs it, again and again from the line after each hit, counting the lines.
+void CountLines(benchmark::State& state, const WideString& word, bool caseSensitive) {
+  const TEasyStrings& lines = LoadedSource().Lines();
+  const TEasyCharSet delimiters = TEasyCharSet().Include(0).Include(2, 32);
+  TEasySearchSettings settings;
+  settings.TextToFind = word;
+  settings.CaseSensitive = caseSensitive;
+  int count = 0;
+  for (auto _ : state) {
+    count = 0;
+    TPoint pos{1, 0};
+    int length = 0;
+    while (settings.Search(lines, delimiters, pos, length)) {
+      ++count;
+      pos = {1, pos.Y + 1};
+    }
+  }
+  state.counters["lines"] = count;
+  SetFileBytes(state);
+}
+
+void BM_FindCountCaseSensitive(benchmark::State& state) { CountLines(state, u"function", true); }
+void BM_FindCountAnyCase(benchmark::State& state) { CountLines(state, u"function", false); }
+
+void Grep(benchmark::State& state, const char* option) {
+  for (auto _ : state) {
+    pid_t pid = 0;
+    std::vector<const char*> argv{"grep", "-c"};
+    if (option)
+      argv.push_back(option);
+    argv.insert(argv.end(), {"function", FileName().c_str(), nullptr});
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      state.SkipWithError("grep cannot be started");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  SetFileBytes(state);
+}
+
+void BM_GrepCountCaseSensitive(benchmark::State& state) { Grep(state, nullptr); }
+void BM_GrepCountAnyCase(benchmark::State& state) { Grep(state, "-i"); }
+
+// The export driver's work: each run of one style becomes one exporter call with that style's look.
+void ExportHtml(TEasyEditSource& source, std::ostream& out) {
+  const TEasyTextFont font{u"Courier New", 0, 0, 10, 0, clBlack};
+  TEasyParser& parser = Parser();
+  std::vector<std::unique_ptr<TCustomEasyEditorAttributes>> looks(static_cast<std::size_t>(parser.StyleCount()));
+  const auto look = [&](std::uint16_t style) -> const TCustomEasyEditorAttributes* {
+    if (style >= looks.size())
+      return nullptr;
+    auto& attrs = looks[style];
+    if (!attrs) {
+      attrs = std::make_unique<TCustomEasyEditorAttributes>();
+      attrs->Assign(font);
+      TColor color = clBlack;
+      TFontStyles fontStyle = 0;
+      parser.GetTokenFont(style, color, fontStyle);
+      attrs->SetColor(color);
+      attrs->SetStyle(fontStyle);
+      attrs->SetBackColor(parser.GetTokenBackColor(style));
+    }
+    return attrs.get();
+  };
+  const TEasyStrings& lines = source.Lines();
+  TEasyHtmlExporter exporter(out, font);
+  exporter.SetFileName(FileName());
+  exporter.SetProgressMaximum(lines.GetCount());
+  for (int y = 0; y < lines.GetCount(); ++y) {
+    exporter.NewParagraph(nullptr, y > 0);
+    const std::u16string_view text = lines.GetRaw(y);
+    const std::span<const std::uint16_t> styles = lines.GetLineStyles(y);
+    for (std::size_t x = 0; x < text.size();) {
+      const std::uint16_t style = x < styles.size() ? styles[x] : EasyNoStyle;
+      std::size_t end = x + 1;
+      while (end < text.size() && (end < styles.size() ? styles[end] : EasyNoStyle) == style)
+        ++end;
+      exporter.AddText(text.substr(x, end - x), look(style), nullptr);
+      x = end;
+    }
+  }
+  exporter.Finish();
+}
+
+// Colour every line of the loaded file and write the page to a file.
+void BM_ColourAndExportHtml(benchmark::State& state) {
+  const std::string page = GetTempFolder() + "bench-open-export.html";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto source = std::make_unique<TEasyEditSource>();
+    source->SetParser(&Parser());
+    source->LoadFromFile(FileName());
+    state.ResumeTiming();
+    source->ParseToLine(EasyToEndOfText);
+    std::ofstream out(page, std::ios::binary);
+    ExportHtml(*source, out);
+    out.close();
+    state.PauseTiming();
+    source.reset();
+    state.ResumeTiming();
+  }
+  std::remove(page.c_str());
+  SetFileBytes(state);
+}
+
+std::string WriteSampleFile() {
+  const std::string name = GetTempFolder() + "bench-open-sample.php";
+  if (!WriteStringToFile(name, SampleUtf8(kSampleBytes)))
+    std::abort();
+  return name;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bool sample = false;
+  if (argc > 1) {
+    FileName() = argv[1];
+  } else {
+    FileName() = WriteSampleFile();
+    sample = true;
+  }
+  std::cout << "file: " << FileName() << " (" << ReadFileBytes(FileName()).Size << " bytes, "
+            << LoadedSource().Lines().GetCount() << " lines)\n";
+  const auto ms = [](auto* b) { b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime(); };
+  ms(benchmark::RegisterBenchmark("Read", BM_Read));
+  ms(benchmark::RegisterBenchmark("DetectAndDecode", BM_DetectAndDecode));
+  ms(benchmark::RegisterBenchmark("SplitIntoLineStore", BM_SplitIntoLineStore));
+  ms(benchmark::RegisterBenchmark("OpenToFirstScreen", BM_OpenToFirstScreen));
+  ms(benchmark::RegisterBenchmark("ColourTheRest", BM_ColourTheRest));
+  ms(benchmark::RegisterBenchmark("FindCountCaseSensitive", BM_FindCountCaseSensitive));
+  ms(benchmark::RegisterBenchmark("GrepCountCaseSensitive", BM_GrepCountCaseSensitive));
+  ms(benchmark::RegisterBenchmark("FindCountAnyCase", BM_FindCountAnyCase));
+  ms(benchmark::RegisterBenchmark("GrepCountAnyCase", BM_GrepCountAnyCase));
+  ms(benchmark::RegisterBenchmark("ColourAndExportHtml", BM_ColourAndExportHtml));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (sample)
+    std::remove(FileName().c_str());
+  return 0;
+}

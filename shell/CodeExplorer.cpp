@@ -1,0 +1,136 @@
+// The code explorer's refresh on a worker thread, and going to a node's place.
+#include "shell/CodeExplorer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "editor/EasyEditor.h"
+#include "shell/CodeExplorerTree.h"
+
+namespace {
+
+constexpr int InspectorInterval = 500;
+
+int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+void AppendUtf8(std::string& out, const WideString& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000)
+      c = 0xFFFD; // a lone surrogate
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+} // namespace
+
+std::string ScanText(const TEasyStrings& lines) {
+  std::size_t size = 0;
+  for (int i = 0; i < lines.GetCount(); ++i)
+    size += lines.GetRaw(i).size() + 1;
+  std::string text;
+  text.reserve(size + size / 8);
+  for (int i = 0; i < lines.GetCount(); ++i) {
+    if (i > 0)
+      text += '\n';
+    AppendUtf8(text, lines.GetRaw(i));
+  }
+  return text;
+}
+
+int DisplayColumnOf(const TCustomEasyEdit& editor, int line, int scanColumn) {
+  const WideString& text = editor.Lines().GetRaw(line);
+  int bytes = scanColumn - 1;
+  int index = 0;
+  while (bytes > 0 && index < static_cast<int>(text.size())) {
+    char32_t c = text[static_cast<std::size_t>(index)];
+    const bool pair = c >= 0xD800 && c < 0xDC00 && index + 1 < static_cast<int>(text.size());
+    bytes -= pair ? 4 : Utf8Length(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+    index += pair ? 2 : 1;
+  }
+  const TCustomEasyEditSource& source = editor.EditSource();
+  return source.KeepsTabs() ? source.TabStops().CharPosToColumn(text, index) : index;
+}
+
+TCodeExplorer::TCodeExplorer(TCodeExplorerTree& tree, QObject* parent) : QObject(parent), FTree(tree) {
+  FInspectorTimer.setSingleShot(true);
+  FInspectorTimer.setInterval(InspectorInterval);
+  connect(&FInspectorTimer, &QTimer::timeout, this, [this] { InspectorTimerTimer(); });
+  FWorker.setMaxThreadCount(1);
+  SetupPhpScanner(FScanner);
+  FTree.OnGoTo = [this](TScanPos pos) { GoTo(pos); };
+}
+
+TCodeExplorer::~TCodeExplorer() { FWorker.waitForDone(); }
+
+void TCodeExplorer::RestartInspectorTimer() { FInspectorTimer.start(); }
+
+void TCodeExplorer::ExplorerBarClose() {
+  FTree.ClearRoots();
+  FScannedText.reset();
+  ++FGeneration; // a scan still running fills nothing
+}
+
+// The text is taken on this thread, in one pass over the lines; scanning and sorting run on the worker.
+void TCodeExplorer::InspectorTimerTimer() {
+  FInspectorTimer.stop();
+  if (FBusy) {
+    FPending = true;
+    return;
+  }
+  if (BarVisible && !BarVisible())
+    return;
+  const TCustomEasyEdit* editor = ActiveEditor ? ActiveEditor() : nullptr;
+  auto text = std::make_shared<const std::string>(editor ? ScanText(editor->Lines()) : std::string());
+  if (FScannedText && editor == FScannedEditor && *text == *FScannedText)
+    return;
+  FScannedEditor = editor;
+  FScannedText = text;
+  FBusy = true;
+  const std::uint64_t generation = ++FGeneration;
+  // The worker copies the text for the scanner; this thread keeps its own to compare the next one with.
+  FWorker.start([this, generation, text] {
+    TScanResults results = ScanPhpSource(FScanner, *text);
+    QMetaObject::invokeMethod(
+        this, [this, generation, results = std::move(results)]() mutable { ScanDone(generation, std::move(results)); },
+        Qt::QueuedConnection);
+  });
+}
+
+void TCodeExplorer::ScanDone(std::uint64_t generation, TScanResults results) {
+  FBusy = false;
+  if (generation == FGeneration)
+    FTree.Fill(std::move(results));
+  if (FPending) {
+    FPending = false;
+    InspectorTimerTimer();
+  }
+}
+
+void TCodeExplorer::GoTo(TScanPos pos) {
+  TCustomEasyEdit* editor = ActiveEditor ? ActiveEditor() : nullptr;
+  if (!editor || editor->Lines().GetCount() == 0)
+    return;
+  const int line = std::clamp(pos.Line - 1, 0, editor->Lines().GetCount() - 1);
+  editor->SetCaretPos(TPoint{DisplayColumnOf(*editor, line, pos.Column), line});
+  if (FocusEditor)
+    FocusEditor();
+  editor->CenterCaretLine(true);
+  editor->InvalidateAll();
+}

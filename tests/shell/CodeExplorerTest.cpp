@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QStackedWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "editor/EasyEditWidget.h"
+#include "platform/qt/SeamRecorder.h"
+#include "shell/BrelixPhpEditorForm.h"
+#include "shell/CodeExplorer.h"
+#include "shell/CodeExplorerTree.h"
+#include "shell/ExplorerBar.h"
+#include "shell/KwPgCtrl.h"
+#include "shell/ShellTree.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(20000);
+  while (!done()) {
+    if (deadline.hasExpired())
+      return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+void PressEnter(QWidget* widget) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+}
+
+void DoubleClick(QWidget* widget, QPoint at) {
+  const QPointF local(at), global(widget->mapToGlobal(at));
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+}
+
+QStringList Children(const QTreeWidgetItem* item) {
+  QStringList names;
+  for (int i = 0; i < item->childCount(); ++i)
+    names << item->child(i)->text(0);
+  return names;
+}
+
+QTreeWidgetItem* Child(const QTreeWidgetItem* item, const QString& name) {
+  for (int i = 0; i < item->childCount(); ++i)
+    if (item->child(i)->text(0) == name)
+      return item->child(i);
+  return nullptr;
+}
+
+class CodeExplorer : public testing::Test {
+protected:
+  void SetUp() override {
+    Form = std::make_unique<TBrelixPhpEditorForm>();
+    Form->show();
+    Tree = Form->ExplorerBarPages()->TreeView();
+  }
+
+  QString WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = testsupport::MakeScratchDir("explorer") + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return QString::fromStdString(path);
+  }
+
+  bool Lists(TCodeNodeImage root, const QStringList& names) {
+    return WaitFor([&] { return Children(Tree->Root(root)) == names; });
+  }
+
+  // The editor's text at the caret.
+  WideString TextAtCaret(int length) const {
+    const TCustomEasyEdit& editor = *Form->GetActiveEditor();
+    return editor.Lines().GetRaw(editor.CaretPos().Y).substr(static_cast<std::size_t>(editor.EditSource().GetCaretTextPos()),
+                                                               static_cast<std::size_t>(length));
+  }
+
+  TSeamRecorder Seams;
+  std::unique_ptr<TBrelixPhpEditorForm> Form;
+  TCodeExplorerTree* Tree = nullptr;
+};
+
+} // namespace
+
+TEST_F(CodeExplorer, TheTreeFollowsTheActiveSheet) {
+  Form->OpenFile(WriteFile("a.php", "<?php\nfunction alpha() {}\nclass A { function m() {} }\n"));
+  ASSERT_TRUE(Lists(cniFunction, {"alpha"}));
+  EXPECT_EQ(Children(Tree->Root(cniClass)), QStringList{"A"});
+  EXPECT_EQ(Children(Tree->Root(cniClass)->child(0)), QStringList{"m"});
+
+  Form->OpenFile(WriteFile("b.php", "<?php\nfunction beta() { include 'x.php'; }\n"));
+  ASSERT_TRUE(Lists(cniFunction, {"beta"}));
+  EXPECT_EQ(Children(Tree->Root(cniClass)), QStringList());
+  EXPECT_EQ(Children(Tree->Root(cniInclude)), QStringList{"x.php"});
+
+  Form->FilesPageControl()->SetActivePageIndex(0);
+  Form->FilesPageControlChange(Form->FilesPageControl());
+  EXPECT_TRUE(Lists(cniFunction, {"alpha"}));
+
+  // Without documents the tree empties.
+  Form->TBCloseAllClick();
+  EXPECT_TRUE(Lists(cniFunction, {}));
+  EXPECT_TRUE(Lists(cniClass, {}));
+}
+
+// Enter and a double click put the caret on the name, past tabs and characters of several bytes.
+TEST_F(CodeExplorer, GoingToANodePutsTheCaretOnItsName) {
+  Form->OpenFile(WriteFile("go.php", "<?php\n/* größe */ $v = 1;\nclass K {\n\tfunction target() {}\n}\n"
+                                     "/* äöü */ $v++; $v--;\n"));
+  ASSERT_TRUE(Lists(cniClass, {"K"}));
+  QTreeWidgetItem* method = Child(Tree->Root(cniClass)->child(0), "target");
+  ASSERT_NE(method, nullptr);
+  Tree->setFocus();
+  Tree->setCurrentItem(method);
+  PressEnter(Tree);
+  EXPECT_EQ(Form->GetActiveEditor()->CaretPos().Y, 3);
+  EXPECT_EQ(TextAtCaret(6), u"target");
+
+  QTreeWidgetItem* variable = Child(Tree->Root(cniVariable), "v");
+  ASSERT_NE(variable, nullptr);
+  Tree->expandItem(variable);
+  ASSERT_EQ(Children(variable), (QStringList{"Line 2", "Line 6", "Line 6"}));
+  QTreeWidgetItem* third = variable->child(2);
+  Tree->scrollToItem(third);
+  const QPoint centre = Tree->visualItemRect(third).center();
+  DoubleClick(Tree->viewport(), centre);
+  EXPECT_EQ(Form->GetActiveEditor()->CaretPos().Y, 5);
+  EXPECT_EQ(TextAtCaret(4), u"v--;");
+
+  // The roots lead nowhere.
+  const TPoint before = Form->GetActiveEditor()->CaretPos();
+  Tree->setCurrentItem(Tree->Root(cniFunction));
+  PressEnter(Tree);
+  EXPECT_EQ(Form->GetActiveEditor()->CaretPos(), before);
+}
+
+// An edit refreshes the tree in place: expanded nodes stay expanded, the selection stays, the places move.
+TEST_F(CodeExplorer, AnEditUpdatesTheTreeKeepingExpansionAndSelection) {
+  Form->OpenFile(WriteFile("edit.php", "<?php\nclass Shop {\n  function buy() {}\n  function sell() {}\n}\n"));
+  ASSERT_TRUE(Lists(cniClass, {"Shop"}));
+  QTreeWidgetItem* shop = Tree->Root(cniClass)->child(0);
+  Tree->expandItem(Tree->Root(cniClass));
+  Tree->expandItem(shop);
+  QTreeWidgetItem* sell = Child(shop, "sell");
+  Tree->setCurrentItem(sell);
+
+  Form->GetActiveEditor()->EditSource().InsertLine(1, u"function added() {}");
+  ASSERT_EQ(Form->GetActiveEditor()->Lines().GetRaw(1), u"function added() {}");
+  ASSERT_TRUE(Lists(cniFunction, {"added"}));
+
+  EXPECT_EQ(Tree->Root(cniClass)->child(0), shop);
+  EXPECT_TRUE(shop->isExpanded());
+  EXPECT_EQ(Child(shop, "sell"), sell);
+  EXPECT_EQ(Tree->currentItem(), sell);
+  EXPECT_TRUE(WaitFor([&] { return Tree->Position(TCodeExplorerTree::StateIndex(sell))->Line == 5; }));
+}
+
+// The editor menu offers the function, class or file named at the caret, except where the caret already is.
+TEST_F(CodeExplorer, TheEditorMenuLeadsToTheNameAtTheCaret) {
+  const QString file = WriteFile("menu.php", "<?php\nfunction alpha() {}\nclass Beta {}\n\nalpha(); new Beta; include 'NOTES';\n");
+  const QString notes = QFileInfo(file).absolutePath() + "/NOTES";
+  std::ofstream(notes.toStdString()) << "x";
+  Form->OpenFile(file);
+  ASSERT_TRUE(Lists(cniFunction, {"alpha"}));
+  TCustomEasyEdit& editor = *Form->GetActiveEditor();
+  QAction* openFile = Form->Item("TBOpenFileAtCursor");
+  QAction* gotoFunction = Form->Item("TBGotoFunction");
+  QAction* gotoClass = Form->Item("TBGotoClass");
+
+  editor.SetCaretPos({1, 4});
+  Form->TBPopupEditorPopup();
+  EXPECT_FALSE(openFile->isVisible());
+  ASSERT_TRUE(gotoFunction->isVisible());
+  EXPECT_TRUE(gotoFunction->isEnabled());
+  EXPECT_EQ(gotoFunction->text(), "Goto Function \"alpha\"");
+  EXPECT_FALSE(gotoClass->isVisible());
+  gotoFunction->trigger();
+  EXPECT_EQ(editor.CaretPos().Y, 1);
+  EXPECT_EQ(TextAtCaret(5), u"alpha");
+  Form->TBPopupEditorPopup();
+  EXPECT_FALSE(gotoFunction->isVisible()) << "the caret is on that line already";
+
+  editor.SetCaretPos({14, 4});
+  Form->TBPopupEditorPopup();
+  ASSERT_TRUE(gotoClass->isVisible());
+  gotoClass->trigger();
+  EXPECT_EQ(TextAtCaret(4), u"Beta");
+
+  editor.SetCaretPos({29, 4});
+  Form->TBPopupEditorPopup();
+  EXPECT_TRUE(openFile->isVisible());
+  EXPECT_EQ(openFile->toolTip(), notes);
+
+  editor.SetCaretPos({0, 3});
+  Form->TBPopupEditorPopup();
+  EXPECT_FALSE(openFile->isVisible() || gotoFunction->isVisible() || gotoClass->isVisible());
+}
+
+TEST_F(CodeExplorer, HidingTheBarEmptiesTheTreeAndShowingScansAgain) {
+  Form->OpenFile(WriteFile("bar.php", "<?php function f() {}"));
+  ASSERT_TRUE(Lists(cniFunction, {"f"}));
+  Form->Item("TBExplorerBar")->trigger();
+  EXPECT_TRUE(Form->ExplorerBar()->isHidden());
+  EXPECT_EQ(Children(Tree->Root(cniFunction)), QStringList());
+  Form->Item("TBExplorerBar")->trigger();
+  EXPECT_TRUE(Lists(cniFunction, {"f"}));
+}
+
+// The bar shows both pages at a width that fits its title and buttons; the filter sets the file mask.
+TEST_F(CodeExplorer, TheBarHoldsTheCodeAndFileExplorerPages) {
+  Form->NewSheet();
+  QDockWidget* bar = Form->ExplorerBar();
+  TExplorerBar* pages = Form->ExplorerBarPages();
+  ASSERT_EQ(bar->widget(), pages);
+  ASSERT_TRUE(WaitFor([&] { return bar->isVisible() && bar->width() >= 180; })) << bar->width();
+  EXPECT_EQ(pages->ExplorerNotebook()->currentWidget(), pages->TreeView());
+  EXPECT_EQ(Children(Tree->invisibleRootItem()), (QStringList{"Includes", "Functions", "Variables", "Classes"}));
+
+  pages->TBFileExplorerSheetClick();
+  EXPECT_TRUE(pages->FileExplorer()->isVisible());
+  EXPECT_NE(pages->FileExplorer()->Options() & TF_NONFOLDERS, 0u);
+  EXPECT_TRUE(pages->FileExplorerPath().has_value());
+  Form->FileExplorerMaskChange(2);
+  EXPECT_EQ(pages->FileExplorerMask()->currentIndex(), 2);
+  EXPECT_EQ(pages->FileExplorer()->FileMask(), "*.html;*.htm");
+  EXPECT_EQ(Form->FileExplorerMaskIndex(), 2);
+  pages->TBCodeExplorerSheetClick();
+  EXPECT_TRUE(Tree->isVisible());
+}
+
+// Refilling renames nodes in place and deletes the rest; a nested class is listed under the first class of
+// its enclosing class's name only; each node's state index leads to its place.
+TEST(CodeExplorerTree, RefillReusesNodesAndListsEachClassOnce) {
+  TCodeExplorerTree tree;
+  tree.Fill(ScanPhpSource("<?php class A { class B { function f() {} } }\nclass A { }\nfunction g() {}\nfunction h() {}"));
+  ASSERT_EQ(Children(tree.Root(cniClass)), (QStringList{"A", "A"}));
+  EXPECT_EQ(Children(tree.Root(cniClass)->child(0)), QStringList{"B"});
+  EXPECT_EQ(Children(tree.Root(cniClass)->child(0)->child(0)), QStringList{"f"});
+  EXPECT_EQ(Children(tree.Root(cniClass)->child(1)), QStringList());
+  EXPECT_EQ(Children(tree.Root(cniFunction)), (QStringList{"g", "h"}));
+  QTreeWidgetItem* first = tree.Root(cniFunction)->child(0);
+
+  tree.Fill(ScanPhpSource("<?php function k() {}"));
+  EXPECT_EQ(Children(tree.Root(cniFunction)), QStringList{"k"});
+  EXPECT_EQ(tree.Root(cniFunction)->child(0), first);
+  EXPECT_EQ(Children(tree.Root(cniClass)), QStringList());
+  EXPECT_EQ(tree.Position(TCodeExplorerTree::StateIndex(first)), (TScanPos{16, 1}));
+  EXPECT_EQ(tree.FindFunctionNode("k"), TCodeExplorerTree::StateIndex(first));
+  EXPECT_EQ(tree.FindFunctionNode("K"), -1);
+  EXPECT_EQ(tree.Position(TCodeExplorerTree::StateIndex(tree.Root(cniFunction))), std::nullopt);
+}
