@@ -18,6 +18,7 @@
 #include "editor/EasyEditorOptions.h"
 #include "editor/EasyEditorOptionsOwner.h"
 #include "editor/EasyEditorTypes.h"
+#include "editor/EasyHtmlExport.h"
 #include "editor/EasyLineNumbers.h"
 #include "editor/EasyLineStyles.h"
 #include "editor/EasyPages.h"
@@ -451,8 +452,29 @@ public:
   int SmartTabColumn(bool forTab);
   // Replaces the word before the caret when OnWordAutoCorrect offers a correction.
   void AutoCorrectWord();
+  // Export of the coloured text through an exporter (EasyEditorExport.cpp). The source keeps its file name and
+  // modified state throughout.
+
+  // Exports the whole text, or a stream selection only (a block selection exports nothing). The exporter's
+  // FileName is ExportFileName, or the source's file name when that is empty.
+  void Export(std::ostream& stream, bool selectionOnly, const TEasyExporterClass& exporterClass,
+              const std::string& exportFileName = {});
+  // Exports the whole text into the file, replacing an existing one atomically.
+  void ExportToFile(const std::string& fileName, const TEasyExporterClass& exporterClass);
+  // Puts the HTML export of the whole text or of the selection on the clipboard, with the plain text beside it.
+  void ExportToClipboard(bool selectionOnly);
+  // The exporter of the export running now; null between exports.
+  TCustomEasyExporter* CurrentExporter() const { return FExporter; }
 
 protected:
+  // One run of characters of equal style, with the attributes the painter gives that style.
+  virtual void ExportStyledText(TCustomEasyExporter& exporter, std::u16string_view text, int style);
+  // Before each exported line: a line break before every line but the first. EndsAtStart is not used here.
+  virtual void ExportLineEnd(TCustomEasyExporter& exporter, int line, bool endsAtStart, bool first);
+  // A parameter mark (a character of code 1) inside the exported range; nothing here.
+  virtual void ExportParamMark(TCustomEasyExporter& /*exporter*/, int /*style*/) {}
+  virtual std::unique_ptr<TCustomEasyExporter> CreateExporter(const TEasyExporterClass& exporterClass,
+                                                              std::ostream& stream, const TEasyTextFont& font);
   // Fills the line store from another list.
   virtual void AssignLines(const TEasyWideStrings& source);
   // The painter class of the editor; a derived editor may supply another.
@@ -588,6 +610,11 @@ private:
   // A run of page moves keeps the caret's place in the window.
   bool FPaging = false;
   TPoint FPagePoint;
+  // Export: the exporter while one runs, and the attributes reused for every run.
+  TCustomEasyExporter* FExporter = nullptr;
+  std::unique_ptr<TCustomEasyEditorAttributes> FExportAttributes;
+  // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
+  void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
 };
 
 // The editor the program places on its sheets.

@@ -458,7 +458,10 @@ void TEditorPaint::PaintPages(Canvas& window, bool transparent) {
   const int lh = E.LineHeight();
   const int count = E.Lines().GetCount();
   const TColor border = E.BorderColor();
-  int index = std::max(pages.FindPageAtPixel({0, E.TopLine()}), 0);
+  // A print copy paints one chosen page, without the view's gaps, frame and shadow.
+  const bool single = E.View().SinglePage();
+  const bool shadows = !E.View().NoPageShadows();
+  int index = single ? E.View().SinglePageIndex() : std::max(pages.FindPageAtPixel({0, E.TopLine()}), 0);
   int bottom = Client.Top;
   while (index < pages.Count()) {
     if (index >= pages.ValidCount())
@@ -471,11 +474,13 @@ void TEditorPaint::PaintPages(Canvas& window, bool transparent) {
     const TRect text = pages.TextRect(index, true);
     // The gap above the page and the sides, then the frame and its shadow.
     const int gap = std::max(page.TopGutterHeight() - (index > 0 ? 2 : 0), 0);
-    DrawFrame(C, {Client.Left, paper.Top - gap, Client.Right, paper.Bottom + 2}, paper, border);
-    C.SetBrush(Qt::black);
-    C.FrameRect(ToQRect({paper.Left - 1, paper.Top - 1, paper.Right + 1, paper.Bottom + 1}));
-    C.FillRect(ToQRect({paper.Right + 1, paper.Top, paper.Right + 2, paper.Bottom + 2}));
-    C.FillRect(ToQRect({paper.Left, paper.Bottom + 1, paper.Right + 2, paper.Bottom + 2}));
+    if (shadows) {
+      DrawFrame(C, {Client.Left, paper.Top - gap, Client.Right, paper.Bottom + 2}, paper, border);
+      C.SetBrush(Qt::black);
+      C.FrameRect(ToQRect({paper.Left - 1, paper.Top - 1, paper.Right + 1, paper.Bottom + 1}));
+      C.FillRect(ToQRect({paper.Right + 1, paper.Top, paper.Right + 2, paper.Bottom + 2}));
+      C.FillRect(ToQRect({paper.Left, paper.Bottom + 1, paper.Right + 2, paper.Bottom + 2}));
+    }
     DrawFrame(C, paper, text, E.EffectiveColor());
     bottom = paper.Bottom + 2;
     const TRect clip{std::max(Update.Left, paper.Left), std::max(Update.Top, paper.Top),
@@ -506,6 +511,8 @@ void TEditorPaint::PaintPages(Canvas& window, bool transparent) {
     }
     const bool endsText = layout.LastLine == EasyPageEnd || layout.LastLine > count - 1 ||
                           (layout.LastLine == count - 1 && layout.LastWrapRow == EasyPageEnd);
+    if (single)
+      return;
     if (endsText)
       break;
     const int next = layout.LastWrapRow == EasyPageEnd ? layout.LastLine + 1 : layout.LastLine;

@@ -144,6 +144,11 @@ public:
   void TBOpenFTPClick();
   // File > Save to FTP: the active sheet goes through the browser to a place of the user's choice.
   void TBUploadClick();
+  // File > Print: the print dialogs for the active document, then the printout.
+  void TBPrintClick();
+  // File > Export Source Code to HTML: the active document's coloured text into an HTML file of the user's
+  // choice; the document keeps its own name and state.
+  void TBExportClick();
   // A recent file; an FTP document goes back through the transfer window.
   void TBMRUListClick(const QString& fileName);
   void FileDropDrop(TFileDrop& sender);
@@ -423,6 +428,7 @@ private:
   QAction* FTBEucJp = nullptr;
   TRecentFiles FTBMRUList;
   QString FOpenDialogInitialDir;
+  QString FExportDialogInitialDir;
   TFileDrop* FFileDrop = nullptr;
   QAction* FTBItemNextSheet = nullptr;
   QAction* FTBItemPreviousSheet = nullptr;

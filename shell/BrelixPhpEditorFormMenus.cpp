@@ -248,12 +248,14 @@ QMenu* TBrelixPhpEditorForm::CreateFileMenu() {
   menu->addSeparator();
   connect(AddTo(menu, NewItem("TBSaveToFTP", "Save to FTP...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U))),
           &QAction::triggered, this, [this] { TBUploadClick(); });
-  menu->addAction(NotAvailable(NewItem("TBExport", "Export Source Code to HTML...")));
+  connect(AddTo(menu, NewItem("TBExport", "Export Source Code to HTML...")), &QAction::triggered, this,
+          [this] { TBExportClick(); });
   menu->addSeparator();
   menu->addMenu(FTBOutputFormat);
   menu->addMenu(FTBFileEncoding);
   menu->addSeparator();
-  menu->addAction(NotAvailable(NewItem("TBPrint", "Print...", QKeySequence(Qt::CTRL | Qt::Key_P))));
+  connect(AddTo(menu, NewItem("TBPrint", "Print...", QKeySequence(Qt::CTRL | Qt::Key_P))), &QAction::triggered,
+          this, [this] { TBPrintClick(); });
   menu->addSeparator();
   connect(AddTo(menu, NewItem("TBExit", "Exit", QKeySequence(Qt::ALT | Qt::Key_F4))), &QAction::triggered, this,
           [this] { TBExitClick(); });

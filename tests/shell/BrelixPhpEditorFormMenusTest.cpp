@@ -36,9 +36,11 @@ TEST_F(BrelixPhpEditorFormMenus, DocumentCommandsFollowTheSheets) {
   EXPECT_TRUE(Item("TBClose")->isEnabled());
   EXPECT_TRUE(Item("TBtnSave")->isEnabled());
   EXPECT_TRUE(Form->Toolbar("T2HtmlToolbar")->isEnabled());
+  EXPECT_TRUE(Item("TBPrint")->isEnabled());
+  EXPECT_TRUE(Item("TBExport")->isEnabled());
   // Commands this build lacks stay off with a sheet and say why.
-  EXPECT_FALSE(Item("TBPrint")->isEnabled());
-  EXPECT_FALSE(Item("TBPrint")->toolTip().isEmpty());
+  EXPECT_FALSE(Item("TBEditFileTemplates")->isEnabled());
+  EXPECT_FALSE(Item("TBEditFileTemplates")->toolTip().isEmpty());
   bool cancel = false;
   Form->CloseActiveSheet(false, cancel);
   EXPECT_FALSE(Item("TBClose")->isEnabled());

@@ -1,0 +1,337 @@
+// Printing a PHP file to PDF and reading it back with poppler's tools; the print copy, the settings dialog
+// and the preview widget.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/EasyEditor.h"
+#include "editor/EasyPrint.h"
+#include "editor/EasyPrintCopy.h"
+#include "editor/EasyPrintDlg.h"
+#include "editor/EasyPrintPreview.h"
+#include "text/EasyEditorParser.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+constexpr int kLines = 200;
+
+QString Row(int i) { return QStringLiteral("row %1").arg(i, 4, 10, QLatin1Char('0')); }
+
+// A PHP script of kLines lines, each naming its own index ("row 0042").
+std::string WritePhpFile(const std::string& folder) {
+  const std::string name = folder + "/sample.php";
+  std::ofstream out(name);
+  out << "<?php\n";
+  for (int i = 1; i < kLines - 1; ++i)
+    out << (i % 10 == 0 ? "// " : "  echo \"") << Row(i).toStdString() << (i % 10 == 0 ? "\n" : "\";\n");
+  out << "?>\n";
+  return name;
+}
+
+QString Run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of each page, as pdftotext lays it out.
+QStringList PdfPages(const QString& pdf) {
+  QStringList pages = Run("pdftotext", {"-layout", pdf, "-"}).split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+    pages.removeLast();
+  return pages;
+}
+
+QString PdfInfo(const QString& pdf, const QString& field) {
+  const QRegularExpression line("^" + field + ":\\s*(.*)$", QRegularExpression::MultilineOption);
+  return line.match(Run("pdfinfo", {pdf})).captured(1).trimmed();
+}
+
+// The layout line of a page that holds the text, or an empty string.
+QString LineWith(const QString& page, const QString& text) {
+  for (const QString& line : page.split(QLatin1Char('\n')))
+    if (line.contains(text))
+      return line;
+  return {};
+}
+
+class PrintTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = testsupport::MakeScratchDir("print");
+    parser.LoadRulesFromFile(AZAROD_RESOURCES_DIR "/SyntaxHighlighting.rules");
+    editor.EditSource().LoadFromFile(WritePhpFile(folder));
+    editor.SetParser(&parser);
+    editor.DefaultPage().SetPageSize(psA4);
+    editor.LineNumbers().SetStartFrom(1);
+    PreparePrintSettings(editor, settings);
+  }
+
+  QString PrintToPdf(const std::string& name) {
+    const QString pdf = QString::fromStdString(folder + "/" + name);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    SetPrinterPaper(printer, editor.DefaultPage());
+    PrintEditor(editor, printer, settings);
+    return pdf;
+  }
+
+  std::string folder;
+  TEasyEditorParser parser;
+  TEasyEdit editor;
+  TEasyPrintSettings settings;
+};
+
+TEST_F(PrintTest, EveryPageCarriesItsHeaderAndFooterWithTheMacrosExpanded) {
+  const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+  struct Case {
+    const char* label;
+    bool pageNumbers;
+  };
+  for (const Case c : {Case{"footer is the page number", true}, Case{"page's own footer, page of pages", false}}) {
+    SCOPED_TRACE(c.label);
+    settings.SetOption(prPageNumbers, c.pageNumbers);
+    const int expectedPages = TEasyPrintCopy(editor, settings).PageCount();
+    ASSERT_GT(expectedPages, 2);
+    const QString pdf = PrintToPdf(c.pageNumbers ? "numbers.pdf" : "pages.pdf");
+    EXPECT_EQ(PdfInfo(pdf, "Pages").toInt(), expectedPages);
+    EXPECT_TRUE(PdfInfo(pdf, "Page size").endsWith("(A4)")) << PdfInfo(pdf, "Page size").toStdString();
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), expectedPages);
+    for (int i = 0; i < expectedPages; ++i) {
+      const QString& page = pages[i];
+      SCOPED_TRACE(page.toStdString());
+      const QStringList lines = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      EXPECT_TRUE(lines.front().contains("sample.php")) << "header holds the file name";
+      EXPECT_TRUE(lines.front().contains(date)) << "header holds the date";
+      const QString footer = lines.back().trimmed();
+      if (c.pageNumbers)
+        EXPECT_EQ(footer, QString::number(i + 1));
+      else
+        EXPECT_EQ(footer, QStringLiteral("page %1 of %2").arg(i + 1).arg(expectedPages));
+    }
+    EXPECT_TRUE(pages.front().contains(Row(1)));
+    EXPECT_TRUE(pages.back().contains(Row(kLines - 2)));
+  }
+}
+
+TEST_F(PrintTest, LineNumbersPrintOnlyWhenAsked) {
+  for (const bool numbers : {true, false}) {
+    SCOPED_TRACE(numbers ? "with line numbers" : "without");
+    settings.SetOption(prLineNumbers, numbers);
+    const QStringList pages = PdfPages(PrintToPdf("numbers.pdf"));
+    ASSERT_FALSE(pages.isEmpty());
+    // Line index 41 holds "row 0041" and is numbered 42; the last line's number has three digits, all on paper.
+    const QString early = LineWith(pages.join(""), Row(41)).trimmed();
+    const QString late = LineWith(pages.join(""), Row(kLines - 2)).trimmed();
+    if (numbers) {
+      EXPECT_TRUE(early.startsWith("42 ")) << early.toStdString();
+      EXPECT_TRUE(late.startsWith(QString::number(kLines - 1) + " ")) << late.toStdString();
+    } else {
+      EXPECT_TRUE(early.startsWith("echo")) << early.toStdString();
+      EXPECT_TRUE(late.startsWith("echo")) << late.toStdString();
+    }
+  }
+}
+
+TEST_F(PrintTest, SelectionOnlyPrintHoldsOnlyTheSelection) {
+  editor.View().SetSelection({{4, 101}, {0, 111}, smStream});
+  settings.SetScope(psSelectedText);
+  const QStringList pages = PdfPages(PrintToPdf("selection.pdf"));
+  ASSERT_EQ(pages.size(), 1);
+  const QString text = pages.front();
+  for (int i = 101; i <= 110; ++i)
+    EXPECT_TRUE(text.contains(Row(i))) << i;
+  EXPECT_TRUE(text.contains("ho \"row 0101")) << "from the selection's start column";
+  EXPECT_FALSE(text.contains("echo \"row 0101"));
+  EXPECT_FALSE(text.contains(Row(100)));
+  EXPECT_FALSE(text.contains(Row(111)));
+
+  // Without a selection the scope prints everything.
+  editor.View().ClearSelection();
+  EXPECT_EQ(TEasyPrintCopy(editor, settings).PageCount(), TEasyPrintCopy(editor, TEasyPrintSettings()).PageCount());
+}
+
+TEST_F(PrintTest, CopiesOfAPdfGoIntoOneDocument) {
+  TEasyPrintCopy copy(editor, settings);
+  const QString pdf = QString::fromStdString(folder + "/copies.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  SetPrinterPaper(printer, editor.DefaultPage());
+  std::vector<int> states;
+  SetPrintProgressHook([&](int state, int, int) {
+    states.push_back(state);
+    return true;
+  });
+  PrintPages(copy, printer, 1, 2, 2, true, true);
+  SetPrintProgressHook(nullptr);
+  EXPECT_EQ(PdfInfo(pdf, "Pages").toInt(), 4);
+  const QStringList pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 4);
+  EXPECT_EQ(pages[0].split('\n', Qt::SkipEmptyParts).back().trimmed(), "2");
+  EXPECT_EQ(pages[2].split('\n', Qt::SkipEmptyParts).back().trimmed(), "2");
+  EXPECT_EQ(pages[3].split('\n', Qt::SkipEmptyParts).back().trimmed(), "3");
+  EXPECT_EQ(states, (std::vector<int>{0, 2, 2, 2, 2, 2, 1}));
+}
+
+TEST_F(PrintTest, AProgressHookAnsweringStopEndsTheJobEarly) {
+  TEasyPrintCopy copy(editor, settings);
+  const QString pdf = QString::fromStdString(folder + "/stopped.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  SetPrintProgressHook([](int state, int page, int) { return state != 2 || page < 1; });
+  PrintPages(copy, printer, 0, 0, 1, false, true);
+  SetPrintProgressHook(nullptr);
+  EXPECT_EQ(PdfInfo(pdf, "Pages").toInt(), 1);
+}
+
+TEST_F(PrintTest, WithoutColourADarkSchemePrintsBlackOnWhite) {
+  editor.SetColor(clBlack);
+  settings.SetOption(prPrintColor, false);
+  TEasyPrintCopy copy(editor, settings);
+  const QSize size = copy.PageSize(0);
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QPainter painter(&image);
+  copy.RenderPage(painter, 0);
+  painter.end();
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ASSERT_LE(std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}), 8)
+          << "coloured pixel at " << x << "," << y;
+      dark += c.lightness() < 100;
+    }
+  EXPECT_GT(dark, 0) << "the text is there";
+  EXPECT_LT(dark, image.width() * image.height() / 4) << "on white paper";
+}
+
+TEST(PrintDialogTest, OkStoresTheControlsAndCancelDoesNot) {
+  TEasyEdit editor;
+  editor.EditSource().SetFileName("/work/site/index.php");
+  editor.View().SetSelection({{0, 0}, {0, 0}, smStream});
+  TEasyPrintSettings settings;
+  settings.SetOption(prWrapLines, false);
+  PreparePrintSettings(editor, settings);
+  EXPECT_EQ(settings.Header(), u"/work/site/index.php");
+  const int indent = settings.Indent();
+  QPrinter printer;
+  for (const bool ok : {false, true}) {
+    TFrmPrintDlg dialog(editor, settings, printer);
+    auto* lineNumbers = dialog.findChild<QCheckBox*>("chkLineNum");
+    auto* selection = dialog.findChild<QCheckBox*>("chkPrintSel");
+    ASSERT_TRUE(lineNumbers && selection);
+    EXPECT_TRUE(selection->isEnabled() && selection->isChecked());
+    EXPECT_FALSE(lineNumbers->isChecked());
+    lineNumbers->setChecked(true);
+    dialog.findChild<QLineEdit*>("edLeftIndent")->setText("12");
+    ok ? dialog.accept() : dialog.reject();
+    EXPECT_EQ(settings.HasOption(prLineNumbers), ok);
+    EXPECT_EQ(settings.Indent(), ok ? 12 : indent);
+    EXPECT_EQ(settings.Scope(), ok ? psSelectedText : psGlobal);
+  }
+  EXPECT_TRUE(TFrmPrintDlg(editor, settings, printer).findChild<QLabel*>("lblFileName")->text().startsWith(
+      "FileName: /work/site/index.php"));
+}
+
+TEST(PrintDialogTest, IndentTextThatIsNotANumberGivesZero) {
+  const std::pair<const char*, int> cases[] = {{"abc", 0}, {"", 0}, {" 16 ", 16}, {"12px", 0}, {"-3", -3}};
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(ParsePrintIndent(text), expected) << text;
+}
+
+TEST(PrintSettingsTest, StoredSettingsReadBack) {
+  const std::string file = testsupport::MakeScratchDir("printsettings") + "/EasySettings.txt";
+  TEasyPrintSettings stored;
+  stored.SetSettingsFileName(file);
+  stored.SetOptions(PrintOptionBit(prLineNumbers) | PrintOptionBit(prUsePrinterFont));
+  stored.SetScope(psSelectedText);
+  stored.SetIndent(7);
+  stored.SetHeader(u"Kopfzeile \u00e4");
+  stored.Font().SetSize(12);
+  ASSERT_TRUE(stored.Save());
+  TEasyPrintSettings read;
+  read.SetSettingsFileName(file);
+  read.Load();
+  EXPECT_EQ(read.Options(), stored.Options());
+  EXPECT_EQ(read.Scope(), psSelectedText);
+  EXPECT_EQ(read.Indent(), 7);
+  EXPECT_EQ(read.Header(), stored.Header());
+  EXPECT_EQ(read.Font().Description(), stored.Font().Description());
+}
+
+TEST_F(PrintTest, PreviewShowsThePrintedPagesAndMovesBetweenThem) {
+  TEasyPrintPreview preview(nullptr, &settings);
+  preview.resize(900, 700);
+  int changes = 0;
+  preview.OnChange = [&](TEasyPrintPreview&) { ++changes; };
+  preview.SetEditor(&editor);
+  const int count = preview.PageCount();
+  EXPECT_EQ(count, TEasyPrintCopy(editor, settings).PageCount());
+  EXPECT_EQ(PdfInfo(PrintToPdf("preview.pdf"), "Pages").toInt(), count);
+
+  const auto press = [&](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&preview, &event);
+  };
+  press(Qt::Key_PageDown);
+  press(Qt::Key_PageDown);
+  EXPECT_EQ(preview.PageIndex(), 2);
+  press(Qt::Key_PageUp);
+  EXPECT_EQ(preview.PageIndex(), 1);
+  EXPECT_EQ(changes, 3);
+  preview.SetPageIndex(count + 5);
+  EXPECT_EQ(preview.PageIndex(), count - 1);
+  press(Qt::Key_PageDown);
+  EXPECT_EQ(preview.PageIndex(), count - 1);
+  EXPECT_FALSE(preview.grab().isNull());
+}
+
+TEST_F(PrintTest, ZoomKeepsTheLayout) {
+  TEasyPrintPreview preview(nullptr, &settings);
+  preview.resize(1400, 700);
+  preview.SetEditor(&editor);
+  TEasyPages& pages = preview.Copy()->Copy().Pages();
+  std::vector<TEasyPageLayout> before;
+  for (int i = 0; i < pages.Count(); ++i)
+    before.push_back(pages.Page(i).Layout());
+  const QSize page = preview.Copy()->PageSize(0);
+  const QImage full = preview.grab().toImage();
+
+  preview.SetUseMagnifier(true);
+  preview.ToggleZoom();
+  EXPECT_EQ(preview.Scale(), 50);
+  EXPECT_GT(preview.Columns(), 1) << "as many half-size pages as fit side by side";
+  const QImage half = preview.grab().toImage();
+  ASSERT_EQ(pages.Count(), static_cast<int>(before.size()));
+  for (int i = 0; i < pages.Count(); ++i)
+    EXPECT_EQ(pages.Page(i).Layout(), before[i]) << "page " << i;
+  EXPECT_NE(full, half);
+  EXPECT_EQ(preview.Copy()->PageSize(0), page);
+
+  preview.ToggleZoom();
+  EXPECT_EQ(preview.Scale(), 100);
+}
+
+} // namespace
