@@ -398,6 +398,13 @@ public:
   // The selected text with CR LF between lines; setting it replaces the selection (or inserts at the caret).
   WideString SelText();
   void SetSelText(const WideString& value);
+  // The desktop clipboard: plain text for every program, and a column block also under its own type so that
+  // pasting it here gives a block again. A paste is one change of the source.
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  // Inserts Lines at the caret as a stream or as a column block; the inserted range becomes the selection.
+  void InsertLines(const TEasyStrings& lines, TEasySelectionMode mode);
   int SelLength() { return static_cast<int>(SelText().size()); }
   // Selects Value characters from the selection start (or the caret); a line break counts two.
   void SetSelLength(int value);

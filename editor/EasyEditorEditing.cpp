@@ -235,9 +235,18 @@ void TCustomEasyEdit::ExtraCommand(TEasyCommandCode code) {
   source.SplitLine();
 }
 
-// Clipboard and block editing commands are not part of this editor; the selection commands are.
+// Block editing commands other than the clipboard and the selection ones are not part of this editor.
 void TCustomEasyEdit::BlockCommand(TEasyCommandCode code) {
   switch (code) {
+  case ecCopy:
+    CopyToClipboard();
+    break;
+  case ecCut:
+    CutToClipboard();
+    break;
+  case ecPaste:
+    PasteFromClipboard();
+    break;
   case ecDeleteBlock:
   case 41:
     DeleteSelection();

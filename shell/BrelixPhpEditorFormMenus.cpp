@@ -277,9 +277,18 @@ QMenu* TBrelixPhpEditorForm::CreateEditMenu() {
       FActiveEdit->EditSource().Redo();
   });
   menu->addSeparator();
-  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"TBCut", "Cut"}, {"TBCopy", "Copy"}, {"TBPaste", "Paste"}})
-    menu->addAction(NotAvailable(NewItem(name, caption)));
+  connect(AddTo(menu, NewItem("TBCut", "Cut")), &QAction::triggered, this, [this] {
+    if (GetActiveSheet())
+      FActiveEdit->CutToClipboard();
+  });
+  connect(AddTo(menu, NewItem("TBCopy", "Copy")), &QAction::triggered, this, [this] {
+    if (GetActiveSheet())
+      FActiveEdit->CopyToClipboard();
+  });
+  connect(AddTo(menu, NewItem("TBPaste", "Paste")), &QAction::triggered, this, [this] {
+    if (GetActiveSheet())
+      FActiveEdit->PasteFromClipboard();
+  });
   connect(AddTo(menu, NewItem("TBSelectAll", "Select all")), &QAction::triggered, this, [this] {
     if (GetActiveSheet())
       FActiveEdit->SelectAll();
