@@ -563,6 +563,7 @@ TDocumentState TBrelixPhpEditorForm::CurrentDocumentState() const {
   const auto& source = FActiveEdit->EditSource();
   state.CanUndo = source.CanUndo();
   state.CanRedo = source.CanRedo();
+  state.HasSelection = FActiveEdit->HasSelection();
   const TPoint caret = FActiveEdit->CaretPos();
   if (caret.Y >= 0 && caret.Y < source.Lines().GetCount())
     state.CaretChar = CharAtCaret(source.Lines().Get(caret.Y), caret.X);

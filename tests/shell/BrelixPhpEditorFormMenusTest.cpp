@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMenu>
@@ -76,6 +77,37 @@ TEST_F(BrelixPhpEditorFormMenus, ViewSwitchesActOnTheActiveEditor) {
   EXPECT_TRUE(Form->StatusBar()->isHidden());
   Item("TBToolbarsMenuHtml")->trigger();
   EXPECT_TRUE(Form->Toolbar("T2HtmlToolbar")->isHidden());
+}
+
+// Cut and Copy need a selection, Paste text on the clipboard; each acts on the active editor.
+TEST_F(BrelixPhpEditorFormMenus, CutCopyAndPasteActOnTheActiveEditorWhenTheyApply) {
+  QApplication::clipboard()->clear();
+  Form->NewSheet();
+  TCustomEasyEdit& e = *Form->GetActiveEditor();
+  e.SetSelText(u"<?php echo 1; ?>");
+  Form->TBEditPopup();
+  EXPECT_FALSE(Item("TBCut")->isEnabled());
+  EXPECT_FALSE(Item("TBCopy")->isEnabled());
+  EXPECT_FALSE(Item("TBPaste")->isEnabled());
+
+  e.SetSelection({6, 0}, {13, 0}, smStream);
+  Form->TBEditPopup();
+  ASSERT_TRUE(Item("TBCopy")->isEnabled());
+  ASSERT_TRUE(Item("TBCut")->isEnabled());
+  Item("TBCut")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "echo 1;");
+  EXPECT_EQ(e.Lines().Get(0), u"<?php  ?>");
+
+  Form->TBEditPopup();
+  ASSERT_TRUE(Item("TBPaste")->isEnabled());
+  e.EditSource().SetCaretPos(0, 0);
+  Item("TBPaste")->trigger();
+  EXPECT_EQ(e.Lines().Get(0), u"echo 1;<?php  ?>");
+
+  e.SetSelection({0, 0}, {4, 0}, smStream);
+  Form->TBEditPopup();
+  Item("TBCopy")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "echo");
 }
 
 TEST_F(BrelixPhpEditorFormMenus, EditorTakesItsChordKeysBeforeMenuShortcuts) {
