@@ -106,11 +106,9 @@ void TFtp::Run(const std::function<void(FtpSession&)>& job) {
       job(*FSession);
     } catch (const EFtpError&) {
       failure = std::current_exception();
-    } catch (const std::exception& error) {
-      // The windows handle the engine's own error only.
-      failure = std::make_exception_ptr(EFtpError(std::string("Internal FTP error: ") + error.what()));
     } catch (...) {
-      failure = std::make_exception_ptr(EFtpError("Internal FTP error"));
+      // The windows handle the engine's own error only.
+      failure = std::make_exception_ptr(ForeignFtpFailure());
     }
     QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });

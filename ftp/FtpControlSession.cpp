@@ -53,13 +53,10 @@ void FtpSession::Guarded(const std::function<void()>& step) {
     // confused connection does not.
     if (error.ReplyCode() == 0 && error.HelpContext() == 0) Disconnect();
     throw;
-  } catch (const std::exception& error) {
+  } catch (...) {
     // The callers handle the engine's own error only; whatever else went wrong left the session out of step.
     Disconnect();
-    throw EFtpError(std::string("Internal FTP error: ") + error.what());
-  } catch (...) {
-    Disconnect();
-    throw EFtpError("Internal FTP error");
+    throw ForeignFtpFailure();
   }
 }
 
@@ -261,12 +258,9 @@ void FtpSession::Login(const std::string& host, const std::string& user, const s
   } catch (const EFtpError&) {
     Disconnect();
     throw;
-  } catch (const std::exception& error) {
-    Disconnect();
-    throw EFtpError(std::string("Internal FTP error: ") + error.what());
   } catch (...) {
     Disconnect();
-    throw EFtpError("Internal FTP error");
+    throw ForeignFtpFailure();
   }
 }
 

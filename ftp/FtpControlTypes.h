@@ -74,6 +74,18 @@ private:
   int FHelpContext;
 };
 
+// Only the engine's own error leaves the engine: called inside a catch block, turns the exception being
+// handled, whatever it is, into one that names what went wrong.
+inline EFtpError ForeignFtpFailure() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return EFtpError(std::string("Internal FTP error: ") + error.what());
+  } catch (...) {
+    return EFtpError("Internal FTP error");
+  }
+}
+
 // The server's certificate as OnAuthenticate shows it.
 struct TFtpRemoteCertificate {
   std::string Name;        // the subject's common name, else its first DNS name
