@@ -83,8 +83,21 @@ private:
   using TEasyStackList = TEasyRecordList<TEasyStackRec>;
   enum class TTestResult { Fail, End, Pass, Consumed };
 
+  // A character test of a mask without groups, alternatives or inverted items: a character, set or "."
+  // taken once, or repeated by "*" or "+".
+  struct TLinearStep {
+    TEasyCharSet Chars; // the characters 0-255 it takes; 0 stands for the text's end
+    bool Wide = false;  // whether it takes the characters above U+00FF
+    bool Required = false;
+    bool Repeated = false;
+  };
+
   void FindShortcuts();
-  bool Accepts(const TEasyMaskItem& item, const char16_t* p) const;
+  void FindLinearSteps();
+  bool AcceptsChar(const TEasyMaskItem& item, char16_t c) const;
+  bool Accepts(const TEasyMaskItem& item, const char16_t* p) const { return AcceptsChar(item, CharAt(p)); }
+  static bool Takes(const TLinearStep& step, char16_t c) { return c <= 0xFF ? step.Chars.Contains(c) : step.Wide; }
+  bool RunLinear(const char16_t* start, int& Len);
   bool GateRejects(const char16_t* p) const {
     return (FGate >= 0 && !Accepts(FItems[FGate], p)) || (!FPrefix.empty() && PrefixRejects(p));
   }
@@ -110,4 +123,8 @@ private:
   int FGate = -1;                 // an item that every match must pass at its first character, or -1
   std::u16string FPrefix;         // characters every match starts with, as the items hold them
   std::vector<bool> FSingleItemRange; // by item: opens a range of one character test, "[a-z]*" or "#32+"
+  // The mask as a list of character tests when no repetition could ever give back a character for a later
+  // test to take, so the greedy walk is the only one that can match; FLinear false otherwise.
+  std::vector<TLinearStep> FLinearSteps;
+  bool FLinear = false;
 };
