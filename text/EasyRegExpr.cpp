@@ -257,6 +257,19 @@ void TEasyRegExpr::FindShortcuts() {
   if (FPrefix.size() < 2)
     FPrefix.clear(); // the gate tests one already
   FindLinearSteps();
+  const bool wideGate = FGate >= 0 && FItems[FGate].Kind == mkChar && FItems[FGate].Ch > 0xFF;
+  // A gate of a wide character is left to the matcher: its step would take none or all of them.
+  FGateStep = FGate >= 0 && !wideGate ? StepOf(FItems[FGate]) : TLinearStep{TEasyCharSet().Include(0, 255), true};
+}
+
+// The characters a test takes; not for a character above U+00FF, which no step can stand for.
+TEasyRegExpr::TLinearStep TEasyRegExpr::StepOf(const TEasyMaskItem& item) const {
+  TLinearStep result;
+  for (unsigned c = 0; c <= 0xFF; ++c)
+    if (AcceptsChar(item, static_cast<char16_t>(c)))
+      result.Chars.Include(static_cast<unsigned char>(c));
+  result.Wide = AcceptsChar(item, u'\u0100');
+  return result;
 }
 
 // Most colouring masks are a few character tests with a repetition at the end ("[a-z_A-Z][a-z_A-Z0-9]*",
@@ -266,14 +279,18 @@ void TEasyRegExpr::FindShortcuts() {
 void TEasyRegExpr::FindLinearSteps() {
   FLinearSteps.clear();
   FLinear = false;
+  FSecondStep = nullptr;
   const auto step = [this](const TEasyMaskItem& item, bool required, bool repeated) {
-    TLinearStep result;
-    for (unsigned c = 0; c <= 0xFF; ++c)
-      if (AcceptsChar(item, static_cast<char16_t>(c)))
-        result.Chars.Include(static_cast<unsigned char>(c));
-    result.Wide = AcceptsChar(item, u'\u0100');
+    TLinearStep result = StepOf(item);
     result.Required = required;
     result.Repeated = repeated;
+    if (repeated) { // a repetition never takes the end, which lets its loop below stop at a 0 alone
+      TEasyCharSet chars;
+      for (unsigned c = 1; c <= 0xFF; ++c)
+        if (result.Chars.Contains(static_cast<unsigned char>(c)))
+          chars.Include(static_cast<unsigned char>(c));
+      result.Chars = chars;
+    }
     return result;
   };
   const auto isTest = [](const TEasyMaskItem& item) {
@@ -304,11 +321,13 @@ void TEasyRegExpr::FindLinearSteps() {
       continue;
     if (!next.Required || (range.Wide && next.Wide))
       return;
-    for (unsigned c = 1; c <= 0xFF; ++c) // a repetition never takes the end
+    for (unsigned c = 1; c <= 0xFF; ++c)
       if (range.Chars.Contains(static_cast<unsigned char>(c)) && next.Chars.Contains(static_cast<unsigned char>(c)))
         return;
   }
   FLinear = true;
+  if (FLinearSteps.size() >= 2 && !FLinearSteps[0].Repeated && FLinearSteps[1].Required)
+    FSecondStep = &FLinearSteps[1];
 }
 
 // The walk of MatchRange over the linear steps, with the same treatment of the text's end: a repetition
@@ -328,8 +347,13 @@ bool TEasyRegExpr::RunLinear(const char16_t* start, int& Len) {
           return false;
         ++p;
       }
-      while (!AtTextEnd(p) && Takes(step, *p))
-        ++p;
+      if (FEnd == nullptr) {
+        while (Takes(step, *p))
+          ++p;
+      } else {
+        while (p != FEnd && Takes(step, *p))
+          ++p;
+      }
     } else {
       if (!Takes(step, CharAt(p)) || atEnd)
         return false;
@@ -522,8 +546,15 @@ bool TEasyRegExpr::MatchAt(std::u16string_view Text, int Index, bool AtLineStart
   return RunMatch(Text.data() + Index, Text.data() + Text.size(), AtLineStart, Len);
 }
 
-bool TEasyRegExpr::MatchAt(const char16_t* P, bool AtLineStart, int& Len) {
-  return RunMatch(P, nullptr, AtLineStart, Len);
+// PrefixRejects for a 0-terminated buffer, where FEnd may be left from another text.
+bool TEasyRegExpr::PrefixRejectsAt(const char16_t* p) const {
+  for (const char16_t ch : FPrefix) {
+    const char16_t c = FCaseSensitive ? *p : UpCaseChar(*p);
+    if (c != ch) // never the end: no prefix character is 0
+      return true;
+    ++p;
+  }
+  return false;
 }
 
 int TEasyRegExpr::MatchedLength() const { return FMatchEnd == MatchEndUnset ? 0 : FMatchEnd; }
