@@ -18,6 +18,7 @@
 #include "platform/core/Paths.h"
 #include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
+#include "shell/DocumentFiles.h"
 #include "shell/EditorConfig.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/ProgramStart.h"
@@ -121,8 +122,9 @@ void TBrelixPhpEditorForm::LoadCodeTemplates(TCustomEasyEdit& editor) {
   try {
     editor.CodeTemplates().LoadFromFile(fileName);
   } catch (const std::exception& error) {
-    // The document opens all the same, without templates.
-    ShowMessageBox(this, QString::fromUtf8(error.what()), QString::fromUtf8(AppTitle), MB_OK | MB_ICONERROR);
+    // The editor keeps the templates it had.
+    ShowMessageBox(this, OpenErrorText(QString::fromStdString(fileName), QString::fromUtf8(error.what())),
+                   QString::fromUtf8(AppTitle), MB_OK | MB_ICONERROR);
   }
 }
 
