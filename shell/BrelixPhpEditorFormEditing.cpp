@@ -229,10 +229,11 @@ void TBrelixPhpEditorForm::RemoveIndentationMenuItemClick() {
     editor->DeleteSelection();
     const TPoint from = source.Caret();
     editor->SetSelText(text);
-    // The lines stay selected, as they were.
-    editor->SetSelection(from, source.Caret(), smStream);
+    const TPoint to = source.Caret();
     source.EndChange();
     source.EndUndoBlock();
+    // The lines stay selected, as they were.
+    editor->SetSelection(from, to, smStream);
     return;
   }
   const TPoint caret = source.Caret();

@@ -64,6 +64,11 @@ TTabSheet* TBrelixPhpEditorForm::NewSheet() {
   editor.OnSourceChanged = [this](TCustomEasyEdit& sender, TEasyEditSourceStates states) {
     HiddenEasyEditSourceChanged(&sender, states);
   };
+  // The buttons that need a selection follow it.
+  editor.OnSelectionChanged = [this](TCustomEasyEdit&) {
+    if (Hooks.UpdateToolbarStates)
+      Hooks.UpdateToolbarStates();
+  };
   editor.SetAutoCorrectDelims(SheetAutoCorrectDelims);
   sheet->SetImageIndex(tiPlain);
 
