@@ -64,8 +64,9 @@ TTabSheet* TBrelixPhpEditorForm::NewSheet() {
   editor.OnSourceChanged = [this](TCustomEasyEdit& sender, TEasyEditSourceStates states) {
     HiddenEasyEditSourceChanged(&sender, states);
   };
-  // The buttons that need a selection follow it.
+  // Cut, Copy and the buttons that need a selection follow it.
   editor.OnSelectionChanged = [this](TCustomEasyEdit&) {
+    TBEditPopup();
     if (Hooks.UpdateToolbarStates)
       Hooks.UpdateToolbarStates();
   };

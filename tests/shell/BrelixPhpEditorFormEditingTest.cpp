@@ -63,6 +63,7 @@ struct TInsertionCase {
   const char* Item;
   const char16_t* Open;
   const char16_t* Close; // null: the text replaces the selection
+  bool NeedsSelection = false;
 };
 
 const TInsertionCase InsertionCases[] = {
@@ -100,7 +101,7 @@ const TInsertionCase InsertionCases[] = {
     {"TBItemSupscript", u"<sup>", u"</sup>"},
     {"TBPHPTags", u"<?php\r\n", u"\r\n?>"},
     {"TBInsertQuote", u"\\\"", nullptr},
-    {"TBCommentBlock", u"/*", u"*/"},
+    {"TBCommentBlock", u"/*", u"*/", true},
     {"TBHTMLSymbNbsp", u"&nbsp;", nullptr},
     {"TBHTMLSymbCopy", u"&copy;", nullptr},
     {"TBHTMLSymbReg", u"&reg;", nullptr},
@@ -133,7 +134,7 @@ TEST_F(BrelixPhpEditorFormEditing, EachInsertionGoesAtTheCaretOrAroundTheSelecti
     Start(u"a|b");
     Editor().SetCaretPos({1, 0});
     Trigger(c.Item);
-    EXPECT_EQ(Text(), u"a" + open + close + u"|b") << c.Item;
+    EXPECT_EQ(Text(), c.NeedsSelection ? u"a|b" : u"a" + open + close + u"|b") << c.Item;
     Source().Undo();
     EXPECT_EQ(Text(), u"a|b") << c.Item << " undone";
 
