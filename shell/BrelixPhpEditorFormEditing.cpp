@@ -11,6 +11,8 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "platform/core/LangStrings.h"
 #include "shell/HtmlInsertions.h"
