@@ -60,6 +60,9 @@ TCustomEasyEdit* TBrelixPhpEditorForm::EditableActiveEditor() const {
 void TBrelixPhpEditorForm::CreateInsertionItems() {
   for (const THtmlInsertion& insertion : HtmlInsertions()) {
     QAction* item = NewItem(insertion.Name, MenuCaption(insertion.Caption));
+    if (insertion.ButtonText)
+      item->setIconText(insertion.ButtonText);
+    item->setToolTip(insertion.Caption);
     const WideString openText = insertion.Open;
     if (insertion.Close) {
       const WideString closeText = insertion.Close;

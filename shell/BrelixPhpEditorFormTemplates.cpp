@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 #include "editor/EasyEditWidget.h"
 #include "platform/core/Paths.h"
@@ -74,7 +75,14 @@ TTabSheet* TBrelixPhpEditorForm::NewFromTemplate(const WideString& builtIn, int 
   source.ClearUndo();
   source.ClearRedo();
   source.SetModified(false);
-  editor->MakeCaretVisible();
+  // Until the new sheet has its size any caret below the first line looks out of view and scrolls the text;
+  // once it has, the text starts at the top unless the caret lies further down.
+  if (TEasyEditWidget* widget = SheetEditorWidget(sheet))
+    QTimer::singleShot(0, widget, [widget] {
+      widget->Editor().SetTopLine(0);
+      widget->Editor().SetLeftCol(0);
+      widget->Editor().MakeCaretVisible();
+    });
   return sheet;
 }
 

@@ -13,6 +13,8 @@ struct THtmlInsertion {
   const char* Caption;
   const char16_t* Open;
   const char16_t* Close; // null: insert Open only
+  // The shorter text of its toolbar button; null: the caption.
+  const char* ButtonText = nullptr;
 };
 
 // The HTML toolbar's tag items, the form elements and the PHP items that wrap or insert fixed text.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -136,6 +137,17 @@ TEST_F(BrelixPhpEditorFormTemplates, NewDocumentsStartFromTheirTemplatesWithTheC
     }
   }
   EXPECT_TRUE(Seams.MessageBoxes.empty());
+}
+
+// The caret of the PHP-in-HTML page lies below what an editor not yet laid out shows.
+TEST_F(BrelixPhpEditorFormTemplates, ANewDocumentShowsFromItsFirstLine) {
+  Form->resize(900, 650);
+  Form->show();
+  Form->Item("TBPHPHTML")->trigger();
+  for (int i = 0; i < 100 && Editor().TopLine() != 0; ++i)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(Editor().TopLine(), 0);
+  EXPECT_EQ(Editor().CaretPos().Y, 10);
 }
 
 TEST_F(BrelixPhpEditorFormTemplates, AUserTemplateComesFirstAndAStartWithoutFilesUsesThePhpInHtmlOne) {
