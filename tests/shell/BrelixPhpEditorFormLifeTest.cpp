@@ -138,4 +138,27 @@ TEST_F(BrelixPhpEditorFormLife, SecondCloseDuringTheSaveQuestionWaitsForItsAnswe
   SetMessageBoxHandler(recorder);
 }
 
+// The answer Yes saves; a save that fails says why and keeps the window with the document still modified.
+TEST_F(BrelixPhpEditorFormLife, FailedSaveAtCloseSaysWhyAndKeepsTheWindow) {
+  const std::string folder = testsupport::MakeScratchDir("vanishing");
+  WriteAll(folder + "/page.php", "<p>kept</p>\n");
+  TBrelixPhpEditorForm form;
+  form.show();
+  form.OpenFile(QString::fromStdString(folder + "/page.php"));
+  ASSERT_EQ(form.SheetCount(), 1);
+  Type(form, u"changed ");
+  // Root may write anywhere, so the save is made to fail by taking its folder away: the file can then only
+  // be saved under a name the user gives, and the one given lies in the missing folder.
+  std::filesystem::remove_all(folder);
+  Seams.MessageBoxAnswers = {IDYES};
+  Seams.FileDialogAnswers = {{QString::fromStdString(folder + "/page.php")}};
+  EXPECT_FALSE(form.close());
+  ASSERT_EQ(Seams.MessageBoxes.size(), 2u) << "the question, then the reason";
+  EXPECT_TRUE(Seams.MessageBoxes[1].Text.contains("page.php")) << Seams.MessageBoxes[1].Text.toStdString();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.SheetCount(), 1);
+  EXPECT_TRUE(form.GetActiveEditor()->Modified()) << "nothing was lost";
+  EXPECT_FALSE(AppClosing.load());
+}
+
 } // namespace
