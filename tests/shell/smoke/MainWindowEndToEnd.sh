@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole program as a user drives it, on an X server of its own with real keyboard input (xdotool): start
 # with a PHP file, type a line, save with Ctrl+S, run with F9 and read the page the browser engine shows, hand
-# a second file over from a second start, then close with that document modified and answer Yes to the save
-# question. Both files must hold what was typed and the private temporary folder must be left empty.
+# a second file over from a second start, type into it and run it unsaved, then close from the Run page and
+# answer Yes to the save question. Both files must hold what was typed, and neither the site nor the private
+# temporary folder may keep anything else.
 # Usage: MainWindowEndToEnd.sh <program>
 set -uo pipefail
 program=$(realpath "$1")
@@ -85,8 +86,12 @@ running || fail "the first window ended at the hand-over"
 wait_for 20 window_count_is 1 || fail "more than the main window shows"
 main=$(windows)
 xdotool windowfocus --sync "$main"
-xdotool type --delay 15 '<!-- handed over -->'
-xdotool key Return alt+F4
+second='<?php echo "second=" . (3 * 3); ?>'
+xdotool type --delay 15 "$second"
+# The modified document runs from a temporary copy, which closing must take away.
+xdotool key Return F9
+wait_for 30 out_has 'preview: .*second=9.*second' || fail "the preview did not show the modified document's output"
+xdotool key alt+F4
 wait_for 20 window_count_is 2 || fail "no save question for the modified document"
 question=$(windows | grep -vx "$main" | head -n 1)
 xdotool windowfocus --sync "$question"
@@ -99,7 +104,7 @@ app_pid=
 
 [ "$(first_line "$work/site/page.php")" = "$typed" ] || fail "page.php: $(cat "$work/site/page.php")"
 grep -q '<p>first</p>' "$work/site/page.php" || fail "page.php lost its text"
-[ "$(first_line "$work/site/second.php")" = '<!-- handed over -->' ] || fail "second.php: $(cat "$work/site/second.php")"
+[ "$(first_line "$work/site/second.php")" = "$second" ] || fail "second.php: $(cat "$work/site/second.php")"
 grep -q '<p>second</p>' "$work/site/second.php" || fail "second.php lost its text"
 [ "$(ls -A "$work/site" | sort | tr '\n' ' ')" = "page.php second.php " ] || fail "left in the site: $(ls -A "$work/site")"
 left=$(find "$work/runtime" -mindepth 1 -not -type d 2>/dev/null)
