@@ -27,6 +27,7 @@ public:
   void ScrollStateChanged() override;
   void CaretChanged() override;
   void FrameChanged() override;
+  QWidget* ClientWidget() const override { return viewport(); }
 
 protected:
   void paintEvent(QPaintEvent* event) override;

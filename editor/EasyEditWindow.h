@@ -4,6 +4,8 @@
 
 #include "text/EasyTypes.h"
 
+class QWidget;
+
 class TEasyEditWindow {
 public:
   virtual ~TEasyEditWindow() = default;
@@ -18,4 +20,6 @@ public:
   virtual void CaretChanged() = 0;
   // The border or the scroll-bar style changed.
   virtual void FrameChanged() = 0;
+  // The widget whose client area the editor paints: the completion list and the hints are placed over it.
+  virtual QWidget* ClientWidget() const { return nullptr; }
 };
