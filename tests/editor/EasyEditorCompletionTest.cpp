@@ -122,6 +122,8 @@ TEST_F(EasyEditorCompletionTest, KeysWhileTheListIsOpen) {
 }
 
 TEST_F(EasyEditorCompletionTest, AChoiceReplacesWhatWasTypedSinceTheStartAsOneStep) {
+  // Without grouping, so that the choice is an undo step of its own and not part of the typing before it.
+  E().SetSourceOptions(E().SourceOptions() & ~srGroupUndo);
   LoadPicture(E(), u"echo |;");
   TypeAndOpen("$");
   Type("pR");
@@ -138,7 +140,7 @@ TEST_F(EasyEditorCompletionTest, AChoiceReplacesWhatWasTypedSinceTheStartAsOneSt
   EXPECT_EQ(Text(), u"echo $printf()|;");
   EXPECT_EQ(order, (std::vector<std::string>{"before printf", "after", "closed"}));
   E().EditSource().Undo();
-  EXPECT_EQ(Narrow(E().Lines().Get(0)).find("printf"), std::string::npos) << "one undo takes the choice back";
+  EXPECT_EQ(Text(), u"echo $pR|;") << "one undo takes the choice back, and only the choice";
 }
 
 TEST_F(EasyEditorCompletionTest, ALookupHandlerMayNarrowTheItemsAndCloseTheList) {

@@ -57,6 +57,18 @@ TEST_F(EasyEditorTemplatesTest, ATemplateNamedByTheWordGoesInAtItsColumnWithTheC
   E().EditSource().Undo();
   EXPECT_EQ(E().Lines().GetCount(), 1) << "one undo takes the whole template back";
   EXPECT_EQ(Narrow(E().Lines().Get(0)), "    if rest");
+
+  // The template command is over: typing opens the completion list again.
+  E().SetAutoCompletePause(1);
+  E().OnAutoComplete = [](TCustomEasyEdit&, std::vector<WideString>& strings, char16_t, bool& allow) {
+    strings = {u"$value"};
+    allow = true;
+  };
+  LoadPicture(E(), u"if|");
+  CtrlJ();
+  ASSERT_EQ(Picture(E()), u"if (|) {\n  x;\n}\n");
+  QTest::keyClicks(&widget, "x");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return E().PopupListVisible(); }, 5000));
 }
 
 TEST_F(EasyEditorTemplatesTest, WhichWordNamesTheTemplate) {
