@@ -4,6 +4,7 @@
 
 #include "editor/EasyEditor.h"
 #include "editor/EasyEditorPopupState.h"
+#include "editor/EasyPopup.h"
 #include "text/EasySearchSettings.h"
 #include "text/EasyStrings.h"
 #include "text/EasyWideStrings.h"
@@ -54,6 +55,8 @@ void TCustomEasyEdit::ShowCodeTemplates(TEasyCommandCode /*code*/) {
   if (FCodeTemplates.Count() == 0 || ReadOnly())
     return;
   TEasyEditorPopupState& state = PopupState();
+  // An open completion list goes first: its closing ends any template mode, which starts only now.
+  ClosePopupControl(false);
   // The list opens at the caret; the shell's own position for it is the caret too.
   state.CompletionStart = CaretPos();
   Deselect();

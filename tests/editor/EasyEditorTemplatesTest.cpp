@@ -159,6 +159,40 @@ TEST_F(EasyEditorTemplatesTest, TheInsertionHandlerSeesTheTemplateTextAndMayChan
   EXPECT_EQ(Picture(E()), u"fn(|)\n");
 }
 
+TEST_F(EasyEditorTemplatesTest, TheTemplateCommandReplacesAnOpenCompletionList) {
+  AddTemplate(u"for", {u"for (|;;) {", u"}"});
+  AddTemplate(u"foreach", {u"foreach ($|a as $v) {", u"}"});
+  E().SetAutoCompletePause(1);
+  E().OnAutoComplete = [](TCustomEasyEdit&, std::vector<WideString>& strings, char16_t, bool& allow) {
+    strings = {u"format", u"fopen"};
+    allow = true;
+  };
+  LoadPicture(E(), u"|");
+  QTest::keyClicks(&widget, "fo");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return E().PopupListVisible(); }, 5000));
+  CtrlJ();
+  ASSERT_TRUE(E().PopupListVisible());
+  QTest::keyClick(E().PopupList(), Qt::Key_Return);
+  EXPECT_EQ(Picture(E()), u"for (|;;) {\n}\n") << "the template, not its list text";
+}
+
+TEST_F(EasyEditorTemplatesTest, ACodeParameterShortCutTakesItsKeyFirst) {
+  AddTemplate(u"if", {u"if (|)"});
+  LoadPicture(E(), u"if|");
+  E().SetCodeParamShortCut({vkLetter('J'), ssCtrl});
+  CtrlJ();
+  EXPECT_EQ(Picture(E()), u"if|") << "the template command never saw the key";
+
+  std::vector<TVirtualKey> asked;
+  E().OnCodeParamShortCut = [&](TCustomEasyEdit&, TVirtualKey key, TShiftState, bool& isShortCut) {
+    asked.push_back(key);
+    isShortCut = false;
+  };
+  CtrlJ();
+  EXPECT_EQ(asked.back(), vkLetter('J'));
+  EXPECT_EQ(Picture(E()), u"if (|)\n");
+}
+
 TEST_F(EasyEditorTemplatesTest, AReadOnlyTextOffersNoTemplates) {
   AddTemplate(u"if", {u"if (|)"});
   LoadPicture(E(), u"if|");
