@@ -107,7 +107,9 @@ bool TCustomEasyEdit::IncrementalSearchStep(char16_t ch, bool remove) {
   }
   if (!found) {
     if (remove) {
+      TChangeScope change(source, ckOther);
       FIncSearchText.clear();
+      source.AddStates(csIncrementalSearchChanged);
       const TEasySelection mark = FView.SearchMatch();
       FView.ClearSearchMatch();
       InvalidateTextRange(mark.Start, mark.End, mark.Mode);
