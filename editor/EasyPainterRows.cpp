@@ -19,7 +19,13 @@ constexpr int kMisspeltUnstyled = 0xFFFE;
 // The colour of the editor's font; the editor's font description carries none.
 constexpr TColor kFontColor = clWindowText;
 
-enum TRunFlag : std::uint8_t { rfSelected = 1, rfSearchMatch = 2, rfFormatMark = 4, rfCollapsedMark = 8, rfBracket = 16 };
+enum TRunFlag : std::uint8_t {
+  rfSelected = 1,
+  rfSearchMatch = 2,
+  rfFormatMark = 4,
+  rfCollapsedMark = 8,
+  rfBracket = 16, // a highlighted bracket, framed
+};
 
 struct TRunKey {
   int Style = EasyNoStyle;

@@ -231,3 +231,20 @@ TEST(EasyEditorBrackets, InALongFileOnlyLinesNearTheCaretAreRead) {
   EXPECT_EQ(e.HighlightedOpenBracket(), (TPoint{-1, -1}));
   EXPECT_LT(e.EditSource().ParsedUpTo(), 3'700);
 }
+
+// Where tabs stay characters, the caret's display column and the brackets' character indexes differ.
+TEST(EasyEditorBrackets, KeptTabsAreOneCharacterButSeveralColumns) {
+  BracketEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  e.SetSourceOptions(e.SourceOptions() | srUseTab);
+  e.EditSource().SetTabStops("4");
+  TEasyStrings lines;
+  lines.Add(u"\tf(\t$x);");
+  e.EditSource().SetLines(lines);
+  e.EditSource().SetCaretPos(8, 0); // on "$", after the second tab
+  EXPECT_EQ(e.HighlightedOpenBracket(), (TPoint{2, 0}));
+  EXPECT_EQ(e.HighlightedCloseBracket(), (TPoint{6, 0}));
+  e.EditSource().SetCaretPos(5, 0); // on "("
+  QTest::keyClick(&t.widget, Qt::Key_BracketLeft, Qt::ControlModifier);
+  EXPECT_EQ(e.CaretPos(), (TPoint{10, 0}));
+}
