@@ -473,6 +473,33 @@ public:
   // The exporter of the export running now; null between exports.
   TCustomEasyExporter* CurrentExporter() const { return FExporter; }
 
+  // Block commands (EasyEditorBlocks.cpp). Each that changes text is one change of the source.
+
+  // The word at the caret, the caret's row (its line without word wrap), the caret line copied when nothing
+  // is selected.
+  void SelectWord();
+  void SelectRow();
+  void CopyLine();
+  // Indents the selected lines by the block indent (or the Tab command's own indent); Unindent removes up to
+  // as many leading blanks.
+  void IndentSelection(bool unindent);
+  // Indents or unindents by a tab, or by blanks up to the smart-tab column.
+  void TabSelection(bool untab);
+  // Code is ecUpperCaseBlock, ecLowerCaseBlock, ecToggleCaseBlock or ecCapitalizeBlock; one character at a
+  // time, so every line keeps its length.
+  void ChangeSelectionCase(TEasyCommandCode code);
+  // The same on the word at the caret; the caret stays.
+  void ChangeWordCase(TEasyCommandCode blockCode);
+  // Inserts a copy of the selection at the caret; the copy becomes the selection.
+  void CopyBlockToCaret();
+  // Puts the selected text at the caret, moving or copying it; false, with nothing changed, when the caret
+  // lies inside the selection.
+  virtual bool DropSelectionAtCaret(bool move);
+  // Replaces the selected lines by Transform's results and selects them; WholeLines takes the first line
+  // whole and keeps the selection's start on the same character. False when no line changed.
+  bool TransformSelectedLines(const std::function<WideString(const WideString&)>& transform, bool wholeLines,
+                              bool restoreCaret);
+
 protected:
   // One run of characters of equal style, with the attributes the painter gives that style.
   virtual void ExportStyledText(TCustomEasyExporter& exporter, std::u16string_view text, int style);
@@ -620,6 +647,8 @@ private:
   // Export: the exporter while one runs, and the attributes reused for every run.
   TCustomEasyExporter* FExporter = nullptr;
   std::unique_ptr<TCustomEasyEditorAttributes> FExportAttributes;
+  // Indent of the Tab and Shift+Tab block commands while they run; empty otherwise.
+  WideString FBlockIndentOverride;
   // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
   void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
 };
