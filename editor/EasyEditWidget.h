@@ -27,6 +27,7 @@ public:
   void ScrollStateChanged() override;
   void CaretChanged() override;
   void FrameChanged() override;
+  void MouseCursorChanged() override;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -40,6 +41,10 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 public:
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -60,6 +65,8 @@ private:
   bool FCaretOn = false;
   QTimer FBlinkTimer;
   std::unique_ptr<TEasyHintWindow> FScrollHint;
+  // Where the button went down, for the distance a drag of the text to other controls waits for.
+  QPoint FPressPoint;
 
 public:
   // For tests: where the caret is painted and whether it is in its visible phase.

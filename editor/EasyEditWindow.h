@@ -18,4 +18,6 @@ public:
   virtual void CaretChanged() = 0;
   // The border or the scroll-bar style changed.
   virtual void FrameChanged() = 0;
+  // The editor wants another mouse cursor (MouseCursor).
+  virtual void MouseCursorChanged() {}
 };

@@ -15,6 +15,7 @@
 #include "editor/EasyEditViewState.h"
 #include "editor/EasyEditWindow.h"
 #include "editor/EasyEditorGutter.h"
+#include "editor/EasyEditorMouse.h"
 #include "editor/EasyEditorOptions.h"
 #include "editor/EasyEditorOptionsOwner.h"
 #include "editor/EasyEditorTypes.h"
@@ -500,6 +501,33 @@ public:
   bool TransformSelectedLines(const std::function<WideString(const WideString&)>& transform, bool wholeLines,
                               bool restoreCaret);
 
+  // Mouse (EasyEditorMouse.cpp). Points are client pixels; Shift carries ssDouble on the press that makes a
+  // double click.
+  void MouseDown(TEasyMouseButton button, TShiftState shift, int x, int y);
+  void MouseMove(TShiftState shift, int x, int y);
+  void MouseUp(TEasyMouseButton button, TShiftState shift, int x, int y);
+  // After the press of a double click: the gutter's double click.
+  void DblClick(int x, int y);
+  // Follows the mouse once while a mouse operation runs: what the auto-scroll timer does every 30 ms.
+  void MouseSelectionStep();
+  TEasyMouseOperation MouseOperation() const { return FMouse.Operation; }
+  TEasyMouseCursor MouseCursor() const { return FMouse.Cursor; }
+  // A press with Shift inside the selection waits for the mouse to move far enough to drag the text out.
+  bool LibraryDragPending() const { return FMouse.LibraryDrag; }
+  bool AutoScrolling() const { return FMouse.AutoScroll.isActive(); }
+  // Index is the gutter image under the mouse (12 and 13: the collapse buttons), -1 for none.
+  virtual void GutterClick(int line, int index, TShiftState shift);
+  virtual void GutterDblClick(int line, int index);
+
+  // Links (EasyEditorLinks.cpp): runs of the URL style in a text that highlights them.
+  virtual bool IsLinkAtPoint(int x, int y);
+  // The whole link around the point; empty when there is none.
+  WideString LinkAtPoint(int x, int y);
+  virtual void FollowLinkAtPoint(int x, int y);
+  // OnUrlJump first; unhandled, the desktop opens the address if it is a web, FTP, mail or file address.
+  // False when nothing was opened.
+  virtual bool FollowLink(const WideString& url);
+
 protected:
   // One run of characters of equal style, with the attributes the painter gives that style.
   virtual void ExportStyledText(TCustomEasyExporter& exporter, std::u16string_view text, int style);
@@ -530,6 +558,8 @@ protected:
   virtual void UpdateLayout();
   void SetReformatting(bool value) { FReformatting = value; }
   virtual void EndIncrementalSearch() {}
+  // A press of the mouse stops the completion and hint timers and hides a hint.
+  virtual void CancelPopupTimers() {}
   virtual void RematchBrackets() {}
   // The source's notification method.
   virtual void SourceNotification(TCustomEasyEditSource& sender, TEasySourceNotifyRec* record);
@@ -649,6 +679,18 @@ private:
   std::unique_ptr<TCustomEasyEditorAttributes> FExportAttributes;
   // Indent of the Tab and Shift+Tab block commands while they run; empty otherwise.
   WideString FBlockIndentOverride;
+  TEasyMouseTracking FMouse;
+  void InitMouse();
+  void SetMouseCursor(TEasyMouseCursor cursor);
+  bool PointInGutter(int x);
+  // The text position for a client point; above, below or left of the text it is one row or column beyond
+  // the view, so that the view scrolls there.
+  TPoint MouseTextPos(TPoint point, TEasyWrapPart& wrapPart);
+  void MoveCaretKeepingSelection(TPoint pos, TEasyWrapPart wrapPart);
+  void EndMouseOperation();
+  // A double click on the mark of a collapsed block opens it.
+  bool ExpandCollapsedAtPoint(int x, int y);
+  int GutterImageAt(int line, int x);
   // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
   void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
 };
