@@ -691,6 +691,8 @@ private:
   // A double click on the mark of a collapsed block opens it.
   bool ExpandCollapsedAtPoint(int x, int y);
   int GutterImageAt(int line, int x);
+  // Deletes the collapsed lines whose mark a stream selection reaches into.
+  void DeleteHiddenLinesInSelection(const TEasySelection& sel);
   // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
   void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
 };

@@ -15,22 +15,23 @@ namespace {
 // block; other programs see the plain text only.
 const QString BlockMimeType = QStringLiteral("application/x-azarod-column-block");
 
+// Lines of the selection with LF between them; the platform gives other programs its own line ends.
+void PutOnClipboard(QString text, bool block) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  auto* data = new QMimeData;
+  data->setText(text);
+  if (block)
+    data->setData(BlockMimeType, text.toUtf8());
+  QApplication::clipboard()->setMimeData(data);
+}
+
 } // namespace
 
 void TCustomEasyEdit::CopyToClipboard() {
-  QClipboard* clipboard = QApplication::clipboard();
-  if (FView.HasSelection()) {
-    // Lines of the selection with LF between them; the platform gives other programs its own line ends.
-    QString text = QString::fromStdU16String(SelText());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    auto* data = new QMimeData;
-    data->setText(text);
-    if (FView.Selection().Mode == smBlock)
-      data->setData(BlockMimeType, text.toUtf8());
-    clipboard->setMimeData(data);
-  } else if (HasOption(eoForceCutCopy)) {
-    clipboard->clear();
-  }
+  if (FView.HasSelection())
+    PutOnClipboard(QString::fromStdU16String(SelText()), FView.Selection().Mode == smBlock);
+  else if (HasOption(eoForceCutCopy))
+    QApplication::clipboard()->clear();
   if (HasOption(eoDeselectOnCutCopy))
     Deselect();
 }
@@ -44,11 +45,9 @@ void TCustomEasyEdit::CutToClipboard() {
   // A read-only text keeps its selection, so nothing is copied as though it had been cut.
   if (EditSource().GetReadOnly())
     return;
-  CopyToClipboard();
-  if (FView.HasSelection())
-    DeleteSelection();
-  else
-    Deselect();
+  // Copied without the copy's own deselecting, which would leave nothing to delete.
+  PutOnClipboard(QString::fromStdU16String(SelText()), FView.Selection().Mode == smBlock);
+  DeleteSelection();
 }
 
 void TCustomEasyEdit::PasteFromClipboard() {

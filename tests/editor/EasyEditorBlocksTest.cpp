@@ -267,3 +267,63 @@ TEST(EasyEditorBlocks, PasteOverASelectionFollowsOverwriteAndPersistentBlocks) {
     EXPECT_EQ(e.Selection().Mode, c.Mode);
   }
 }
+
+// "head {" collapsed over two body lines; a selection into its "..." mark takes the hidden lines along.
+TEST(EasyEditorBlocks, DeletingIntoACollapsedMarkDeletesTheHiddenLines) {
+  TEasyEdit e;
+  TCustomEasyEditSource& source = e.EditSource();
+  source.SetOptions(source.Options() | srAllowHiddenLines);
+  source.SetCollapseButtons(true);
+  LoadPicture(e, u"x = 1;\nhead {\nbody\nmore\n}\nafter");
+  for (int line = 2; line <= 3; ++line) {
+    source.Lines().SetLineLevel(line, 1);
+    source.Lines().SetLineInBlock(line, false);
+  }
+  source.Lines().SetLineCollapsed(1, true);
+  ASSERT_FALSE(source.Lines().IsLineVisible(2));
+  ASSERT_EQ(source.CollapsedMarkLength(1), 3);
+
+  e.SetSelection({2, 0}, {8, 1}, smStream);
+  e.DeleteSelection();
+  EXPECT_EQ(Lines(e), "x /}/after");
+  e.EditSource().Undo();
+  EXPECT_EQ(Lines(e), "x = 1;/head {/body/more/}/after");
+
+  // Short of the mark: the hidden lines stay.
+  e.SetSelection({2, 0}, {6, 1}, smStream);
+  e.DeleteSelection();
+  EXPECT_EQ(Lines(e), "x /body/more/}/after");
+}
+
+TEST(EasyEditorBlocks, CutAndCopyFollowForceAndDeselectOptions) {
+  struct Case {
+    const char* Name;
+    TEasyEditorOptions Options;
+    bool Selected;
+    TEasyCommandCode Code;
+    const char* Clipboard;
+    const char* Lines;
+    TEasySelectionMode Mode;
+  };
+  const Case cases[] = {
+      {"copy keeps the selection", 0, true, ecCopy, "one", "one two", smStream},
+      {"copy and deselect", eoDeselectOnCutCopy, true, ecCopy, "one", "one two", smNone},
+      {"cut and deselect still cuts", eoDeselectOnCutCopy, true, ecCut, "one", " two", smNone},
+      {"copy of nothing keeps the clipboard", 0, false, ecCopy, "old", "one two", smNone},
+      {"forced copy of nothing empties it", eoForceCutCopy, false, ecCopy, "", "one two", smNone},
+      {"forced cut of nothing empties it", eoForceCutCopy, false, ecCut, "", "one two", smNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QApplication::clipboard()->setText("old");
+    TEasyEdit e;
+    e.SetOptions((e.Options() & ~(eoDeselectOnCutCopy | eoForceCutCopy)) | c.Options);
+    LoadPicture(e, u"one two");
+    if (c.Selected)
+      e.SetSelection({0, 0}, {3, 0}, smStream);
+    e.BlockCommand(c.Code);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.Clipboard);
+    EXPECT_EQ(Lines(e), c.Lines);
+    EXPECT_EQ(e.Selection().Mode, c.Mode);
+  }
+}
