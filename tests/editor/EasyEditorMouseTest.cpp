@@ -266,3 +266,45 @@ TEST(EasyEditorMouse, OnlyWebMailFtpAndFileAddressesReachTheDesktop) {
     }
   }
 }
+
+// With word selection a drag away from the anchor takes whole words, the anchor's own included; turning back
+// follows the mouse again.
+TEST(EasyEditorMouse, WordSelectionSnapsWhileMovingAwayFromTheAnchor) {
+  MouseEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  e.SetOptions(e.Options() | eoWordSelection);
+  LoadPicture(e, u"one two three four");
+  const QPoint anchor = t.At(1, 0);
+  e.MouseDown(mbLeft, ssLeft, anchor.x(), anchor.y());
+  const QPoint three = t.At(9, 0);
+  e.MouseMove(ssLeft, three.x(), three.y());
+  e.MouseSelectionStep();
+  EXPECT_EQ(Narrow(e.SelText()), "one two three");
+  const QPoint two = t.At(5, 0);
+  e.MouseMove(ssLeft, two.x(), two.y());
+  e.MouseSelectionStep();
+  EXPECT_EQ(Narrow(e.SelText()), "one t");
+  e.MouseUp(mbLeft, 0, two.x(), two.y());
+  EXPECT_EQ(Narrow(e.SelText()), "one t");
+}
+
+TEST(EasyEditorMouse, ClickOnTheCollapseButtonFoldsAndUnfoldsTheBlock) {
+  MouseEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  TCustomEasyEditSource& source = e.EditSource();
+  source.SetOptions(source.Options() | srAllowHiddenLines);
+  LoadPicture(e, u"head {\nbody\n}");
+  source.Lines().SetLineLevel(1, 1);
+  source.Lines().SetLineInBlock(1, false);
+  source.Lines().SetLineExpanded(0, true);
+  std::vector<int> reported;
+  e.OnGutterClick = [&](TCustomEasyEdit&, int line, int, TShiftState) { reported.push_back(line); };
+  const QPoint button{e.TextLeft() - 2, t.At(0, 0).y()};
+  t.Click(button);
+  EXPECT_TRUE(source.Lines().IsLineCollapsed(0));
+  EXPECT_FALSE(source.Lines().IsLineVisible(1));
+  t.Click(button);
+  EXPECT_TRUE(source.Lines().IsLineExpanded(0));
+  EXPECT_TRUE(source.Lines().IsLineVisible(1));
+  EXPECT_TRUE(reported.empty());
+}
