@@ -402,6 +402,9 @@ void TEasyEditWidget::mouseMoveEvent(QMouseEvent* event) {
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction | Qt::MoveAction);
+    // The drag took the button's release; the editor ends the press as the release would.
+    const QPoint end = viewport()->mapFromGlobal(QCursor::pos());
+    FEditor->MouseUp(mbLeft, 0, end.x(), end.y());
   }
   event->accept();
 }
