@@ -156,6 +156,14 @@ TEST(EasyEditorMouse, DraggingTheSelectionMovesItInOneUndoStepAndWithCtrlCopies)
   t.Drag(t.At(5, 0), t.At(6, 0));
   EXPECT_EQ(Lines(e), "one two three");
   EXPECT_EQ(e.Selection().Mode, smNone);
+
+  // Shift on the selection waits to drag it out of the editor; a release without a move keeps it.
+  e.SetSelection({4, 0}, {8, 0}, smStream);
+  t.Press(t.At(5, 0), Qt::ShiftModifier);
+  EXPECT_TRUE(e.LibraryDragPending());
+  t.Release(t.At(5, 0), Qt::ShiftModifier);
+  EXPECT_FALSE(e.LibraryDragPending());
+  EXPECT_EQ(e.Selection().Mode, smStream);
 }
 
 TEST(EasyEditorMouse, ReadOnlyTextIsNeverDraggedAClickSelectsInstead) {
