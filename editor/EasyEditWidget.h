@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "editor/EasyEditRulers.h"
 #include "editor/EasyEditWindow.h"
 #include "editor/EasyHint.h"
 #include "editor/EasyEditor.h"
@@ -28,6 +29,9 @@ public:
   void CaretChanged() override;
   void FrameChanged() override;
   void MouseCursorChanged() override;
+  void RulersChanged() override;
+  // The rulers above and left of the text; each null while its option is off.
+  const TEasyEditRulers& Rulers() const { return *FRulers; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -67,6 +71,7 @@ private:
   std::unique_ptr<TEasyHintWindow> FScrollHint;
   // Where the button went down, for the distance a drag of the text to other controls waits for.
   QPoint FPressPoint;
+  std::unique_ptr<TEasyEditRulers> FRulers;
 
 public:
   // For tests: where the caret is painted and whether it is in its visible phase.

@@ -20,4 +20,6 @@ public:
   virtual void FrameChanged() = 0;
   // The editor wants another mouse cursor (MouseCursor).
   virtual void MouseCursorChanged() {}
+  // The ruler options or units changed: rulers are made, freed or set again.
+  virtual void RulersChanged() {}
 };
