@@ -33,6 +33,9 @@ class Canvas;
 class TCustomEasyEdit;
 class TCustomEasyPainter;
 class TEasySelStrings;
+class TEasyEditorPopupState;
+class TEasyHintWindow;
+class TEasyListBox;
 
 using TEasyNotifyEvent = std::function<void(TCustomEasyEdit& sender)>;
 using TEasySourceChangedEvent = std::function<void(TCustomEasyEdit& sender, TEasyEditSourceStates state)>;
@@ -458,7 +461,8 @@ public:
   virtual void SearchAgain(TEasyCommandCode /*code*/) {}
   void SetBookmarkCommand(TEasyCommandCode code);
   void GotoBookmarkCommand(TEasyCommandCode code);
-  virtual void ShowCodeTemplates(TEasyCommandCode /*code*/) {}
+  // Offers the code templates that match the word before the caret; one match is inserted at once.
+  virtual void ShowCodeTemplates(TEasyCommandCode code);
   virtual void JumpToMatchingBracket(TEasyCommandCode /*code*/) {}
   virtual void StartIncrementalSearch(TEasyCommandCode /*code*/) {}
   // Moves the view a page and keeps the caret at its place in the window.
@@ -565,8 +569,6 @@ protected:
   virtual void UpdateLayout();
   void SetReformatting(bool value) { FReformatting = value; }
   virtual void EndIncrementalSearch() {}
-  // A press of the mouse stops the completion and hint timers and hides a hint.
-  virtual void CancelPopupTimers() {}
   virtual void RematchBrackets() {}
   // The source's notification method.
   virtual void SourceNotification(TCustomEasyEditSource& sender, TEasySourceNotifyRec* record);
@@ -702,6 +704,77 @@ private:
   void DeleteHiddenLinesInSelection(const TEasySelection& sel);
   // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
   void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
+
+public:
+  // Completion list, hints and code templates (EasyEditorCompletion.cpp, EasyEditorTemplates.cpp,
+  // EasyEditorHints.cpp). The editor keeps the keyboard while its completion list is open and hands the list
+  // the keys that move in it, choose and cancel; a template list takes the keyboard itself. Both close when the
+  // editor loses the focus or its window moves.
+
+  // Opens the completion list with Items (copied into PopupWindow's items unless they are those) at the
+  // completion start, which becomes the caret with SetStart. TakeKeys: the list answers the keys typed into
+  // the editor; a choice replaces what was typed since the completion start.
+  void ShowPopupList(const std::vector<WideString>& items, bool takeKeys, bool setStart);
+  // Closes an open completion list; Accepted inserts its current item.
+  void ClosePopupList(bool accepted);
+  bool PopupListVisible() const;
+  // The list's widget once it was first shown.
+  TEasyListBox* PopupList() const;
+  // Where completion started; the shell sets it before it runs the code-template command.
+  TPoint CompletionStart() const;
+  void SetCompletionStart(TPoint value);
+  // Inserts template Index of CodeTemplates in place of the selection as one undo step: its lines start at
+  // the caret's column, the rest of the line goes below them, and the caret takes the place of the first "|".
+  void InsertCodeTemplate(int index);
+  // A key that asks for a code-parameter hint; none by default.
+  TKeyStroke CodeParamShortCut() const { return FCodeParamShortCut; }
+  void SetCodeParamShortCut(TKeyStroke value) { FCodeParamShortCut = value; }
+  // Whether a typed character accepts the completion list's choice before it is typed (CodeParamChars).
+  virtual bool IsCodeParamChar(char16_t& key);
+  virtual bool IsCodeParamShortCut(TVirtualKey key, TShiftState shift);
+
+  // Shows the hint window with formatted Text below a client point; an empty text hides it.
+  void ShowHint(const WideString& text, TPoint clientPoint);
+  void HideHint();
+  bool HintVisible() const;
+  TEasyHintWindow* HintWindow() const;
+  // Stops the auto-completion and hint timers and hides the hint: typing and a mouse click do this.
+  void StopCompletionAndHint();
+  // The mouse rests at a client point while no mouse operation runs: over the mark of a collapsed block the
+  // hidden lines are shown in the hint after HintPause; anywhere else a pending or shown block hint goes.
+  void TrackCollapsedHint(TPoint clientPoint);
+  // For tests: whether the auto-completion and the collapsed-hint timers are running.
+  bool AutoCompletePending() const;
+  bool CollapsedHintPending() const;
+
+private:
+  TEasyEditorPopupState& PopupState();
+  // The popup decision for a typed character, before it is typed: whether it may start auto-completion.
+  // Stops the timers and hides the hint.
+  bool QueryCompletionChar(char16_t ch);
+  // After a typed character that may start auto-completion: completion starts at the caret after a pause.
+  void StartAutoComplete(char16_t ch);
+  void AutoCompleteTimerFired();
+  void CollapsedHintTimerFired();
+  // A key while a list that takes keys is open; true when it was dealt with here.
+  bool PopupKeyDown(TVirtualKey& key, TShiftState shift);
+  bool PopupKeyPress(const WideString& text);
+  // Items with the template index each stands for (Objects may be empty).
+  void ShowPopupItems(const std::vector<WideString>& items, std::vector<int> objects, bool takeKeys, bool setStart);
+  TEasyListBox& CompletionList();
+  void SizePopupList();
+  // Picks the item the typed prefix names; an item lookup handler may change the items.
+  void FilterPopupList();
+  WideString TypedPrefix() const;
+  void PopupListClosed(bool accepted);
+  void InsertPopupItem(const WideString& text);
+  // Selects the word at the caret for the template command, where it takes one.
+  void SelectTemplateWord();
+  // Whether the client point lies on the mark of a collapsed block; Pos is that mark's position.
+  bool CollapsedMarkAt(TPoint clientPoint, TPoint& pos);
+
+  TKeyStroke FCodeParamShortCut;
+  std::unique_ptr<TEasyEditorPopupState> FPopupState;
 };
 
 // The editor the program places on its sheets.

@@ -78,7 +78,7 @@ void TCustomEasyEdit::MouseDown(TEasyMouseButton button, TShiftState shift, int 
     FMouse.Operation = moWordSelecting;
     return;
   }
-  CancelPopupTimers();
+  StopCompletionAndHint();
   const TPoint before = EditSource().Caret();
   const bool inGutter = PointInGutter(x);
   if (Enabled() && (button != mbRight || HasOption(eoMoveOnRightClick))) {
@@ -142,6 +142,7 @@ void TCustomEasyEdit::MouseMove(TShiftState shift, int x, int y) {
   FMouse.Dragging = FMouse.Operation == moDragPending;
   if (FMouse.Operation != moNone)
     return;
+  TrackCollapsedHint({x, y});
   if (IsLinkAtPoint(x, y))
     SetMouseCursor(TEasyMouseCursor::Hand);
   else if (FMouse.Cursor == TEasyMouseCursor::Hand)
