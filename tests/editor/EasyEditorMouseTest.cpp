@@ -316,3 +316,25 @@ TEST(EasyEditorMouse, ClickOnTheCollapseButtonFoldsAndUnfoldsTheBlock) {
   EXPECT_TRUE(source.Lines().IsLineVisible(1));
   EXPECT_TRUE(reported.empty());
 }
+
+TEST(EasyEditorMouse, RestingOnACollapsedMarkAsksForItsHintAndAPressStopsIt) {
+  MouseEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  e.SetHintPause(60000);
+  e.SetSourceOptions(e.SourceOptions() | srAllowHiddenLines);
+  LoadPicture(e, u"if {\n  a;\n}");
+  e.Lines().SetLineLevel(1, 1);
+  e.Lines().SetLineInBlock(1, false);
+  e.Lines().SetLineExpanded(0, true);
+  e.Lines().SetLineCollapsed(0, true);
+  const QPoint onMark = t.At(5, 0);
+  t.Move(onMark);
+  EXPECT_TRUE(e.CollapsedHintPending());
+  t.Press(onMark);
+  EXPECT_FALSE(e.CollapsedHintPending());
+  t.Release(onMark);
+  // A double click on the mark opens the block.
+  QTest::mouseDClick(t.Viewport(), Qt::LeftButton, {}, onMark);
+  EXPECT_TRUE(e.Lines().IsLineExpanded(0));
+  EXPECT_TRUE(e.Lines().IsLineVisible(1));
+}
