@@ -27,6 +27,7 @@
 #include "platform/qt/FontDescription.h"
 #include "text/EasyEditSource.h"
 #include "text/EasyKeyMap.h"
+#include "text/EasySearchSettings.h"
 #include "text/EasyWrapList.h"
 
 class Canvas;
@@ -387,6 +388,30 @@ public:
   // The character painted for a formatting mark on Line; 0 paints none.
   virtual char16_t GetFormattingMark(int line, TEasyFormattingMark mark);
 
+  // Bracket highlight, incremental search and collapsed blocks
+
+  // The highlighted pair as (character index, line); (-1, -1) while none is.
+  TPoint HighlightedOpenBracket() const { return FBracketOpen; }
+  TPoint HighlightedCloseBracket() const { return FBracketClose; }
+  // True with eoHighlightBrackets when the character at the 1-based Column of Line is one of the pair.
+  bool IsHighlightedBracket(int column, int line) const;
+  bool IncrementalSearchActive() const { return FIncSearchActive; }
+  const WideString& IncrementalSearchText() const { return FIncSearchText; }
+  // Set while the search itself moves the caret, which then does not end it.
+  bool IncrementalSearchBusy() const { return FIncSearchBusy; }
+  // Adds Ch to the search text, or removes its last character; true when the new text was found. A
+  // character that is not found is not taken; emptied by Remove, the search text and its mark go.
+  bool IncrementalSearchStep(char16_t ch, bool remove);
+  // The next occurrence of the search text after (backward: before) the current match, round the text's
+  // end; false, with match and caret kept, when there is none.
+  bool IncrementalSearchNext();
+  // A head line's block is hidden or shown; a caret inside the hidden lines goes to the end of the head
+  // line. Only with srAllowHiddenLines.
+  void CollapseLine(int line);
+  void ExpandLine(int line);
+  // Collapses an expanded head, expands a collapsed one; other lines stay as they are.
+  void ToggleCollapsed(int line);
+
   // Selection
 
   const TEasySelection& Selection() const { return FView.Selection(); }
@@ -463,8 +488,10 @@ public:
   void GotoBookmarkCommand(TEasyCommandCode code);
   // Offers the code templates that match the word before the caret; one match is inserted at once.
   virtual void ShowCodeTemplates(TEasyCommandCode code);
-  virtual void JumpToMatchingBracket(TEasyCommandCode /*code*/) {}
-  virtual void StartIncrementalSearch(TEasyCommandCode /*code*/) {}
+  // Moves the caret onto the partner of the bracket at the caret; nothing elsewhere.
+  virtual void JumpToMatchingBracket(TEasyCommandCode code);
+  // Typed characters go to the search from now on, even in a read-only source (EasyEditorIncSearch.cpp).
+  virtual void StartIncrementalSearch(TEasyCommandCode code);
   // Moves the view a page and keeps the caret at its place in the window.
   void ScrollPage(bool up);
   // The column Enter indents to (ForTab false) or Tab moves to (true).
@@ -568,8 +595,10 @@ protected:
   // Sizes or offsets changed: in a paged view every page is laid out again on use, else the pages go.
   virtual void UpdateLayout();
   void SetReformatting(bool value) { FReformatting = value; }
-  virtual void EndIncrementalSearch() {}
-  virtual void RematchBrackets() {}
+  // Leaves incremental search (Esc, caret moves not its own, source changes) and removes its mark.
+  virtual void EndIncrementalSearch();
+  // Highlights the bracket pair around the caret (EasyEditorBrackets.cpp).
+  virtual void RematchBrackets();
   // The source's notification method.
   virtual void SourceNotification(TCustomEasyEditSource& sender, TEasySourceNotifyRec* record);
   virtual void DoSourceChanged(TEasyEditSourceStates states);
@@ -683,6 +712,18 @@ private:
   // A run of page moves keeps the caret's place in the window.
   bool FPaging = false;
   TPoint FPagePoint;
+  // The highlighted bracket pair, (character index, line).
+  TPoint FBracketOpen{-1, -1};
+  TPoint FBracketClose{-1, -1};
+  // Incremental search: its text and own settings, made on first use.
+  bool FIncSearchActive = false;
+  bool FIncSearchBusy = false;
+  WideString FIncSearchText;
+  std::unique_ptr<TEasySearchSettings> FIncSearchSettings;
+  // Repaints the highlighted pair's cells and forgets it.
+  void BracketHighlightOff();
+  // Shows the search text found at (1-based column, line): the mark, the selection, the caret at its start.
+  void ShowIncrementalMatch(TPoint found, int length);
   // Export: the exporter while one runs, and the attributes reused for every run.
   TCustomEasyExporter* FExporter = nullptr;
   std::unique_ptr<TCustomEasyEditorAttributes> FExportAttributes;

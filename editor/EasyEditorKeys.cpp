@@ -127,7 +127,15 @@ void TCustomEasyEdit::KeyPress(const WideString& text) {
   for (const char16_t ch : text)
     if (IsTypable(ch))
       typed += ch;
-  if (typed.empty() || ReadOnly())
+  if (typed.empty())
+    return;
+  // The search takes the characters, also from a read-only source.
+  if (FIncSearchActive) {
+    for (const char16_t ch : typed)
+      IncrementalSearchStep(ch, false);
+    return;
+  }
+  if (ReadOnly())
     return;
   FView.SetAutoCorrectChar(typed.back());
   const bool mayComplete = QueryCompletionChar(typed.back());
