@@ -282,7 +282,7 @@ bool TCustomEasyEdit::ExpandCollapsedAtPoint(int x, int y) {
   const int length = source.LineDisplayLength(pos.Y);
   if (pos.X < length || pos.X > length + markLength)
     return false;
-  Lines().SetLineExpanded(pos.Y, true);
+  ExpandLine(pos.Y);
   return true;
 }
 
@@ -315,12 +315,8 @@ int TCustomEasyEdit::GutterImageAt(int line, int x) {
 }
 
 void TCustomEasyEdit::GutterClick(int line, int index, TShiftState shift) {
-  TEasyStrings& lines = Lines();
   if (EditSource().HasOption(srAllowHiddenLines) && (index == 12 || index == 13)) {
-    if (lines.IsLineCollapsed(line))
-      lines.SetLineExpanded(line, true);
-    else if (lines.IsLineExpanded(line))
-      lines.SetLineCollapsed(line, true);
+    ToggleCollapsed(line);
     return;
   }
   if (OnGutterClick)
