@@ -5,7 +5,10 @@
 #include <QCursor>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,12 +23,45 @@ namespace {
 
 bool IsEmptyRect(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
+TShiftState MouseShift(const QMouseEvent& event) {
+  TShiftState shift = 0;
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  if (mods & Qt::ShiftModifier)
+    shift |= ssShift;
+  if (mods & Qt::AltModifier)
+    shift |= ssAlt;
+  if (mods & Qt::ControlModifier)
+    shift |= ssCtrl;
+  const Qt::MouseButtons buttons = event.buttons() | event.button();
+  if (buttons & Qt::LeftButton)
+    shift |= ssLeft;
+  if (buttons & Qt::RightButton)
+    shift |= ssRight;
+  if (buttons & Qt::MiddleButton)
+    shift |= ssMiddle;
+  return shift;
+}
+
+bool MouseButton(Qt::MouseButton button, TEasyMouseButton& result) {
+  switch (button) {
+  case Qt::LeftButton: result = mbLeft; return true;
+  case Qt::RightButton: result = mbRight; return true;
+  case Qt::MiddleButton: result = mbMiddle; return true;
+  default: return false;
+  }
+}
+
+// Text dragged out of an editor: only this program's controls could take it, and they refuse it.
+const QString EditorDragMimeType = QStringLiteral("application/x-azarod-editor-text");
+
 }  // namespace
 
 TEasyEditWidget::TEasyEditWidget(std::unique_ptr<TCustomEasyEdit> editor, QWidget* parent)
     : QAbstractScrollArea(parent), FEditor(editor ? std::move(editor) : std::make_unique<TEasyEdit>()) {
   setFocusPolicy(FEditor->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
   viewport()->setCursor(Qt::IBeamCursor);
+  // Moves without a button show the hand over links.
+  viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_InputMethodEnabled);
   resize(185, 89);
@@ -344,4 +380,64 @@ QVariant TEasyEditWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
   default:
     return QAbstractScrollArea::inputMethodQuery(query);
   }
+}
+
+void TEasyEditWidget::MouseCursorChanged() {
+  switch (FEditor->MouseCursor()) {
+  case TEasyMouseCursor::Default: viewport()->setCursor(Qt::IBeamCursor); break;
+  case TEasyMouseCursor::Hand: viewport()->setCursor(Qt::PointingHandCursor); break;
+  case TEasyMouseCursor::NoDrop: viewport()->setCursor(Qt::ForbiddenCursor); break;
+  case TEasyMouseCursor::Drag: viewport()->setCursor(Qt::DragMoveCursor); break;
+  }
+}
+
+void TEasyEditWidget::mousePressEvent(QMouseEvent* event) {
+  TEasyMouseButton button = mbLeft;
+  if (!MouseButton(event->button(), button)) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  FPressPoint = event->position().toPoint();
+  FEditor->MouseDown(button, MouseShift(*event), FPressPoint.x(), FPressPoint.y());
+  event->accept();
+}
+
+void TEasyEditWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    mousePressEvent(event);
+    return;
+  }
+  FPressPoint = event->position().toPoint();
+  FEditor->MouseDown(mbLeft, static_cast<TShiftState>(MouseShift(*event) | ssDouble), FPressPoint.x(),
+                     FPressPoint.y());
+  FEditor->DblClick(FPressPoint.x(), FPressPoint.y());
+  event->accept();
+}
+
+void TEasyEditWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  FEditor->MouseMove(MouseShift(*event), p.x(), p.y());
+  if (FEditor->LibraryDragPending() && (event->buttons() & Qt::LeftButton) &&
+      (p - FPressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+    auto* data = new QMimeData;
+    data->setData(EditorDragMimeType, QString::fromStdU16String(FEditor->SelText()).toUtf8());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+    // The drag took the button's release; the editor ends the press as the release would.
+    const QPoint end = viewport()->mapFromGlobal(QCursor::pos());
+    FEditor->MouseUp(mbLeft, 0, end.x(), end.y());
+  }
+  event->accept();
+}
+
+void TEasyEditWidget::mouseReleaseEvent(QMouseEvent* event) {
+  TEasyMouseButton button = mbLeft;
+  if (!MouseButton(event->button(), button)) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  FEditor->MouseUp(button, MouseShift(*event), p.x(), p.y());
+  event->accept();
 }

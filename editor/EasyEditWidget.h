@@ -28,6 +28,7 @@ public:
   void ScrollStateChanged() override;
   void CaretChanged() override;
   void FrameChanged() override;
+  void MouseCursorChanged() override;
   void RulersChanged() override;
   // The rulers above and left of the text; each null while its option is off.
   const TEasyEditRulers& Rulers() const { return *FRulers; }
@@ -45,6 +46,10 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 public:
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -65,6 +70,8 @@ private:
   bool FCaretOn = false;
   QTimer FBlinkTimer;
   std::unique_ptr<TEasyHintWindow> FScrollHint;
+  // Where the button went down, for the distance a drag of the text to other controls waits for.
+  QPoint FPressPoint;
   std::unique_ptr<TEasyEditRulers> FRulers;
 
 public:

@@ -20,6 +20,8 @@ public:
   virtual void CaretChanged() = 0;
   // The border or the scroll-bar style changed.
   virtual void FrameChanged() = 0;
+  // The editor wants another mouse cursor (MouseCursor).
+  virtual void MouseCursorChanged() {}
   // The ruler options or units changed: rulers are made, freed or set again.
   virtual void RulersChanged() {}
   // The widget whose client area the editor paints: the completion list and the hints are placed over it.

@@ -15,6 +15,7 @@
 #include "editor/EasyEditViewState.h"
 #include "editor/EasyEditWindow.h"
 #include "editor/EasyEditorGutter.h"
+#include "editor/EasyEditorMouse.h"
 #include "editor/EasyEditorOptions.h"
 #include "editor/EasyEditorOptionsOwner.h"
 #include "editor/EasyEditorTypes.h"
@@ -511,6 +512,60 @@ public:
   // The exporter of the export running now; null between exports.
   TCustomEasyExporter* CurrentExporter() const { return FExporter; }
 
+  // Block commands (EasyEditorBlocks.cpp). Each that changes text is one change of the source.
+
+  // The word at the caret, the caret's row (its line without word wrap), the caret line copied when nothing
+  // is selected.
+  void SelectWord();
+  void SelectRow();
+  void CopyLine();
+  // Indents the selected lines by the block indent (or the Tab command's own indent); Unindent removes up to
+  // as many leading blanks.
+  void IndentSelection(bool unindent);
+  // Indents or unindents by a tab, or by blanks up to the smart-tab column.
+  void TabSelection(bool untab);
+  // Code is ecUpperCaseBlock, ecLowerCaseBlock, ecToggleCaseBlock or ecCapitalizeBlock; one character at a
+  // time, so every line keeps its length.
+  void ChangeSelectionCase(TEasyCommandCode code);
+  // The same on the word at the caret; the caret stays.
+  void ChangeWordCase(TEasyCommandCode blockCode);
+  // Inserts a copy of the selection at the caret; the copy becomes the selection.
+  void CopyBlockToCaret();
+  // Puts the selected text at the caret, moving or copying it; false, with nothing changed, when the caret
+  // lies inside the selection.
+  virtual bool DropSelectionAtCaret(bool move);
+  // Replaces the selected lines by Transform's results and selects them; WholeLines takes the first line
+  // whole and keeps the selection's start on the same character. False when no line changed.
+  bool TransformSelectedLines(const std::function<WideString(const WideString&)>& transform, bool wholeLines,
+                              bool restoreCaret);
+
+  // Mouse (EasyEditorMouse.cpp). Points are client pixels; Shift carries ssDouble on the press that makes a
+  // double click.
+  void MouseDown(TEasyMouseButton button, TShiftState shift, int x, int y);
+  void MouseMove(TShiftState shift, int x, int y);
+  void MouseUp(TEasyMouseButton button, TShiftState shift, int x, int y);
+  // After the press of a double click: the gutter's double click.
+  void DblClick(int x, int y);
+  // Follows the mouse once while a mouse operation runs: what the auto-scroll timer does every 30 ms.
+  void MouseSelectionStep();
+  TEasyMouseOperation MouseOperation() const { return FMouse.Operation; }
+  TEasyMouseCursor MouseCursor() const { return FMouse.Cursor; }
+  // A press with Shift inside the selection waits for the mouse to move far enough to drag the text out.
+  bool LibraryDragPending() const { return FMouse.LibraryDrag; }
+  bool AutoScrolling() const { return FMouse.AutoScroll.isActive(); }
+  // Index is the gutter image under the mouse (12 and 13: the collapse buttons), -1 for none.
+  virtual void GutterClick(int line, int index, TShiftState shift);
+  virtual void GutterDblClick(int line, int index);
+
+  // Links (EasyEditorLinks.cpp): runs of the URL style in a text that highlights them.
+  virtual bool IsLinkAtPoint(int x, int y);
+  // The whole link around the point; empty when there is none.
+  WideString LinkAtPoint(int x, int y);
+  virtual void FollowLinkAtPoint(int x, int y);
+  // OnUrlJump first; unhandled, the desktop opens the address if it is a web, FTP, mail or file address.
+  // False when nothing was opened.
+  virtual bool FollowLink(const WideString& url);
+
 protected:
   // One run of characters of equal style, with the attributes the painter gives that style.
   virtual void ExportStyledText(TCustomEasyExporter& exporter, std::u16string_view text, int style);
@@ -672,6 +727,22 @@ private:
   // Export: the exporter while one runs, and the attributes reused for every run.
   TCustomEasyExporter* FExporter = nullptr;
   std::unique_ptr<TCustomEasyEditorAttributes> FExportAttributes;
+  // Indent of the Tab and Shift+Tab block commands while they run; empty otherwise.
+  WideString FBlockIndentOverride;
+  TEasyMouseTracking FMouse;
+  void InitMouse();
+  void SetMouseCursor(TEasyMouseCursor cursor);
+  bool PointInGutter(int x);
+  // The text position for a client point; above, below or left of the text it is one row or column beyond
+  // the view, so that the view scrolls there.
+  TPoint MouseTextPos(TPoint point, TEasyWrapPart& wrapPart);
+  void MoveCaretKeepingSelection(TPoint pos, TEasyWrapPart wrapPart);
+  void EndMouseOperation();
+  // A double click on the mark of a collapsed block opens it.
+  bool ExpandCollapsedAtPoint(int x, int y);
+  int GutterImageAt(int line, int x);
+  // Deletes the collapsed lines whose mark a stream selection reaches into.
+  void DeleteHiddenLinesInSelection(const TEasySelection& sel);
   // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
   void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
 

@@ -15,22 +15,23 @@ namespace {
 // block; other programs see the plain text only.
 const QString BlockMimeType = QStringLiteral("application/x-azarod-column-block");
 
+// Lines of the selection with LF between them; the platform gives other programs its own line ends.
+void PutOnClipboard(QString text, bool block) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  auto* data = new QMimeData;
+  data->setText(text);
+  if (block)
+    data->setData(BlockMimeType, text.toUtf8());
+  QApplication::clipboard()->setMimeData(data);
+}
+
 } // namespace
 
 void TCustomEasyEdit::CopyToClipboard() {
-  QClipboard* clipboard = QApplication::clipboard();
-  if (FView.HasSelection()) {
-    // Lines of the selection with LF between them; the platform gives other programs its own line ends.
-    QString text = QString::fromStdU16String(SelText());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    auto* data = new QMimeData;
-    data->setText(text);
-    if (FView.Selection().Mode == smBlock)
-      data->setData(BlockMimeType, text.toUtf8());
-    clipboard->setMimeData(data);
-  } else if (HasOption(eoForceCutCopy)) {
-    clipboard->clear();
-  }
+  if (FView.HasSelection())
+    PutOnClipboard(QString::fromStdU16String(SelText()), FView.Selection().Mode == smBlock);
+  else if (HasOption(eoForceCutCopy))
+    QApplication::clipboard()->clear();
   if (HasOption(eoDeselectOnCutCopy))
     Deselect();
 }
@@ -44,11 +45,9 @@ void TCustomEasyEdit::CutToClipboard() {
   // A read-only text keeps its selection, so nothing is copied as though it had been cut.
   if (EditSource().GetReadOnly())
     return;
-  CopyToClipboard();
-  if (FView.HasSelection())
-    DeleteSelection();
-  else
-    Deselect();
+  // Copied without the copy's own deselecting, which would leave nothing to delete.
+  PutOnClipboard(QString::fromStdU16String(SelText()), FView.Selection().Mode == smBlock);
+  DeleteSelection();
 }
 
 void TCustomEasyEdit::PasteFromClipboard() {
@@ -60,8 +59,13 @@ void TCustomEasyEdit::PasteFromClipboard() {
   const std::u16string text =
       !data ? std::u16string() : (block ? QString::fromUtf8(data->data(BlockMimeType)) : data->text()).toStdU16String();
   // CR LF, CR and LF all end a line; the document writes its own line break between them.
+  // A text that turns tabs into blanks gets blanks now, so that the caret lands behind what was pasted.
+  const bool expand = !source.KeepsTabs();
   TEasyStrings lines;
-  SplitTextLines(text, [&](std::u16string_view line) { lines.Add(WideString(line)); });
+  SplitTextLines(text, [&](std::u16string_view line) {
+    lines.Add(expand && line.find(u'\t') != std::u16string_view::npos ? source.TabStops().ExpandTabs(line)
+                                                                       : WideString(line));
+  });
   if (!text.empty() && (text.back() == u'\r' || text.back() == u'\n'))
     lines.Add(WideString());
   source.BeginChange(ckInsert);
@@ -80,12 +84,18 @@ void TCustomEasyEdit::InsertLines(const TEasyStrings& lines, TEasySelectionMode 
   if (count == 0)
     return;
   TCustomEasyEditSource& source = EditSource();
-  source.BeginChange(ckInsert);
+  // The inserted text stays selected through the source's reaction to the change.
+  FView.BeginKeep(TEasyEditViewState::kpSelection);
+  source.BeginChange(ckInsertLines);
+  source.BeginUpdate();
   const TPoint start = source.Caret();
   if (mode == smBlock) {
+    // Rows below the last line are reached for the time of the insertion only.
+    const TEasySourceOptions options = source.Options();
+    if (!source.HasOption(srBeyondEof))
+      source.SetOptions(options | srBeyondEof);
     int width = 0;
-    for (int i = 0; i < count; ++i) {
-      // Rows below the last line are added as the block reaches them.
+    for (int i = count - 1; i >= 0; --i) {
       while (source.Lines().GetCount() <= start.Y + i)
         source.InsertLine(source.Lines().GetCount(), WideString());
       const WideString& line = lines.GetRaw(i);
@@ -93,10 +103,34 @@ void TCustomEasyEdit::InsertLines(const TEasyStrings& lines, TEasySelectionMode 
       source.InsertText(line);
       width = std::max(width, static_cast<int>(line.size()));
     }
-    source.SetCaretPos(start.X, start.Y + count - 1);
-    if (width > 0 && BlockSelectionAllowed())
+    // A single line leaves the caret on the row below, as typing a line of a column would; never past the text.
+    if (count > 1)
+      source.SetCaretPos(start.X, start.Y + count - 1);
+    else if (start.Y + 1 < source.Lines().GetCount())
+      source.SetCaretPos(start.X, start.Y + 1);
+    else
+      source.SetCaretPoint(start);
+    if (count == 1)
+      SetSelection(start, {start.X + width, start.Y}, smStream);
+    else if (width > 0 && BlockSelectionAllowed())
       SetSelection(start, {start.X + width - (HasOption(eoReduceBlockSel) ? 0 : 1), start.Y + count - 1}, smBlock);
+    else
+      Deselect();
+    if (source.Options() != options)
+      source.SetOptions(options);
   } else {
+    // The caret goes behind each inserted piece, before the characters that followed the caret; counted in
+    // characters, so kept tabs in the text cannot put it elsewhere.
+    const int y = start.Y;
+    const int tail = y < source.Lines().GetCount()
+                         ? std::max(static_cast<int>(source.Lines().GetRaw(y).size()) - source.GetCaretTextPos(), 0)
+                         : 0;
+    const auto caretBeforeTail = [&] {
+      const int line = source.Caret().Y;
+      const WideString& text = source.Lines().GetRaw(line);
+      const int index = std::max(static_cast<int>(text.size()) - tail, 0);
+      source.SetCaretColumn(source.KeepsTabs() ? source.TabStops().CharPosToColumn(text, index) : index);
+    };
     for (int i = 0; i < count; ++i) {
       if (i > 0) {
         source.SplitLine();
@@ -104,9 +138,11 @@ void TCustomEasyEdit::InsertLines(const TEasyStrings& lines, TEasySelectionMode 
       }
       const WideString& line = lines.GetRaw(i);
       source.InsertText(line);
-      source.SetCaretColumn(source.Caret().X + static_cast<int>(line.size()));
+      caretBeforeTail();
     }
     SetSelection(start, source.Caret(), smStream);
   }
+  source.EndUpdate();
   source.EndChange();
+  FView.EndKeep(TEasyEditViewState::kpSelection);
 }

@@ -1,5 +1,5 @@
 // The editing commands at the caret: Backspace, Delete and the range deletions, Enter with auto-indent, Tab
-// with smart tab, undo and redo, the selection commands of the block handler, and word auto-correction.
+// with smart tab, undo and redo, and word auto-correction.
 // Each command is one change of the source, so one undo step.
 #include <algorithm>
 
@@ -242,40 +242,6 @@ void TCustomEasyEdit::ExtraCommand(TEasyCommandCode code) {
   if (code != ecSplitLine || source.GetReadOnly())
     return;
   source.SplitLine();
-}
-
-// Block editing commands other than the clipboard and the selection ones are not part of this editor.
-void TCustomEasyEdit::BlockCommand(TEasyCommandCode code) {
-  switch (code) {
-  case ecCopy:
-    CopyToClipboard();
-    break;
-  case ecCut:
-    CutToClipboard();
-    break;
-  case ecPaste:
-    PasteFromClipboard();
-    break;
-  case ecDeleteBlock:
-  case 41:
-    DeleteSelection();
-    break;
-  case ecMarkBlockBegin:
-  case ecMarkBlockEnd:
-    MarkBlock(code == ecMarkBlockBegin);
-    break;
-  case ecSelectLine:
-    SelectLine();
-    break;
-  case ecSelectAll:
-    SelectAll();
-    break;
-  case ecDeselect:
-    Deselect();
-    break;
-  default:
-    break;
-  }
 }
 
 void TCustomEasyEdit::AutoCorrectWord() {

@@ -296,6 +296,8 @@ void TCustomEasyEdit::DeleteSelection() {
     return;
   source.BeginChange(ckDeleteSelection);
   FView.ClearSelection();
+  if (sel.Mode == smStream)
+    DeleteHiddenLinesInSelection(sel);
   if (sel.Mode == smBlock) {
     const int width = sel.End.X - sel.Start.X + (HasOption(eoReduceBlockSel) ? 0 : 1);
     for (int line = sel.Start.Y; line <= sel.End.Y && line < source.Lines().GetCount(); ++line) {
@@ -324,4 +326,32 @@ void TCustomEasyEdit::DeleteSelection() {
   source.EndChange();
   InvalidateTextRange(sel.Start, sel.End, sel.Mode);
   SelectionChanged();
+}
+
+void TCustomEasyEdit::DeleteHiddenLinesInSelection(const TEasySelection& sel) {
+  TCustomEasyEditSource& source = EditSource();
+  TEasyStrings& lines = source.Lines();
+  const int head = sel.End.Y;
+  const int markLength = source.CollapsedMarkLength(head);
+  if (!source.HasOption(srAllowHiddenLines) || markLength == 0)
+    return;
+  // The selection reaches into the mark drawn for the collapsed lines: they go with it.
+  const int length = source.LineDisplayLength(head);
+  const int low = std::min(sel.Start.X, sel.End.X);
+  const int high = std::max(sel.Start.X, sel.End.X);
+  if (high <= length || low >= length + markLength)
+    return;
+  const int first = head + 1;
+  int last = first - 1;
+  while (last + 1 < lines.GetCount() && !lines.IsLineVisible(last + 1) &&
+         lines.GetLineLevel(last + 1) >= lines.GetLineLevel(first))
+    ++last;
+  // Each hidden line is joined to the head and cut off again, so the caret never enters the hidden lines,
+  // which would open the block.
+  for (int line = first; line <= last; ++line) {
+    source.SetCaretPos(length, head);
+    source.JoinLines();
+    source.SetCaretPos(length, head);
+    source.DeleteChars(EasyToEndOfText);
+  }
 }

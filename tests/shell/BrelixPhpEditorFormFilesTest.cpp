@@ -355,6 +355,21 @@ TEST_F(BrelixPhpEditorFormFiles, DroppedFilesOpenInDropOrderAndAnOpenOneAsksOnce
   EXPECT_EQ(Form->FilesPageControl()->ActivePageIndex(), 0) << "No switched to the open file";
 }
 
+// Files dropped over an editor go to the nearest window part that takes drops, the same one as around it:
+// the editor's own text drags never go through drag and drop.
+TEST_F(BrelixPhpEditorFormFiles, FilesDroppedOnAnEditorReachTheWindowsDropTarget) {
+  Form->OpenFile(WriteFile("page.php", "<?php\n"));
+  TEasyEditWidget* editor = nullptr;
+  for (auto* candidate : Form->findChildren<TEasyEditWidget*>())
+    if (&candidate->Editor() == Form->GetActiveEditor())
+      editor = candidate;
+  ASSERT_NE(editor, nullptr);
+  QWidget* target = editor->viewport();
+  while (target && !target->acceptDrops() && !target->isWindow())
+    target = target->parentWidget();
+  EXPECT_EQ(target, Form->PanelDockEditTab());
+}
+
 TEST_F(BrelixPhpEditorFormFiles, KeysTypedIntoASheetAreShownInTheStatusBarUndoneAndSaved) {
   const QString script = WriteFile("page.php", "<?php\r\necho 1;\r\n");
   Form->OpenFile(script);

@@ -1,0 +1,288 @@
+// The block commands: the selection as a whole is indented, re-cased, copied or moved to the caret, and the
+// word, row, line and whole text are selected. Every command that changes text is one change of the source,
+// so one undo step, and leaves the changed lines selected.
+#include <QChar>
+
+#include <algorithm>
+
+#include "editor/EasyEditor.h"
+#include "editor/EasySelStrings.h"
+
+namespace {
+
+// Keeps the selection through the source's reaction to the outermost change, which otherwise drops it.
+class TKeepSelection {
+public:
+  explicit TKeepSelection(TEasyEditViewState& view) : FView(view) { FView.BeginKeep(TEasyEditViewState::kpSelection); }
+  ~TKeepSelection() { FView.EndKeep(TEasyEditViewState::kpSelection); }
+  TKeepSelection(const TKeepSelection&) = delete;
+  TKeepSelection& operator=(const TKeepSelection&) = delete;
+
+private:
+  TEasyEditViewState& FView;
+};
+
+class TChange {
+public:
+  TChange(TCustomEasyEditSource& source, TEasyChangeKind kind) : FSource(source) { FSource.BeginChange(kind); }
+  ~TChange() { FSource.EndChange(); }
+  TChange(const TChange&) = delete;
+  TChange& operator=(const TChange&) = delete;
+
+private:
+  TCustomEasyEditSource& FSource;
+};
+
+// Case changes go character by character, so a text keeps its length ("ß" stays one character).
+char16_t UpperChar(char16_t ch) { return QChar(ch).toUpper().unicode(); }
+char16_t LowerChar(char16_t ch) { return QChar(ch).toLower().unicode(); }
+
+bool IsBlankOrControl(char16_t ch) { return ch <= u' '; }
+
+struct TBlockCommandEntry {
+  TEasyCommandCode Code;
+  void (*Run)(TCustomEasyEdit& editor);
+};
+
+// Codes not listed do nothing.
+const TBlockCommandEntry BlockCommands[] = {
+    {ecCopy, [](TCustomEasyEdit& e) { e.CopyToClipboard(); }},
+    {ecCut, [](TCustomEasyEdit& e) { e.CutToClipboard(); }},
+    {ecPaste, [](TCustomEasyEdit& e) { e.PasteFromClipboard(); }},
+    {ecDeleteBlock, [](TCustomEasyEdit& e) { e.DeleteSelection(); }},
+    {41, [](TCustomEasyEdit& e) { e.DeleteSelection(); }},
+    {ecMarkBlockBegin, [](TCustomEasyEdit& e) { e.MarkBlock(true); }},
+    {ecMarkBlockEnd, [](TCustomEasyEdit& e) { e.MarkBlock(false); }},
+    {ecCopyBlock, [](TCustomEasyEdit& e) { e.CopyBlockToCaret(); }},
+    {ecLowerCaseWord, [](TCustomEasyEdit& e) { e.ChangeWordCase(ecLowerCaseBlock); }},
+    {ecUpperCaseWord, [](TCustomEasyEdit& e) { e.ChangeWordCase(ecUpperCaseBlock); }},
+    {ecIndentBlock, [](TCustomEasyEdit& e) { e.IndentSelection(false); }},
+    {ecSelectLine, [](TCustomEasyEdit& e) { e.SelectLine(); }},
+    {ecUpperCaseBlock, [](TCustomEasyEdit& e) { e.ChangeSelectionCase(ecUpperCaseBlock); }},
+    {ecLowerCaseBlock, [](TCustomEasyEdit& e) { e.ChangeSelectionCase(ecLowerCaseBlock); }},
+    {ecUnindentBlock, [](TCustomEasyEdit& e) { e.IndentSelection(true); }},
+    {ecSelectWord, [](TCustomEasyEdit& e) { e.SelectWord(); }},
+    {ecMoveBlock, [](TCustomEasyEdit& e) { e.DropSelectionAtCaret(true); }},
+    {ecSelectAll, [](TCustomEasyEdit& e) { e.SelectAll(); }},
+    {ecToggleCaseBlock, [](TCustomEasyEdit& e) { e.ChangeSelectionCase(ecToggleCaseBlock); }},
+    {ecDeselect, [](TCustomEasyEdit& e) { e.Deselect(); }},
+    {ecCapitalizeBlock, [](TCustomEasyEdit& e) { e.ChangeSelectionCase(ecCapitalizeBlock); }},
+    {ecTabBlock, [](TCustomEasyEdit& e) { e.TabSelection(false); }},
+    {ecUntabBlock, [](TCustomEasyEdit& e) { e.TabSelection(true); }},
+    {ecSelectRow, [](TCustomEasyEdit& e) { e.SelectRow(); }},
+    {ecCopyLine, [](TCustomEasyEdit& e) { e.CopyLine(); }},
+};
+
+} // namespace
+
+void TCustomEasyEdit::BlockCommand(TEasyCommandCode code) {
+  for (const TBlockCommandEntry& entry : BlockCommands)
+    if (entry.Code == code) {
+      entry.Run(*this);
+      return;
+    }
+}
+
+bool TCustomEasyEdit::TransformSelectedLines(const std::function<WideString(const WideString&)>& transform,
+                                             bool wholeLines, bool restoreCaret) {
+  if (!FView.HasSelection() || EditSource().GetReadOnly())
+    return false;
+  TCustomEasyEditSource& source = EditSource();
+  TKeepSelection keep(FView);
+  TChange change(source, ckOther);
+  const TPoint caret = source.Caret();
+  TEasySelection sel = FView.Selection();
+  const int startColumn = sel.Start.X;
+  if (wholeLines) {
+    sel.Start.X = 0;
+    FView.SetSelection(sel);
+  }
+  TEasySelStrings& selected = SelStrings();
+  TEasyStrings lines;
+  bool changed = false;
+  int firstDelta = 0;
+  const int count = selected.GetCount();
+  for (int i = 0; i < count; ++i) {
+    const WideString before = selected.Get(i);
+    WideString after = transform(before);
+    changed = changed || after != before;
+    if (i == 0)
+      firstDelta = static_cast<int>(after.size()) - static_cast<int>(before.size());
+    lines.Add(std::move(after));
+  }
+  if (!changed) {
+    sel.Start.X = startColumn;
+    FView.SetSelection(sel);
+    return false;
+  }
+  DeleteSelection();
+  source.SetCaretPoint(sel.Start);
+  InsertLines(lines, sel.Mode);
+  if (wholeLines && FView.HasSelection()) {
+    const TEasySelection inserted = FView.Selection();
+    SetSelection({std::max(startColumn + firstDelta, 0), inserted.Start.Y}, inserted.End, inserted.Mode);
+  }
+  if (restoreCaret)
+    source.SetCaretPoint(caret);
+  return true;
+}
+
+void TCustomEasyEdit::IndentSelection(bool unindent) {
+  const WideString prefix = !FBlockIndentOverride.empty()
+                                ? FBlockIndentOverride
+                                : WideString(static_cast<std::size_t>(std::max(FBlockIndent, 0)), u' ');
+  if (!unindent) {
+    TransformSelectedLines([&](const WideString& line) { return line.empty() ? line : prefix + line; }, true, false);
+    return;
+  }
+  // Only blanks and control characters within the indent's width go; text is never cut.
+  const std::size_t width = prefix.size();
+  TransformSelectedLines(
+      [&](const WideString& line) {
+        std::size_t n = 0;
+        while (n < width && n < line.size() && IsBlankOrControl(line[n]))
+          ++n;
+        return line.substr(n);
+      },
+      true, false);
+}
+
+void TCustomEasyEdit::TabSelection(bool untab) {
+  TCustomEasyEditSource& source = EditSource();
+  if (source.HasOption(srUseTab)) {
+    FBlockIndentOverride = u"\t";
+  } else {
+    const int x = source.Caret().X;
+    FBlockIndentOverride = WideString(static_cast<std::size_t>(std::max(SmartTabColumn(true) - x, 0)), u' ');
+  }
+  IndentSelection(untab);
+  FBlockIndentOverride.clear();
+}
+
+void TCustomEasyEdit::ChangeSelectionCase(TEasyCommandCode code) {
+  const TCustomEasyEditSource& source = EditSource();
+  TransformSelectedLines(
+      [&](const WideString& line) {
+        WideString result = line;
+        switch (code) {
+        case ecUpperCaseBlock:
+          std::transform(result.begin(), result.end(), result.begin(), UpperChar);
+          break;
+        case ecLowerCaseBlock:
+          std::transform(result.begin(), result.end(), result.begin(), LowerChar);
+          break;
+        case ecToggleCaseBlock:
+          for (char16_t& ch : result) {
+            const char16_t upper = UpperChar(ch);
+            ch = upper != ch ? upper : LowerChar(ch);
+          }
+          break;
+        case ecCapitalizeBlock:
+          std::transform(result.begin(), result.end(), result.begin(), LowerChar);
+          for (int i = 0; i < static_cast<int>(result.size()); ++i)
+            if (!source.IsDelimiter(result, i) && (i == 0 || source.IsDelimiter(result, i - 1)))
+              result[static_cast<std::size_t>(i)] = UpperChar(result[static_cast<std::size_t>(i)]);
+          break;
+        default:
+          break;
+        }
+        return result;
+      },
+      false, true);
+}
+
+void TCustomEasyEdit::ChangeWordCase(TEasyCommandCode blockCode) {
+  TCustomEasyEditSource& source = EditSource();
+  if (source.GetReadOnly())
+    return;
+  TChange change(source, ckOther);
+  const TPoint caret = source.Caret();
+  SelectWord();
+  ChangeSelectionCase(blockCode);
+  Deselect();
+  source.SetCaretPoint(caret);
+}
+
+void TCustomEasyEdit::SelectWord() {
+  TCustomEasyEditSource& source = EditSource();
+  TPoint start;
+  TPoint end;
+  if (!source.GetWordBounds(source.Caret(), start, end, 0))
+    return;
+  {
+    TKeepSelection keep(FView);
+    source.SetCaretPoint(end);
+  }
+  SetSelection(start, end, smStream);
+}
+
+void TCustomEasyEdit::SelectRow() {
+  const TCustomEasyEditSource& source = EditSource();
+  const TPoint caret = source.Caret();
+  if (caret.Y >= source.Lines().GetCount())
+    return;
+  int first = 0;
+  int last = source.LineDisplayLength(caret.Y);
+  if ((FWordWrap || AlwaysWraps()) && FWrapList->Count() > 0) {
+    const int row = FWrapList->FindRow(caret, FView.CaretWrapPart() != 0);
+    if (row >= 0 && FWrapList->Row(row).Line == caret.Y) {
+      first = FWrapList->Row(row).StartCol;
+      if (FWrapList->Row(row).EndCol != WrapMaxCol)
+        last = std::min(last, FWrapList->Row(row).EndCol);
+    }
+  }
+  SetSelection({first, caret.Y}, {last, caret.Y}, smStream);
+}
+
+void TCustomEasyEdit::CopyLine() {
+  if (FView.HasSelection()) {
+    CopyToClipboard();
+    return;
+  }
+  SelectLine();
+  CopyToClipboard();
+  Deselect();
+}
+
+void TCustomEasyEdit::CopyBlockToCaret() {
+  if (!FView.HasSelection() || EditSource().GetReadOnly())
+    return;
+  TCustomEasyEditSource& source = EditSource();
+  TKeepSelection keep(FView);
+  TChange change(source, ckOther);
+  const TEasySelectionMode mode = FView.Selection().Mode;
+  TEasyStrings lines;
+  lines.Assign(SelStrings());
+  Deselect();
+  InsertLines(lines, mode);
+}
+
+bool TCustomEasyEdit::DropSelectionAtCaret(bool move) {
+  TCustomEasyEditSource& source = EditSource();
+  const TEasySelection sel = FView.Selection();
+  if (sel.Mode == smNone || IsInsideSelection(source.Caret()) || source.GetReadOnly())
+    return false;
+  TKeepSelection keep(FView);
+  TChange change(source, ckOther);
+  TEasyStrings lines;
+  lines.Assign(SelStrings());
+  TPoint target = source.Caret();
+  if (move) {
+    // Where the caret stands once the selection before it is gone.
+    if (sel.Mode == smBlock) {
+      const int width = sel.End.X - sel.Start.X + (HasOption(eoReduceBlockSel) ? 0 : 1);
+      if (target.Y >= sel.Start.Y && target.Y <= sel.End.Y && target.X >= sel.Start.X + width)
+        target.X -= width;
+    } else if (target.Y == sel.End.Y && target.X >= sel.End.X) {
+      target = {sel.Start.X + target.X - sel.End.X, sel.Start.Y};
+    } else if (target.Y > sel.End.Y) {
+      target.Y -= sel.End.Y - sel.Start.Y;
+    }
+    DeleteSelection();
+  } else {
+    Deselect();
+  }
+  source.SetCaretPoint(target);
+  InsertLines(lines, sel.Mode);
+  return true;
+}
