@@ -14,6 +14,7 @@
 #include "editor/EasyControlBackground.h"
 #include "editor/EasyEditViewState.h"
 #include "editor/EasyEditWindow.h"
+#include "editor/EasyEditorDialogs.h"
 #include "editor/EasyEditorGutter.h"
 #include "editor/EasyEditorOptions.h"
 #include "editor/EasyEditorOptionsOwner.h"
@@ -25,6 +26,7 @@
 #include "platform/qt/FontDescription.h"
 #include "text/EasyEditSource.h"
 #include "text/EasyKeyMap.h"
+#include "text/EasySearchSettings.h"
 #include "text/EasyWrapList.h"
 
 class Canvas;
@@ -445,9 +447,11 @@ public:
   virtual void UndoRedoCommand(TEasyCommandCode code);
   virtual void BlockCommand(TEasyCommandCode code);
   void ToggleCommand(TEasyCommandCode code);
-  // Find, replace, go to line and search again belong to the dialogs; the editor alone does nothing.
-  virtual void ExecuteDialogCommand(TEasyCommandCode /*code*/) {}
-  virtual void SearchAgain(TEasyCommandCode /*code*/) {}
+  // Find (26), replace (27), go to line (28) and their dialog-only codes: makes the dialog, runs it, acts on
+  // what it stored in the global search settings (EasyEditorFind.cpp).
+  virtual void ExecuteDialogCommand(TEasyCommandCode code);
+  // Repeats the last find or replace from the caret; code 27 always replaces.
+  virtual void SearchAgain(TEasyCommandCode code);
   void SetBookmarkCommand(TEasyCommandCode code);
   void GotoBookmarkCommand(TEasyCommandCode code);
   virtual void ShowCodeTemplates(TEasyCommandCode /*code*/) {}
@@ -459,6 +463,22 @@ public:
   int SmartTabColumn(bool forTab);
   // Replaces the word before the caret when OnWordAutoCorrect offers a correction.
   void AutoCorrectWord();
+  // Find and replace with the global search settings (EasyEditorFind.cpp). CreateDialog makes the form for
+  // a dialog code and tells whether it runs modally; true when a form was made.
+  virtual bool CreateDialog(TEasyCommandCode& code, QDialog*& form, bool& modal);
+  void Find();
+  void Replace();
+  void GotoLine();
+  // One search from the caret; true when found, with the match's length in characters.
+  bool FindText(int& length);
+  // Highlights a match (1-based column in the frame of the lines searched), selects it with
+  // eoSelectFoundText and puts the caret at its end (forward) or start (backward).
+  void ShowFoundText(TEasySearchScope scope, TEasySearchDirection direction, int length, TPoint position);
+  // One replace command: one replacement with its prompt, or all of them; Count receives how many.
+  bool ReplaceText(int& count);
+  TEasyBeforeCreateDialogEvent OnBeforeCreateDialog;
+  TEasyAfterCreateDialogEvent OnAfterCreateDialog;
+
   // Export of the coloured text through an exporter (EasyEditorExport.cpp). The source keeps its file name and
   // modified state throughout.
 
@@ -503,6 +523,8 @@ protected:
   virtual void UpdateLayout();
   void SetReformatting(bool value) { FReformatting = value; }
   virtual void EndIncrementalSearch() {}
+  // Search again while an incremental search runs: true when it searched the next occurrence.
+  virtual bool RepeatIncrementalSearch() { return false; }
   virtual void RematchBrackets() {}
   // The source's notification method.
   virtual void SourceNotification(TCustomEasyEditSource& sender, TEasySourceNotifyRec* record);
@@ -620,6 +642,11 @@ private:
   // Export: the exporter while one runs, and the attributes reused for every run.
   TCustomEasyExporter* FExporter = nullptr;
   std::unique_ptr<TCustomEasyEditorAttributes> FExportAttributes;
+  // Find and replace: one replacement with its prompt, the replace-all loop, and the groups an All answer
+  // keeps open until its command ends.
+  bool ReplaceOnce(int& count);
+  void ReplaceAllLoop(int& count);
+  int FReplaceAllGroups = 0;
   // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
   void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
 };
