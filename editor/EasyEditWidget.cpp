@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "editor/EasyEditorAccessible.h"
 #include "editor/EasyPainter.h"
 #include "platform/qt/KeyTranslation.h"
 #include "platform/qt/QPainterCanvas.h"
@@ -28,6 +29,7 @@ TEasyEditWidget::TEasyEditWidget(std::unique_ptr<TCustomEasyEdit> editor, QWidge
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_InputMethodEnabled);
+  InstallEasyEditAccessible();
   resize(185, 89);
   FrameChanged();
   FEditor->SetWindow(this);
@@ -137,6 +139,7 @@ void TEasyEditWidget::CaretChanged() {
   FCaretRect = rect;
   if (hasFocus())
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition);
+  NotifyEasyEditAccessible(*this);
   // A moved caret shows at once and starts a new blink.
   FCaretOn = !IsEmptyRect(rect);
   if (FCaretOn) {

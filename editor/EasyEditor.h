@@ -479,6 +479,26 @@ public:
   TEasyBeforeCreateDialogEvent OnBeforeCreateDialog;
   TEasyAfterCreateDialogEvent OnAfterCreateDialog;
 
+  // The edit-control interface (EasyEditorEditControl.cpp), as accessibility tools read and set the text.
+  // A character index counts every character of the lines before and LineBreakLength for each of their
+  // breaks (two, CR LF, as edit controls count), then the position's character in its line (through the
+  // tab stops where tabs are kept), at most the line's length.
+  int CharIndexOf(TPoint pos, int lineBreakLength = 2) const;
+  TPoint PosOfCharIndex(int index, int lineBreakLength = 2) const;
+  // The index of the first character of Line (-1: the caret line), and the line of an index.
+  int LineIndex(int line, int lineBreakLength = 2) const;
+  int LineFromChar(int index, int lineBreakLength = 2) const { return PosOfCharIndex(index, lineBreakLength).Y; }
+  // The selection's start and end indexes; both 0 without a selection.
+  void GetSel(int& start, int& end, int lineBreakLength = 2) const;
+  // Start 0 with end -1 selects everything; else the stream between the two indexes (in either order) is
+  // selected and the caret goes to End. Answers the selected length.
+  int SetSel(int start, int end, int lineBreakLength = 2);
+  // The text between two indexes with LineBreak between lines, read from the text without touching the
+  // selection; 0 to -1 is everything.
+  WideString GetTextRange(int start, int end, std::u16string_view lineBreak = u"\r\n") const;
+  // A line as stored, tabs included.
+  WideString GetLine(int line) const;
+
   // Export of the coloured text through an exporter (EasyEditorExport.cpp). The source keeps its file name and
   // modified state throughout.
 

@@ -1,0 +1,95 @@
+// The edit-control interface by character index, and the accessible text screen readers read through it.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+
+#include "editor/EasyEditWidget.h"
+#include "tests/editor/EditorPicture.h"
+
+TEST(EasyEditorEditControl, IndexesCountALineBreakAsTwo) {
+  TEasyEditWidget widget;
+  TCustomEasyEdit& e = widget.Editor();
+  LoadPicture(e, u"abc\nde|fgh\n\nxyz");
+  EXPECT_EQ(e.LineIndex(2), 12);
+  EXPECT_EQ(e.LineIndex(-1), 5);
+  EXPECT_EQ(e.CharIndexOf({2, 1}), 7);
+  // Positions and indexes go back and forth; an index inside a line break stands at the line's end.
+  struct TCase {
+    int Index;
+    TPoint Pos;
+  };
+  for (const TCase& c : {TCase{0, {0, 0}}, TCase{3, {3, 0}}, TCase{4, {3, 0}}, TCase{5, {0, 1}}, TCase{10, {5, 1}},
+                         TCase{12, {0, 2}}, TCase{14, {0, 3}}, TCase{17, {3, 3}}, TCase{99, {3, 3}}}) {
+    EXPECT_EQ(e.PosOfCharIndex(c.Index), c.Pos) << c.Index;
+    EXPECT_EQ(e.LineFromChar(c.Index), c.Pos.Y) << c.Index;
+  }
+  EXPECT_EQ(e.GetTextRange(0, -1), u"abc\r\ndefgh\r\n\r\nxyz");
+  EXPECT_EQ(e.GetTextRange(2, 7), u"c\r\nde");
+  EXPECT_EQ(e.GetTextRange(7, 2), u"c\r\nde");
+  EXPECT_EQ(e.GetLine(1), u"defgh");
+  EXPECT_EQ(e.GetLine(9), u"");
+
+  int start = -1;
+  int end = -1;
+  e.GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 0);
+  EXPECT_EQ(e.SetSel(0, -1), 17);
+  e.GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 17);
+  // Reversed indexes select the same stream, with the caret at the given end; -1 runs to the end.
+  EXPECT_EQ(e.SetSel(7, 2), 5);
+  EXPECT_EQ(Narrow(Picture(e)), "ab|[c\nde]fgh\n\nxyz");
+  EXPECT_EQ(e.SetSel(14, -1), 3);
+  EXPECT_EQ(Narrow(Picture(e)), "abc\ndefgh\n\n[xyz]|");
+  // Reading a range leaves the selection as it was.
+  const TEasySelection before = e.Selection();
+  EXPECT_EQ(e.GetTextRange(1, 3), u"bc");
+  EXPECT_EQ(e.Selection(), before);
+}
+
+TEST(EasyEditorEditControl, KeptTabsCountAsOneCharacter) {
+  TEasyEditWidget widget;
+  TCustomEasyEdit& e = widget.Editor();
+  e.SetSourceOptions(e.SourceOptions() | srLeaveTabs);
+  LoadPicture(e, u"x\n\tab");
+  ASSERT_EQ(e.GetLine(1), u"\tab");
+  const int tab = e.EditSource().TabStops().CharPosToColumn(u"\tab", 1);
+  EXPECT_EQ(e.CharIndexOf({tab, 1}), 4);
+  EXPECT_EQ(e.CharIndexOf({tab + 1, 1}), 5);
+  EXPECT_EQ(e.PosOfCharIndex(5), (TPoint{tab + 1, 1}));
+}
+
+TEST(EasyEditorEditControl, ScreenReadersReadTextCaretAndSelection) {
+  TEasyEditWidget widget;
+  widget.resize(400, 200);
+  widget.show();
+  TCustomEasyEdit& e = widget.Editor();
+  LoadPicture(e, u"first line\nsec|ond\nthird");
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+  QAccessibleTextInterface* text = accessible->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), 23);
+  EXPECT_EQ(text->text(0, 23), "first line\nsecond\nthird");
+  EXPECT_EQ(text->cursorPosition(), 14);
+  int start = 0;
+  int end = 0;
+  EXPECT_EQ(text->textAtOffset(14, QAccessible::LineBoundary, &start, &end), "second\n");
+  EXPECT_EQ(start, 11);
+  EXPECT_EQ(end, 18);
+
+  text->setSelection(0, 6, 13);
+  EXPECT_EQ(text->selectionCount(), 1);
+  text->selection(0, &start, &end);
+  EXPECT_EQ(start, 6);
+  EXPECT_EQ(end, 13);
+  EXPECT_EQ(Narrow(Picture(e)), "first [line\nse]|cond\nthird");
+  text->setCursorPosition(20);
+  EXPECT_EQ(e.CaretPos(), (TPoint{2, 2}));
+  EXPECT_EQ(text->selectionCount(), 0);
+  EXPECT_EQ(text->offsetAtPoint(text->characterRect(20).center()), 20);
+}
