@@ -311,14 +311,29 @@ QMenu* TBrelixPhpEditorForm::CreateSearchMenu() {
   auto* menu = new QMenu("&Search", this);
   menu->setObjectName("TBSearch");
   connect(menu, &QMenu::aboutToShow, this, [this] { TBSearchPopup(); });
-  menu->addAction(NotAvailable(NewItem("TBFind", "Find...")));
-  menu->addAction(NotAvailable(NewItem("TBReplace", "Replace...")));
-  menu->addAction(NotAvailable(NewItem("TBSearchAgain", "Search Again")));
+  // Find and Search Again show the edit page first, so that the match is seen.
+  const auto editorCommand = [this](const char* name, const QString& caption, bool editPage,
+                                    std::function<void(TCustomEasyEdit&)> run) {
+    QAction* item = NewItem(name, caption);
+    connect(item, &QAction::triggered, this, [this, editPage, run] {
+      if (!GetActiveSheet())
+        return;
+      if (editPage)
+        ChangePagesToEdit();
+      run(*FActiveEdit);
+    });
+    return item;
+  };
+  AddTo(menu, editorCommand("TBFind", "Find...", true, [](TCustomEasyEdit& e) { e.ExecuteDialogCommand(ecFind); }));
+  AddTo(menu, editorCommand("TBReplace", "Replace...", false,
+                            [](TCustomEasyEdit& e) { e.ExecuteDialogCommand(ecReplace); }));
+  AddTo(menu, editorCommand("TBSearchAgain", "Search Again", true, [](TCustomEasyEdit& e) { e.SearchAgain(ecFind); }));
   menu->addSeparator();
   QAction* fileSearch = AddTo(menu, NewItem("TBFileSearch", "File Search..."));
   connect(fileSearch, &QAction::triggered, this, [this] { TBFileSearchClick(this); });
   menu->addSeparator();
-  menu->addAction(NotAvailable(NewItem("TBGoToLine", "Go to Line Number...")));
+  AddTo(menu, editorCommand("TBGoToLine", "Go to Line Number...", false,
+                            [](TCustomEasyEdit& e) { e.ExecuteDialogCommand(ecGotoLine); }));
   menu->addAction(NotAvailable(NewItem("TBFindOpenBracket", "Find Opening Bracket {", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Up))));
   menu->addAction(NotAvailable(NewItem("TBFindCloseBracket", "Find Closing Bracket }", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Down))));
   return menu;
