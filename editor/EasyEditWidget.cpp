@@ -34,6 +34,8 @@ TEasyEditWidget::TEasyEditWidget(std::unique_ptr<TCustomEasyEdit> editor, QWidge
   FrameChanged();
   FEditor->SetWindow(this);
   FEditor->SetBounds(viewport()->width(), viewport()->height());
+  FRulers = std::make_unique<TEasyEditRulers>(*this, *viewport(), *FEditor);
+  RulersChanged();
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
           [this](int action) { ScrollBarAction(true, action); });
   connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
@@ -43,7 +45,10 @@ TEasyEditWidget::TEasyEditWidget(std::unique_ptr<TCustomEasyEdit> editor, QWidge
   connect(&FBlinkTimer, &QTimer::timeout, this, [this] { BlinkCaret(); });
 }
 
-TEasyEditWidget::~TEasyEditWidget() { FEditor->SetWindow(nullptr); }
+TEasyEditWidget::~TEasyEditWidget() {
+  FRulers.reset();
+  FEditor->SetWindow(nullptr);
+}
 
 TRect TEasyEditWidget::ClientRect() const { return {0, 0, viewport()->width(), viewport()->height()}; }
 
@@ -71,6 +76,17 @@ void TEasyEditWidget::ScrollStateChanged() {
   apply(verticalScrollBar(), FEditor->VertScrollInfo());
   apply(horizontalScrollBar(), FEditor->HorzScrollInfo());
   FUpdatingScrollBars = false;
+  if (FRulers)
+    FRulers->Follow();
+}
+
+void TEasyEditWidget::RulersChanged() {
+  if (!FRulers)
+    return;
+  FRulers->Sync();
+  // The rulers sit in the margins of the scroll area, so the editor's client is the text area alone.
+  setViewportMargins(FRulers->LeftRoom(), FRulers->TopRoom(), 0, 0);
+  FRulers->Follow();
 }
 
 void TEasyEditWidget::ScrollBarAction(bool vertical, int action) {
@@ -133,6 +149,9 @@ void TEasyEditWidget::ScrollBarReleased(bool vertical) {
 }
 
 void TEasyEditWidget::CaretChanged() {
+  // The rulers show the caret's page.
+  if (FRulers)
+    FRulers->Follow();
   const TRect rect = FEditor->CaretRect();
   if (!IsEmptyRect(FCaretRect))
     InvalidateRect(FCaretRect);
@@ -175,11 +194,14 @@ void TEasyEditWidget::paintEvent(QPaintEvent* event) {
     painter.fillRect(FCaretRect.Left, FCaretRect.Top, FCaretRect.Right - FCaretRect.Left,
                      FCaretRect.Bottom - FCaretRect.Top, Qt::white);
   }
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FRulers->PaintGuideLine(canvas);
 }
 
 void TEasyEditWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   FEditor->SetBounds(viewport()->width(), viewport()->height());
+  FRulers->Follow();
 }
 
 void TEasyEditWidget::focusInEvent(QFocusEvent* event) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "editor/EasyEditRulers.h"
 #include "editor/EasyEditWindow.h"
 #include "editor/EasyHint.h"
 #include "editor/EasyEditor.h"
@@ -27,6 +28,9 @@ public:
   void ScrollStateChanged() override;
   void CaretChanged() override;
   void FrameChanged() override;
+  void RulersChanged() override;
+  // The rulers above and left of the text; each null while its option is off.
+  const TEasyEditRulers& Rulers() const { return *FRulers; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -60,6 +64,7 @@ private:
   bool FCaretOn = false;
   QTimer FBlinkTimer;
   std::unique_ptr<TEasyHintWindow> FScrollHint;
+  std::unique_ptr<TEasyEditRulers> FRulers;
 
 public:
   // For tests: where the caret is painted and whether it is in its visible phase.

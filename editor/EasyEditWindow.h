@@ -18,4 +18,6 @@ public:
   virtual void CaretChanged() = 0;
   // The border or the scroll-bar style changed.
   virtual void FrameChanged() = 0;
+  // The ruler options or units changed: rulers are made, freed or set again.
+  virtual void RulersChanged() {}
 };

@@ -465,6 +465,8 @@ void TCustomEasyEdit::OptionChanged(TEasyOptionChange change) {
     break;
   case C::RulerOptions:
   case C::RulerUnits:
+    if (FWindow)
+      FWindow->RulersChanged();
     UpdateLayout();
     break;
   case C::Repaint:

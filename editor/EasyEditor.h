@@ -23,6 +23,7 @@
 #include "editor/EasyLineNumbers.h"
 #include "editor/EasyLineStyles.h"
 #include "editor/EasyPages.h"
+#include "editor/EasyRulerModel.h"
 #include "platform/qt/FontDescription.h"
 #include "text/EasyEditSource.h"
 #include "text/EasyKeyMap.h"
@@ -244,6 +245,12 @@ public:
   // The strips between the rulers and the text: where page layout starts its pages.
   int LeftOffset() const { return FRuler.LeftIndent(); }
   int TopOffset() const { return FRuler.TopIndent(); }
+  // Where the text of the current page (the caret's; the first outside paged views) lies along a ruler, in
+  // the client's pixels: the rulers follow it after scrolls, layout changes and caret moves.
+  TEasyRulerLayout RulerLayout(bool vertical);
+  // A margin or indent marker of a ruler was moved: the matching indent of every page the selection touches
+  // (or of the caret's page) follows, then all lines are wrapped again.
+  virtual void RulerChange(bool vertical, const TEasyRulerModel& ruler, const TEasyRulerItem& item);
   // Set while the wrap engine re-wraps lines; pages found meanwhile may not be laid out yet.
   bool Reformatting() const { return FReformatting; }
   // The width rows wrap at: the margin, the first page's text width, or the text area's width.

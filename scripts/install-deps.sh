@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openssl openssl
   poppler-utils fonts-dejavu-core fonts-liberation2 curl
-  xvfb xauth
+  xvfb xauth xdotool
   clang-14 libclang-rt-14-dev ccache
 )
 

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -13,17 +12,19 @@
 #include <QVBoxLayout>
 
 #include "editor/EasyEditWidget.h"
-#include "ftp/FtpOpenSave.h"
 #include "platform/core/LangStrings.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
+#include "shell/CodeExplorer.h"
+#include "shell/FunctionHelp.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/LCDate.h"
 #include "shell/MenuThemes.h"
 #include "shell/MainImages.h"
 #include "shell/PreviewBrowser.h"
 #include "shell/PreviewPane.h"
+#include "shell/ProjectsFrame.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverCheck.h"
 #include "shell/SheetParts.h"
@@ -58,6 +59,14 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
 }
 
 TBrelixPhpEditorForm::~TBrelixPhpEditorForm() {
+  // Background work stops before the widgets it reports to go: the projects pane joins its list worker, the
+  // code explorer waits for its scan.
+  delete FFunctionHelp;
+  delete FProjectsFrame;
+  FProjectsFrame = nullptr;
+  Hooks.RestartInspectorTimer = nullptr;
+  delete FCodeExplorer;
+  FCodeExplorer = nullptr;
   // A run still going at exit leaves no server and no temporary copy behind.
   FPreviewPane->Attach(nullptr);
   FPreview.reset();
@@ -208,18 +217,4 @@ void TBrelixPhpEditorForm::ShowSheetPopup(const QPoint& position) {
     FilesPageControlChange(FFilesPageControl);
   }
   FTBPopupSheet->popup(FFilesPageControl->mapToGlobal(position));
-}
-
-// The closing pass asks for every modified document; a cancelled question or a failed save keeps the
-// window and its remaining documents.
-void TBrelixPhpEditorForm::closeEvent(QCloseEvent* event) {
-  if (!CloseAllSheets(true)) {
-    event->ignore();
-    return;
-  }
-  if (OnClosing)
-    OnClosing();
-  // Upload copies are kept a few days in case an upload went wrong unnoticed.
-  DeleteOldFtpCopies();
-  QMainWindow::closeEvent(event);
 }

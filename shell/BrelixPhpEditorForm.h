@@ -31,6 +31,7 @@ class QTabWidget;
 class TCgiGateway;
 class TCodeExplorer;
 class TExplorerBar;
+class TFunctionHelp;
 class TEasyEditWidget;
 class TKwPhpHttpServer;
 class TPreviewBrowser;
@@ -281,6 +282,15 @@ public:
   // Fired when the window starts closing, before anything is torn down.
   std::function<void()> OnClosing;
 
+  // Life of the window
+
+  // The program's start-up steps once the window is built: the user's first projects file, the update
+  // reminder, the function hints and Help commands, the stored window state, and the window brought forward.
+  // Called once, before the window is first shown.
+  void FormCreate();
+  // The hints and Help commands; null until FormCreate.
+  TFunctionHelp* FunctionHelp() const { return FFunctionHelp; }
+
   // Menus, toolbars and views
 
   // Menu-opening handlers.
@@ -454,4 +464,15 @@ private:
   std::unique_ptr<TLCDate> FLCDate1;
   QSet<QAction*> FNotAvailable;
   QToolButton* FTBtnOpen = nullptr;
+  TFunctionHelp* FFunctionHelp = nullptr;
+  // Set while the close question runs: events are processed inside it, and a second close must wait.
+  bool FCloseQueryRunning = false;
+  // The window is past its close question and is going away.
+  bool FClosed = false;
+
+  void WireFunctionHelp();
+  // The close question: every modified document is asked about; false keeps the window.
+  bool FormCloseQuery();
+  // After a close that was not refused: the window goes out of reach and what it leaves behind is cleaned.
+  void FormClose();
 };

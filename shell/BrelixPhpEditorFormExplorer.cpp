@@ -40,6 +40,8 @@ void TBrelixPhpEditorForm::CreateExplorerBar() {
 
   // Hiding the bar empties the tree; showing it scans again after the pause.
   connect(Item("TBExplorerBar"), &QAction::toggled, this, [this](bool shown) {
+    if (!FCodeExplorer) // the window is going
+      return;
     if (shown)
       FCodeExplorer->RestartInspectorTimer();
     else

@@ -188,6 +188,7 @@ void TBrelixPhpEditorForm::CreateMenus() {
     if (visible && !FProjectsFrame) {
       FProjectsFrame = new TProjectsFrameForm(FProjectsDockablePanel);
       FProjectsDockablePanel->setWidget(FProjectsFrame);
+      FProjectsFrame->DoCreate();
     }
     // A hidden window hides its panels too; only the user's showing and hiding counts.
     if (isVisible())

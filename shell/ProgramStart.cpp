@@ -83,11 +83,15 @@ int RunProgram(int argc, char** argv) {
     RunParamsForm = &runParams;
     InstallFtpTransferHook(form);
     THandOverReceiver receiver(&form, instance);
-    receiver.OnOpenFiles = [&form](const QStringList& files) { form.OpenHandedOverFiles(files); };
+    receiver.OnOpenFiles = [&form](const QStringList& files) {
+      form.OpenHandedOverFiles(files);
+      LogHandOver(form);
+    };
     form.OnClosing = [&instance] {
       AppClosing = true;
       instance.Close();
     };
+    form.FormCreate();
     form.show();
     form.OpenCommandLine(request.Arguments);
     StartRunAndQuit(form);

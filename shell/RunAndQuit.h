@@ -1,11 +1,16 @@
-// A check of a whole start for scripted runs of the real program: with AZAROD_RUN_AND_QUIT set to a text, the
-// program runs its active document at once, prints the preview's page to standard output as soon as the page
-// holds that text, and closes its window. Nothing happens without the variable.
+// Checks of a whole start for scripted runs of the real program. Nothing happens without their variables.
+// - AZAROD_RUN_AND_QUIT set to a text: the program runs its active document at once, prints the preview's page
+//   to standard output as soon as the page holds that text, and closes its window.
+// - AZAROD_TEST_LOG set: what a script driving the window by keyboard cannot see is printed to standard output:
+//   every page the preview completes from the built-in server, and the active document after a hand-over.
 #pragma once
 
 class TBrelixPhpEditorForm;
 
 inline constexpr const char* RunAndQuitVariable = "AZAROD_RUN_AND_QUIT";
+inline constexpr const char* TestLogVariable = "AZAROD_TEST_LOG";
 
-// Arms the check when the variable is set; call once the window shows its documents.
+// Arms the checks whose variables are set; call once the window shows its documents.
 void StartRunAndQuit(TBrelixPhpEditorForm& form);
+// With AZAROD_TEST_LOG set: prints "handed over: " and the active document's name.
+void LogHandOver(const TBrelixPhpEditorForm& form);
