@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -347,4 +348,10 @@ QVariant TEasyEditWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
   default:
     return QAbstractScrollArea::inputMethodQuery(query);
   }
+}
+
+void TEasyEditWidget::wheelEvent(QWheelEvent* event) {
+  // The editor gathers partial notches of smooth wheels itself.
+  FEditor->MouseWheel(event->angleDelta().y(), QApplication::wheelScrollLines());
+  event->accept();
 }

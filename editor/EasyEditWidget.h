@@ -44,6 +44,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
 public:
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;

@@ -505,6 +505,9 @@ public:
   WideString GetTextRange(int start, int end, std::u16string_view lineBreak = u"\r\n") const;
   // A line as stored, tabs included.
   WideString GetLine(int line) const;
+  // A turn of the mouse wheel: Delta in eighths of a degree (120 a notch), gathered until a notch is full;
+  // each notch scrolls WheelLines rows (in page layout, rows of the line height).
+  void MouseWheel(int delta, int wheelLines);
 
   // Export of the coloured text through an exporter (EasyEditorExport.cpp). The source keeps its file name and
   // modified state throughout.

@@ -123,3 +123,28 @@ WideString TCustomEasyEdit::GetLine(int line) const {
   const TEasyStrings& lines = Lines();
   return line >= 0 && line < lines.GetCount() ? lines.GetRaw(line) : WideString();
 }
+
+void TCustomEasyEdit::MouseWheel(int delta, int wheelLines) {
+  constexpr int Notch = 120;
+  const int gathered = FView.WheelAccumulator() + delta;
+  const int steps = gathered / Notch;
+  if (steps == 0) {
+    FView.SetWheelAccumulator(static_cast<std::int16_t>(gathered));
+    return;
+  }
+  const int lines = std::max(wheelLines, 1);
+  int top = 0;
+  if (InPageLayout()) {
+    const int clientHeight = ClientRect().Bottom - ClientRect().Top;
+    const int maxTop = std::max(Pages().LayoutHeight() - clientHeight, 0);
+    top = std::clamp(TopLine() - lines * steps * LineHeight(), 0, maxTop);
+  } else {
+    top = std::min(TopLine() - lines * steps, MaxTopLine());
+  }
+  if (OnBeforeScroll)
+    OnBeforeScroll(*this, true, EasyScrollThumbPosition, top);
+  SetTopLine(top);
+  FView.SetWheelAccumulator(static_cast<std::int16_t>(gathered - steps * Notch));
+  if (OnScroll)
+    OnScroll(*this, true, EasyScrollThumbPosition);
+}

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QWheelEvent>
 
 #include "editor/EasyEditWidget.h"
 #include "tests/editor/EditorPicture.h"
@@ -92,4 +93,37 @@ TEST(EasyEditorEditControl, ScreenReadersReadTextCaretAndSelection) {
   EXPECT_EQ(e.CaretPos(), (TPoint{2, 2}));
   EXPECT_EQ(text->selectionCount(), 0);
   EXPECT_EQ(text->offsetAtPoint(text->characterRect(20).center()), 20);
+}
+
+// Half a notch scrolls nothing, the second half scrolls the wheel's lines; the view stops at the last line.
+TEST(EasyEditorEditControl, WheelGathersNotchesAndStopsAtTheEnd) {
+  TEasyEditWidget widget;
+  widget.resize(300, 120);
+  widget.show();
+  TCustomEasyEdit& e = widget.Editor();
+  std::u16string text;
+  for (int i = 0; i < 40; ++i)
+    text += u"line\n";
+  LoadPicture(e, text);
+  int scrolls = 0;
+  e.OnScroll = [&](TCustomEasyEdit&, bool vertical, int) { scrolls += vertical ? 1 : 0; };
+  e.MouseWheel(-60, 3);
+  EXPECT_EQ(e.TopLine(), 0);
+  EXPECT_EQ(scrolls, 0);
+  e.MouseWheel(-60, 3);
+  EXPECT_EQ(e.TopLine(), 3);
+  EXPECT_EQ(scrolls, 1);
+  e.MouseWheel(120, 0); // at least one line a notch
+  EXPECT_EQ(e.TopLine(), 2);
+  e.MouseWheel(-120 * 50, 3);
+  EXPECT_EQ(e.TopLine(), e.MaxTopLine());
+  e.MouseWheel(120 * 50, 3);
+  EXPECT_EQ(e.TopLine(), 0);
+
+  // Through the window's own wheel events.
+  const QPoint at(10, 10);
+  QWheelEvent wheel(at, widget.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget.viewport(), &wheel);
+  EXPECT_EQ(e.TopLine(), std::max(QApplication::wheelScrollLines(), 1));
 }
