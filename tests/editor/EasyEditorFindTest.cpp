@@ -134,8 +134,8 @@ TEST(EasyEditorFind, FindDialogTable) {
     const char16_t* Picture;
     TFindInput Input;
     TEasySelection Selection;
-    const char* Match;      // the highlighted match, "none" when nothing was found
-    const char* Box;        // the message shown, "" for none
+    const char* Match; // the highlighted match, "none" when nothing was found
+    const char* Box;   // the message shown, "" for none
   };
   const TCase cases[] = {
       {"[one] at the caret", u"|one two one\nOne tone one_two\ntwo one", {.Text = u"one"}, {}, "(0,0)-(3,0)", ""},
@@ -144,9 +144,10 @@ TEST(EasyEditorFind, FindDialogTable) {
        {}, "(0,0)-(3,0)", ""},
       {"backward reaching over the caret", u"one two o|ne\nOne tone one_two\ntwo one",
        {.Text = u"one", .Backward = true}, {}, "(8,0)-(11,0)", ""},
-      {"case sensitive", u"|one two one\nOne tone one_two\ntwo one", {.Text = u"One", .CaseSensitive = true}, {}, "(0,1)-(3,1)", ""},
-      {"whole words skip [t]one and one_two", u"one two one\nOne| tone one_two\ntwo one", {.Text = u"one", .WholeWords = true}, {},
-       "(4,2)-(7,2)", ""},
+      {"case sensitive", u"|one two one\nOne tone one_two\ntwo one",
+       {.Text = u"One", .CaseSensitive = true}, {}, "(0,1)-(3,1)", ""},
+      {"whole words skip [t]one and one_two", u"one two one\nOne| tone one_two\ntwo one",
+       {.Text = u"one", .WholeWords = true}, {}, "(4,2)-(7,2)", ""},
       {"mask", u"|one two one\nOne tone one_two\ntwo one", {.Text = u"t[a-z]+e", .Mask = true}, {}, "(4,1)-(8,1)", ""},
       {"entire scope starts at the top", u"one two one\nOne tone one_two\ntwo o|ne",
        {.Text = u"one", .EntireScope = true}, {}, "(0,0)-(3,0)", ""},
@@ -281,19 +282,24 @@ TEST(EasyEditorFind, ReplaceAllTable) {
     int Boxes;
   };
   const TCase cases[] = {
-      {"a by aa forward stops after the last old a", u"|a ba\naa", {.Text = u"a", .EntireScope = true, .ReplaceWith = u"aa"},
+      {"a by aa forward stops after the last old a", u"|a ba\naa",
+       {.Text = u"a", .EntireScope = true, .ReplaceWith = u"aa"},
        "aa baa\naaaa", 0},
-      {"a by aa backward", u"a ba\naa|", {.Text = u"a", .Backward = true, .EntireScope = true, .ReplaceWith = u"aa"}, "aa baa\naaaa", 0},
+      {"a by aa backward", u"a ba\naa|",
+       {.Text = u"a", .Backward = true, .EntireScope = true, .ReplaceWith = u"aa"}, "aa baa\naaaa", 0},
       {"empty replacement deletes", u"|xaxbx\nx", {.Text = u"x", .EntireScope = true, .ReplaceWith = u""}, "ab\n", 0},
       {"mask", u"|$a = $bc;\n$d", {.Text = u"\\$[a-z]+", .Mask = true, .EntireScope = true, .ReplaceWith = u"VAR"},
        "VAR = VAR;\nVAR", 0},
       {"line start mask", u"|one\n\nthree", {.Text = u"^", .Mask = true, .EntireScope = true, .ReplaceWith = u"// "},
        "// one\n// \n// three", 0},
-      {"empty matches end", u"|ab\nc", {.Text = u"x*", .Mask = true, .EntireScope = true, .ReplaceWith = u"-"}, nullptr, 0},
-      {"whole words only", u"|cat concat cat_\ncat", {.Text = u"cat", .WholeWords = true, .EntireScope = true, .ReplaceWith = u"dog"},
+      {"empty matches end", u"|ab\nc",
+       {.Text = u"x*", .Mask = true, .EntireScope = true, .ReplaceWith = u"-"}, nullptr, 0},
+      {"whole words only", u"|cat concat cat_\ncat",
+       {.Text = u"cat", .WholeWords = true, .EntireScope = true, .ReplaceWith = u"dog"},
        "dog concat cat_\ndog", 0},
       {"nothing found is reported once", u"|abc", {.Text = u"zz", .EntireScope = true, .ReplaceWith = u"y"}, "abc", 1},
-      {"only inside the selection", u"|a a a a\na a", {.Text = u"a", .Selected = true, .EntireScope = true, .ReplaceWith = u"b"},
+      {"only inside the selection", u"|a a a a\na a",
+       {.Text = u"a", .Selected = true, .EntireScope = true, .ReplaceWith = u"b"},
        "a b b a\na a", 0},
   };
   for (const TCase& c : cases) {
@@ -375,7 +381,8 @@ TEST(EasyEditorFind, MaskThatBacktracksWithoutEndIsStoppedWithAMessage) {
   LoadPicture(e, u"|" + std::u16string(10000, u'a') + u"\nab");
   t.FindThroughDialog({.Text = u"a*a*a*a*b", .Mask = true});
   EXPECT_EQ(MatchText(e), "none");
-  EXPECT_EQ(t.BoxTexts(), std::vector<std::string>{"Search stopped: the mask 'a*a*a*a*b' is too complex for this text"});
+  EXPECT_EQ(t.BoxTexts(),
+            std::vector<std::string>{"Search stopped: the mask 'a*a*a*a*b' is too complex for this text"});
   EXPECT_EQ(e.CaretPos(), (TPoint{0, 0}));
 }
 
