@@ -92,4 +92,36 @@ void BM_RepaintChangedRow(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintChangedRow)->Unit(benchmark::kMicrosecond);
 
+// With the bracket pair around the caret highlighted, over a document whose brackets are all known: a key costs
+// the brackets of the lines near the caret, not the document's. Key is typed, then Backspace.
+void KeysWithBracketHighlight(benchmark::State& state, int qtKey, const QString& text) {
+  Typing& t = TheEditor();
+  TCustomEasyEdit& e = t.widget.Editor();
+  e.SetOptions(e.Options() | eoHighlightBrackets);
+  e.EditSource().ParseToLine(e.Lines().GetCount() - 1);
+  for (auto _ : state) {
+    t.Key(qtKey, text);
+    t.Key(Qt::Key_Backspace, QString());
+  }
+  e.SetOptions(e.Options() & ~eoHighlightBrackets);
+  state.SetItemsProcessed(state.iterations() * 2); // keys
+}
+
+void BM_KeyWithBracketHighlight(benchmark::State& state) {
+  KeysWithBracketHighlight(state, Qt::Key_X, QStringLiteral("x"));
+}
+BENCHMARK(BM_KeyWithBracketHighlight)->Unit(benchmark::kMicrosecond);
+
+// An opening brace without a partner: every walk for a partner runs to the end of the lines looked at.
+void BM_KeyOpeningAnUnmatchedBraceWithBracketHighlight(benchmark::State& state) {
+  KeysWithBracketHighlight(state, Qt::Key_BraceLeft, QStringLiteral("{"));
+}
+BENCHMARK(BM_KeyOpeningAnUnmatchedBraceWithBracketHighlight)->Unit(benchmark::kMicrosecond);
+
+// A quote that opens a string: the lines below are coloured again as far as brackets are looked for.
+void BM_KeyChangingTheLineEndStateWithBracketHighlight(benchmark::State& state) {
+  KeysWithBracketHighlight(state, Qt::Key_QuoteDbl, QStringLiteral("\""));
+}
+BENCHMARK(BM_KeyChangingTheLineEndStateWithBracketHighlight)->Unit(benchmark::kMicrosecond);
+
 } // namespace

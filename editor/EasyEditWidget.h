@@ -31,6 +31,7 @@ public:
   void RulersChanged() override;
   // The rulers above and left of the text; each null while its option is off.
   const TEasyEditRulers& Rulers() const { return *FRulers; }
+  QWidget* ClientWidget() const override { return viewport(); }
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,8 @@
 
 #include "text/EasyTypes.h"
 
+class QWidget;
+
 class TEasyEditWindow {
 public:
   virtual ~TEasyEditWindow() = default;
@@ -20,4 +22,6 @@ public:
   virtual void FrameChanged() = 0;
   // The ruler options or units changed: rulers are made, freed or set again.
   virtual void RulersChanged() {}
+  // The widget whose client area the editor paints: the completion list and the hints are placed over it.
+  virtual QWidget* ClientWidget() const { return nullptr; }
 };

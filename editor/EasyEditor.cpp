@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/EasyEditorPopupState.h"
 #include "editor/EasyPainter.h"
 #include "editor/EasySelStrings.h"
 #include "platform/qt/SystemColors.h"
@@ -52,6 +53,9 @@ TCustomEasyEdit::~TCustomEasyEdit() {
 }
 
 void TCustomEasyEdit::SetWindow(TEasyEditWindow* window) {
+  // Popups float over the window they were opened in.
+  if (FPopupState && window != FWindow)
+    FPopupState->Detach();
   FWindow = window;
   if (window)
     UpdateScrollBars();

@@ -34,6 +34,9 @@ class Canvas;
 class TCustomEasyEdit;
 class TCustomEasyPainter;
 class TEasySelStrings;
+class TEasyEditorPopupState;
+class TEasyHintWindow;
+class TEasyListBox;
 
 using TEasyNotifyEvent = std::function<void(TCustomEasyEdit& sender)>;
 using TEasySourceChangedEvent = std::function<void(TCustomEasyEdit& sender, TEasyEditSourceStates state)>;
@@ -385,6 +388,30 @@ public:
   // The character painted for a formatting mark on Line; 0 paints none.
   virtual char16_t GetFormattingMark(int line, TEasyFormattingMark mark);
 
+  // Bracket highlight, incremental search and collapsed blocks
+
+  // The highlighted pair as (character index, line); (-1, -1) while none is.
+  TPoint HighlightedOpenBracket() const { return FBracketOpen; }
+  TPoint HighlightedCloseBracket() const { return FBracketClose; }
+  // True with eoHighlightBrackets when the character at the 1-based Column of Line is one of the pair.
+  bool IsHighlightedBracket(int column, int line) const;
+  bool IncrementalSearchActive() const { return FIncSearchActive; }
+  const WideString& IncrementalSearchText() const { return FIncSearchText; }
+  // Set while the search itself moves the caret, which then does not end it.
+  bool IncrementalSearchBusy() const { return FIncSearchBusy; }
+  // Adds Ch to the search text, or removes its last character; true when the new text was found. A
+  // character that is not found is not taken; emptied by Remove, the search text and its mark go.
+  bool IncrementalSearchStep(char16_t ch, bool remove);
+  // The next occurrence of the search text after (backward: before) the current match, round the text's
+  // end; false, with match and caret kept, when there is none.
+  bool IncrementalSearchNext();
+  // A head line's block is hidden or shown; a caret inside the hidden lines goes to the end of the head
+  // line. Only with srAllowHiddenLines.
+  void CollapseLine(int line);
+  void ExpandLine(int line);
+  // Collapses an expanded head, expands a collapsed one; other lines stay as they are.
+  void ToggleCollapsed(int line);
+
   // Selection
 
   const TEasySelection& Selection() const { return FView.Selection(); }
@@ -461,9 +488,12 @@ public:
   virtual void SearchAgain(TEasyCommandCode code);
   void SetBookmarkCommand(TEasyCommandCode code);
   void GotoBookmarkCommand(TEasyCommandCode code);
-  virtual void ShowCodeTemplates(TEasyCommandCode /*code*/) {}
-  virtual void JumpToMatchingBracket(TEasyCommandCode /*code*/) {}
-  virtual void StartIncrementalSearch(TEasyCommandCode /*code*/) {}
+  // Offers the code templates that match the word before the caret; one match is inserted at once.
+  virtual void ShowCodeTemplates(TEasyCommandCode code);
+  // Moves the caret onto the partner of the bracket at the caret; nothing elsewhere.
+  virtual void JumpToMatchingBracket(TEasyCommandCode code);
+  // Typed characters go to the search from now on, even in a read-only source (EasyEditorIncSearch.cpp).
+  virtual void StartIncrementalSearch(TEasyCommandCode code);
   // Moves the view a page and keeps the caret at its place in the window.
   void ScrollPage(bool up);
   // The column Enter indents to (ForTab false) or Tab moves to (true).
@@ -552,10 +582,12 @@ protected:
   // Sizes or offsets changed: in a paged view every page is laid out again on use, else the pages go.
   virtual void UpdateLayout();
   void SetReformatting(bool value) { FReformatting = value; }
-  virtual void EndIncrementalSearch() {}
+  // Leaves incremental search (Esc, caret moves not its own, source changes) and removes its mark.
+  virtual void EndIncrementalSearch();
+  // Highlights the bracket pair around the caret (EasyEditorBrackets.cpp).
+  virtual void RematchBrackets();
   // Search again while an incremental search runs: true when it searched the next occurrence.
-  virtual bool RepeatIncrementalSearch() { return false; }
-  virtual void RematchBrackets() {}
+  virtual bool RepeatIncrementalSearch();
   // The source's notification method.
   virtual void SourceNotification(TCustomEasyEditSource& sender, TEasySourceNotifyRec* record);
   virtual void DoSourceChanged(TEasyEditSourceStates states);
@@ -669,6 +701,18 @@ private:
   // A run of page moves keeps the caret's place in the window.
   bool FPaging = false;
   TPoint FPagePoint;
+  // The highlighted bracket pair, (character index, line).
+  TPoint FBracketOpen{-1, -1};
+  TPoint FBracketClose{-1, -1};
+  // Incremental search: its text and own settings, made on first use.
+  bool FIncSearchActive = false;
+  bool FIncSearchBusy = false;
+  WideString FIncSearchText;
+  std::unique_ptr<TEasySearchSettings> FIncSearchSettings;
+  // Repaints the highlighted pair's cells and forgets it.
+  void BracketHighlightOff();
+  // Shows the search text found at (1-based column, line): the mark, the selection, the caret at its start.
+  void ShowIncrementalMatch(TPoint found, int length);
   // Export: the exporter while one runs, and the attributes reused for every run.
   TCustomEasyExporter* FExporter = nullptr;
   std::unique_ptr<TCustomEasyEditorAttributes> FExportAttributes;
@@ -679,6 +723,77 @@ private:
   int FReplaceAllGroups = 0;
   // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
   void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
+
+public:
+  // Completion list, hints and code templates (EasyEditorCompletion.cpp, EasyEditorTemplates.cpp,
+  // EasyEditorHints.cpp). The editor keeps the keyboard while its completion list is open and hands the list
+  // the keys that move in it, choose and cancel; a template list takes the keyboard itself. Both close when the
+  // editor loses the focus or its window moves.
+
+  // Opens the completion list with Items (copied into PopupWindow's items unless they are those) at the
+  // completion start, which becomes the caret with SetStart. TakeKeys: the list answers the keys typed into
+  // the editor; a choice replaces what was typed since the completion start.
+  void ShowPopupList(const std::vector<WideString>& items, bool takeKeys, bool setStart);
+  // Closes an open completion list; Accepted inserts its current item.
+  void ClosePopupList(bool accepted);
+  bool PopupListVisible() const;
+  // The list's widget once it was first shown.
+  TEasyListBox* PopupList() const;
+  // Where completion started; the shell sets it before it runs the code-template command.
+  TPoint CompletionStart() const;
+  void SetCompletionStart(TPoint value);
+  // Inserts template Index of CodeTemplates in place of the selection as one undo step: its lines start at
+  // the caret's column, the rest of the line goes below them, and the caret takes the place of the first "|".
+  void InsertCodeTemplate(int index);
+  // A key that asks for a code-parameter hint; none by default.
+  TKeyStroke CodeParamShortCut() const { return FCodeParamShortCut; }
+  void SetCodeParamShortCut(TKeyStroke value) { FCodeParamShortCut = value; }
+  // Whether a typed character accepts the completion list's choice before it is typed (CodeParamChars).
+  virtual bool IsCodeParamChar(char16_t& key);
+  virtual bool IsCodeParamShortCut(TVirtualKey key, TShiftState shift);
+
+  // Shows the hint window with formatted Text below a client point; an empty text hides it.
+  void ShowHint(const WideString& text, TPoint clientPoint);
+  void HideHint();
+  bool HintVisible() const;
+  TEasyHintWindow* HintWindow() const;
+  // Stops the auto-completion and hint timers and hides the hint: typing and a mouse click do this.
+  void StopCompletionAndHint();
+  // The mouse rests at a client point while no mouse operation runs: over the mark of a collapsed block the
+  // hidden lines are shown in the hint after HintPause; anywhere else a pending or shown block hint goes.
+  void TrackCollapsedHint(TPoint clientPoint);
+  // For tests: whether the auto-completion and the collapsed-hint timers are running.
+  bool AutoCompletePending() const;
+  bool CollapsedHintPending() const;
+
+private:
+  TEasyEditorPopupState& PopupState();
+  // The popup decision for a typed character, before it is typed: whether it may start auto-completion.
+  // Stops the timers and hides the hint.
+  bool QueryCompletionChar(char16_t ch);
+  // After a typed character that may start auto-completion: completion starts at the caret after a pause.
+  void StartAutoComplete(char16_t ch);
+  void AutoCompleteTimerFired();
+  void CollapsedHintTimerFired();
+  // A key while a list that takes keys is open; true when it was dealt with here.
+  bool PopupKeyDown(TVirtualKey& key, TShiftState shift);
+  bool PopupKeyPress(const WideString& text);
+  // Items with the template index each stands for (Objects may be empty).
+  void ShowPopupItems(const std::vector<WideString>& items, std::vector<int> objects, bool takeKeys, bool setStart);
+  TEasyListBox& CompletionList();
+  void SizePopupList();
+  // Picks the item the typed prefix names; an item lookup handler may change the items.
+  void FilterPopupList();
+  WideString TypedPrefix() const;
+  void PopupListClosed(bool accepted);
+  void InsertPopupItem(const WideString& text);
+  // Selects the word at the caret for the template command, where it takes one.
+  void SelectTemplateWord();
+  // Whether the client point lies on the mark of a collapsed block; Pos is that mark's position.
+  bool CollapsedMarkAt(TPoint clientPoint, TPoint& pos);
+
+  TKeyStroke FCodeParamShortCut;
+  std::unique_ptr<TEasyEditorPopupState> FPopupState;
 };
 
 // The editor the program places on its sheets.

@@ -25,6 +25,10 @@ int CharIndex(const TCustomEasyEditSource& source, const WideString& text, int c
 } // namespace
 
 void TCustomEasyEdit::EditCommand(TEasyCommandCode code) {
+  if (code == ecBackspace && FIncSearchActive && !FIncSearchText.empty()) {
+    IncrementalSearchStep(0, true);
+    return;
+  }
   TCustomEasyEditSource& source = EditSource();
   if (source.GetReadOnly())
     return;
@@ -116,6 +120,11 @@ void TCustomEasyEdit::KeyCommand(TEasyCommandCode code) {
   const bool overwrite = OverwriteFlag();
   switch (code) {
   case ecReturn: {
+    // Enter accepts the match found so far instead of breaking the line there.
+    if (FIncSearchActive) {
+      EndIncrementalSearch();
+      return;
+    }
     if (source.GetReadOnly()) {
       MoveCaretBy(0, 1);
       source.SetCaretColumn(0);

@@ -435,3 +435,12 @@ void TCustomEasyEdit::ExecuteDialogCommand(TEasyCommandCode code) {
   default: break;
   }
 }
+
+bool TCustomEasyEdit::RepeatIncrementalSearch() {
+  if (!IncrementalSearchActive())
+    return false;
+  if (!IncrementalSearchNext() && GetSearchSettings().ShowNotFound)
+    ShowMessageBox(QApplication::activeWindow(), Printf("Search string '%1' not found", IncrementalSearchText()),
+                   QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+  return true;
+}

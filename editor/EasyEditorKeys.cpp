@@ -62,13 +62,11 @@ bool TCustomEasyEdit::TakesKey(TVirtualKey key, TShiftState shift) const {
 }
 
 void TCustomEasyEdit::KeyDown(TVirtualKey& key, TShiftState shift) {
-  if (OnCodeParamShortCut) {
-    bool isShortCut = false;
-    OnCodeParamShortCut(*this, key, shift, isShortCut);
-    if (isShortCut) {
-      key = vkNone;
-      return;
-    }
+  if (PopupKeyDown(key, shift))
+    return;
+  if (IsCodeParamShortCut(key, shift)) {
+    key = vkNone;
+    return;
   }
   FKeyHandled = false;
   if (key == vkTab || key == vkReturn)
@@ -120,6 +118,8 @@ void TCustomEasyEdit::KeyPress(const WideString& text) {
     FKeyHandled = false;
     return;
   }
+  if (PopupKeyPress(text))
+    return;
   if (FView.ChordState() != 0)
     return;
   WideString typed;
@@ -127,10 +127,21 @@ void TCustomEasyEdit::KeyPress(const WideString& text) {
   for (const char16_t ch : text)
     if (IsTypable(ch))
       typed += ch;
-  if (typed.empty() || ReadOnly())
+  if (typed.empty())
+    return;
+  // The search takes the characters, also from a read-only source.
+  if (FIncSearchActive) {
+    for (const char16_t ch : typed)
+      IncrementalSearchStep(ch, false);
+    return;
+  }
+  if (ReadOnly())
     return;
   FView.SetAutoCorrectChar(typed.back());
+  const bool mayComplete = QueryCompletionChar(typed.back());
   InsertTypedText(typed);
+  if (mayComplete)
+    StartAutoComplete(typed.back());
 }
 
 void TCustomEasyEdit::InsertTypedText(const WideString& text) {

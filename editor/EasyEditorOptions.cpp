@@ -180,6 +180,13 @@ void TEasyPopupWindow::SetStrings(std::vector<WideString> value) {
   FModified = true;
 }
 
+void TEasyPopupWindow::ClearItems() {
+  FStrings.clear();
+  FImageIndexes.clear();
+  FItemFlags.clear();
+  FModified = true;
+}
+
 int TEasyPopupWindow::ImageIndex(int item) const {
   return item >= 0 && item < static_cast<int>(FImageIndexes.size()) ? FImageIndexes[static_cast<std::size_t>(item)]
                                                                      : -1;

@@ -153,6 +153,8 @@ public:
   // The popup's items; replacing them sets Modified.
   const std::vector<WideString>& Strings() const { return FStrings; }
   void SetStrings(std::vector<WideString> value);
+  // Empties the items with their image indexes and flags; sets Modified.
+  void ClearItems();
   bool Modified() const { return FModified; }
   void SetModified(bool value) { FModified = value; }
   // Per-item image index, -1 outside what was set.

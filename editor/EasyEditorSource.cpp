@@ -194,8 +194,11 @@ void TCustomEasyEdit::ReactToStates(TCustomEasyEditSource& sender) {
   }
 
   DoSourceChanged(states);
-  if (states & (csPositionChanged | csEdit))
+  if (states & (csPositionChanged | csEdit)) {
+    if (HasOption(eoHighlightBrackets))
+      RematchBrackets();
     DoSelectionChanged();
+  }
 }
 
 void TCustomEasyEdit::ApplyParserColors(TCustomEasyEditSource& source) {

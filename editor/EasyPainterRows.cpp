@@ -19,7 +19,13 @@ constexpr int kMisspeltUnstyled = 0xFFFE;
 // The colour of the editor's font; the editor's font description carries none.
 constexpr TColor kFontColor = clWindowText;
 
-enum TRunFlag : std::uint8_t { rfSelected = 1, rfSearchMatch = 2, rfFormatMark = 4, rfCollapsedMark = 8 };
+enum TRunFlag : std::uint8_t {
+  rfSelected = 1,
+  rfSearchMatch = 2,
+  rfFormatMark = 4,
+  rfCollapsedMark = 8,
+  rfBracket = 16, // a highlighted bracket, framed
+};
 
 struct TRunKey {
   int Style = EasyNoStyle;
@@ -118,6 +124,7 @@ struct TEasyPainter::TLinePaint {
   int MatchStart = 0;
   int MatchEnd = 0;
   bool Highlighted = false; // the caret's line, marked with the divider's brush and pen
+  bool HasBracket = false;  // a highlighted bracket stands on the line
 };
 
 struct TEasyPainter::TRowSpan {
@@ -248,6 +255,7 @@ void TEasyPainter::PrepareLine(TLinePaint& paint, int line, bool eolMark, const 
                                           FOwner.HasOption(eoReduceBlockSel));
   if (FOwner.HasOption(eoEnableSearchHighlight))
     paint.HasMatch = SelectionColumns(view.SearchMatch(), line, paint.MatchStart, paint.MatchEnd);
+  paint.HasBracket = FOwner.HighlightedOpenBracket().Y == line || FOwner.HighlightedCloseBracket().Y == line;
   const TEasyLineDivider& divider = FOwner.LineDivider();
   paint.Highlighted = divider.HasOption(ldHighlightCurrentLine) && source.Caret().Y == line &&
                       (paint.Focused || divider.HasOption(ldAlwaysHighlight));
@@ -308,6 +316,8 @@ void TEasyPainter::PaintRuns(TLinePaint& paint, const TRowSpan& row, int firstCo
       key.Flags |= rfSelected;
     if (paint.HasMatch && InRange(column, paint.MatchStart, paint.MatchEnd))
       key.Flags |= rfSearchMatch;
+    if (paint.HasBracket && FOwner.IsHighlightedBracket(index + 1, paint.Line))
+      key.Flags |= rfBracket;
     if (InRange(column, paint.MarkStart, paint.MarkEnd))
       key.Flags |= rfCollapsedMark;
     else if (paint.HasFormatMarks && column < static_cast<int>(paint.Text->size()) &&
@@ -415,6 +425,10 @@ void TEasyPainter::PaintRun(TLinePaint& paint, const TRowSpan& row, int start, i
 
   if (flags & rfCollapsedMark) {
     canvas.SetBrush(ColorToQColor(FOwner.Colors().CollapseLineColor()));
+    canvas.FrameRect(RectFromEdges(rect.Left, rect.Top, rect.Right, rect.Bottom));
+  }
+  if (flags & rfBracket) {
+    canvas.SetBrush(ColorToQColor(color));
     canvas.FrameRect(RectFromEdges(rect.Left, rect.Top, rect.Right, rect.Bottom));
   }
   if (misspelt && FLiveSpell)

@@ -59,8 +59,12 @@ Qt::CursorShape CursorForEdges(TPopupEdges edges) {
 
 } // namespace
 
-TEasyPopup::TEasyPopup(QWidget* owner, bool sizeAble)
-    : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint), FSizeAble(sizeAble) {
+TEasyPopup::TEasyPopup(QWidget* owner, bool sizeAble, bool takeFocus)
+    : QFrame(owner, takeFocus ? Qt::Popup | Qt::FramelessWindowHint
+                              : Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      FSizeAble(sizeAble) {
+  if (!takeFocus)
+    setAttribute(Qt::WA_ShowWithoutActivating);
   setFrameStyle(sizeAble ? (QFrame::Panel | QFrame::Raised) : (QFrame::Box | QFrame::Plain));
   setLineWidth(PopupBorderWidth(sizeAble));
   auto* layout = new QVBoxLayout(this);
@@ -279,7 +283,7 @@ void TEasyPopup::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ShowPopupControl(QWidget* control, QWidget* anchor, int x, int y, TPopupCloseEvent closeHandler,
-                      bool closeOnSingleClick, bool sizeAble) {
+                      bool closeOnSingleClick, bool sizeAble, bool takeFocus) {
   if (ActivePopupSlot() || !control)
     return;
   // A closed popup that still waits for its deletion gives the control back now, so that it cannot take
@@ -288,7 +292,7 @@ void ShowPopupControl(QWidget* control, QWidget* anchor, int x, int y, TPopupClo
     previous->ReturnControl();
 
   const QSize controlSize = control->size();
-  auto* popup = new TEasyPopup(anchor ? anchor->window() : nullptr, sizeAble);
+  auto* popup = new TEasyPopup(anchor ? anchor->window() : nullptr, sizeAble, takeFocus);
   ActivePopupSlot() = popup;
   popup->FCloseHandler = std::move(closeHandler);
   popup->TakeControl(control, closeOnSingleClick);
@@ -302,7 +306,8 @@ void ShowPopupControl(QWidget* control, QWidget* anchor, int x, int y, TPopupClo
                                          popup->frameWidth(), ToTRect(workArea))));
   popup->FModalResult = mrNone;
   popup->FMeantVisible = true;
-  control->setFocus(Qt::PopupFocusReason);
+  if (takeFocus)
+    control->setFocus(Qt::PopupFocusReason);
   popup->show();
   popup->raise();
 }

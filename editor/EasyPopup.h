@@ -55,9 +55,9 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  friend void ShowPopupControl(QWidget*, QWidget*, int, int, TPopupCloseEvent, bool, bool);
+  friend void ShowPopupControl(QWidget*, QWidget*, int, int, TPopupCloseEvent, bool, bool, bool);
 
-  TEasyPopup(QWidget* owner, bool sizeAble);
+  TEasyPopup(QWidget* owner, bool sizeAble, bool takeFocus);
   void TakeControl(QWidget* control, bool closeOnSingleClick);
   // Puts the control back where it was; it no longer belongs to the popup.
   void ReturnControl();
@@ -93,9 +93,11 @@ private:
 
 // Shows control in a new popup at the point (x, y) of anchor's client area (of the screen without an
 // anchor). Nothing happens while a popup is active. With closeOnSingleClick a left click in the control
-// accepts; with sizeAble the popup has a sizing frame.
+// accepts; with sizeAble the popup has a sizing frame. Without takeFocus the popup floats over the anchor's
+// window without taking the keyboard or closing on a click outside: the anchor keeps the focus, hands the
+// control the keys meant for it and closes the popup itself.
 void ShowPopupControl(QWidget* control, QWidget* anchor, int x, int y, TPopupCloseEvent closeHandler,
-                      bool closeOnSingleClick, bool sizeAble);
+                      bool closeOnSingleClick, bool sizeAble, bool takeFocus = true);
 // Closes the active popup, when there is one, and deletes it at once.
 void ClosePopupControl(bool accepted);
 // The popup shown now, or nullptr.

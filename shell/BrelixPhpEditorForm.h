@@ -136,7 +136,7 @@ public:
   // "Error opening the <name> file."
   void ReportOpenError(const QString& fileName);
   // The command line: every argument longer than one character that is no switch is opened. Without any,
-  // an empty document is started.
+  // a new "PHP in HTML" document is started.
   void OpenCommandLine(const QStringList& arguments);
   // Files handed over by a later start: the existing ones are opened, the rest skipped without a word.
   void OpenHandedOverFiles(const QStringList& arguments);
@@ -475,4 +475,60 @@ private:
   bool FormCloseQuery();
   // After a close that was not refused: the window goes out of reach and what it leaves behind is cleaned.
   void FormClose();
+
+  // New files from templates, the template dialogs and the shell's own editing commands
+
+public:
+  // A new sheet with the kind's template file, its "|" marks taken out and the caret at the first, or with
+  // the built-in text and the caret at (column, line) when there is no file; unmodified, without undo.
+  TTabSheet* NewFromTemplate(const WideString& builtIn, int line, int kind, int column);
+  void TBNewPHPClick();
+  void TBNewHTMLClick();
+  // Also Ctrl+N, the New button and the document a start without files opens.
+  void TBPHPHTMLClick();
+  void TBPlainTextClick();
+  void TBXMLClick();
+  // The "Files Templates" dialog.
+  void TBEditFileTemClick();
+  // The "Code Templates" dialog for the active editor; OK stores the templates and every sheet reloads them.
+  void TBCodeTemplatesClick();
+  // The active editor's code-template command at the caret.
+  void TBInsertCodeTemplateClick();
+  // Replaces the active editor's selection with the text (or inserts it at the caret) as one undo step;
+  // nothing is selected afterwards.
+  void InsertHtml(const WideString& text);
+  // InsertHtml of the opening text, the selected text and the closing text.
+  void WrapSelection(const WideString& openText, const WideString& closeText);
+  // Asks for a colour and inserts its "#RRGGBB" code.
+  void TBItemColorClick();
+  // The selected HTML as a PHP print statement.
+  void TBHTMLtoPHPClick();
+  void RemoveIndentationMenuItemClick();
+  void TBUppercaseClick();
+  void TBLowercaseClick();
+  // The caret goes to the bracket that matches the one at the caret; it stays without a match.
+  void TBFindOpenBracketClick();
+  void TBFindCloseBracketClick();
+  // Block indent and unindent of a selection over more than one line.
+  void TBTabRightClick();
+  void TBTabLeftClick();
+  void TBFindClick();
+  void TBReplaceClick();
+  void TBGotoLineClick();
+  void TBSearchAgainClick();
+  // The Bookmarks menu: captions and states of the palette for the active document.
+  void BookmarksMenuPopup();
+  // Column 0 sets bookmark Number at the caret, or removes it where it is set; column 1 goes to it.
+  void BookmarkCellClick(int number, int column);
+  // The shell's own keys in a document editor, before the editor's bindings; true when one was taken.
+  bool HiddenEasyEditKeyDown(TCustomEasyEdit& editor, TVirtualKey key, TShiftState shift);
+
+private:
+  void AddNewFileItems(QMenu* fileMenu);
+  void AddEditingItems(QMenu* editMenu);
+  void CreateInsertionItems();
+  void FillBookmarksMenu(QMenu* menu);
+  void FillHtmlAndPhpToolbars();
+  // The active sheet's editor when it may be changed; null without sheets or when it is read-only.
+  TCustomEasyEdit* EditableActiveEditor() const;
 };

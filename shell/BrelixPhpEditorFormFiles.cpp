@@ -178,8 +178,7 @@ void TBrelixPhpEditorForm::OpenCommandLine(const QStringList& arguments) {
   // Only "-" starts a switch here: "/" starts every absolute path.
   const bool noDocument = arguments.isEmpty() || (arguments.size() == 1 && arguments[0].startsWith('-'));
   if (noDocument) {
-    ChangePagesToEdit();
-    NewSheet();
+    TBPHPHTMLClick();
   } else {
     for (const QString& argument : arguments)
       if (argument.size() > 1 && !argument.startsWith('-'))

@@ -35,6 +35,7 @@
 #include "shell/ShortCutKeys.h"
 #include "shell/UpdatesCheck.h"
 #include "shell/WindowState.h"
+#include "platform/qt/KeyTranslation.h"
 #include "platform/qt/ShellUtils.h"
 
 namespace {
@@ -139,7 +140,7 @@ void TBrelixPhpEditorForm::CreateMenus() {
   auto* bookmarks = new QMenu("Bookmarks", this);
   bookmarks->setObjectName("BookmarksMenu");
   menuBar()->addMenu(bookmarks);
-  NotAvailable(bookmarks->menuAction());
+  FillBookmarksMenu(bookmarks);
   menuBar()->addMenu(CreateHelpMenu());
   QAction* updatesRoot = NewItem("UpdatesCheckRoot", "Check for Updates");
   QFont bold = updatesRoot->font();
@@ -224,18 +225,7 @@ QMenu* TBrelixPhpEditorForm::CreateFileMenu() {
     UpdateFileMenuItems();
     TBFilePopup();
   });
-  auto* newFiles = menu->addMenu("New");
-  newFiles->setObjectName("TBNewFiles");
-  // Documents made from the file templates wait for the templates.
-  for (const char* caption : {"PHP in HTML", "PHP", "HTML"})
-    newFiles->addAction(NotAvailable(NewItem("", caption)));
-  QAction* plain = newFiles->addAction("Plain Text");
-  plain->setObjectName("TBNewPlainText");
-  connect(plain, &QAction::triggered, this, [this] { NewSheet(); });
-  newFiles->addAction(NotAvailable(NewItem("", "XML")));
-  newFiles->addSeparator();
-  newFiles->addAction(NotAvailable(NewItem("TBEditFileTemplates", "Edit File Templates...")));
-  menu->addAction(NotAvailable(NewItem("TBNewPHPm", "New \"PHP in HTML\" Page", QKeySequence(Qt::CTRL | Qt::Key_N))));
+  AddNewFileItems(menu);
   menu->addAction(FTBOpen);
   connect(AddTo(menu, NewItem("TBOpenFromFTP", "Open from FTP...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_O))),
           &QAction::triggered, this, [this] { TBOpenFTPClick(); });
@@ -269,24 +259,29 @@ QMenu* TBrelixPhpEditorForm::CreateEditMenu() {
   connect(menu, &QMenu::aboutToShow, this, [this] { TBEditPopup(); });
   QAction* undo = AddTo(menu, NewItem("TBUndo", "Undo"));
   connect(undo, &QAction::triggered, this, [this] {
+    ChangePagesToEdit();
     if (GetActiveSheet())
       FActiveEdit->EditSource().Undo();
   });
   QAction* redo = AddTo(menu, NewItem("TBRedo", "Redo"));
   connect(redo, &QAction::triggered, this, [this] {
+    ChangePagesToEdit();
     if (GetActiveSheet())
       FActiveEdit->EditSource().Redo();
   });
   menu->addSeparator();
   connect(AddTo(menu, NewItem("TBCut", "Cut")), &QAction::triggered, this, [this] {
+    ChangePagesToEdit();
     if (GetActiveSheet())
       FActiveEdit->CutToClipboard();
   });
   connect(AddTo(menu, NewItem("TBCopy", "Copy")), &QAction::triggered, this, [this] {
+    ChangePagesToEdit();
     if (GetActiveSheet())
       FActiveEdit->CopyToClipboard();
   });
   connect(AddTo(menu, NewItem("TBPaste", "Paste")), &QAction::triggered, this, [this] {
+    ChangePagesToEdit();
     if (GetActiveSheet())
       FActiveEdit->PasteFromClipboard();
   });
@@ -295,16 +290,7 @@ QMenu* TBrelixPhpEditorForm::CreateEditMenu() {
       FActiveEdit->SelectAll();
   });
   menu->addSeparator();
-  for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"TBUppercase", "Uppercase"}, {"TBLowercase", "Lowercase"}, {"TBCommentBlock", "Comment Block"}})
-    menu->addAction(NotAvailable(NewItem(name, caption)));
-  menu->addAction(NotAvailable(NewItem("TBRemoveIndent", "Remove Indentation", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_I))));
-  menu->addSeparator();
-  menu->addAction(NotAvailable(NewItem("TBInsertCodeTemplate", "Insert Code Template", QKeySequence(Qt::CTRL | Qt::Key_Space))));
-  menu->addAction(NotAvailable(NewItem("TBInsertFunction", "Insert Function", QKeySequence(Qt::CTRL | Qt::Key_Return))));
-  menu->addAction(NotAvailable(NewItem("TBInsertColor", "Insert Color Code...")));
-  menu->addAction(NotAvailable(NewItem("TBInsertSymbol", "Insert Symbol")));
-  menu->addAction(NotAvailable(NewItem("TBInsertFormElement", "Insert Form Element")));
+  AddEditingItems(menu);
   return menu;
 }
 
@@ -312,31 +298,20 @@ QMenu* TBrelixPhpEditorForm::CreateSearchMenu() {
   auto* menu = new QMenu("&Search", this);
   menu->setObjectName("TBSearch");
   connect(menu, &QMenu::aboutToShow, this, [this] { TBSearchPopup(); });
-  // Find and Search Again show the edit page first, so that the match is seen.
-  const auto editorCommand = [this](const char* name, const QString& caption, bool editPage,
-                                    std::function<void(TCustomEasyEdit&)> run) {
-    QAction* item = NewItem(name, caption);
-    connect(item, &QAction::triggered, this, [this, editPage, run] {
-      if (!GetActiveSheet())
-        return;
-      if (editPage)
-        ChangePagesToEdit();
-      run(*FActiveEdit);
-    });
-    return item;
-  };
-  AddTo(menu, editorCommand("TBFind", "Find...", true, [](TCustomEasyEdit& e) { e.ExecuteDialogCommand(ecFind); }));
-  AddTo(menu, editorCommand("TBReplace", "Replace...", false,
-                            [](TCustomEasyEdit& e) { e.ExecuteDialogCommand(ecReplace); }));
-  AddTo(menu, editorCommand("TBSearchAgain", "Search Again", true, [](TCustomEasyEdit& e) { e.SearchAgain(ecFind); }));
+  connect(AddTo(menu, NewItem("TBFind", "Find...")), &QAction::triggered, this, [this] { TBFindClick(); });
+  connect(AddTo(menu, NewItem("TBReplace", "Replace...")), &QAction::triggered, this, [this] { TBReplaceClick(); });
+  connect(AddTo(menu, NewItem("TBSearchAgain", "Search Again")), &QAction::triggered, this,
+          [this] { TBSearchAgainClick(); });
   menu->addSeparator();
   QAction* fileSearch = AddTo(menu, NewItem("TBFileSearch", "File Search..."));
   connect(fileSearch, &QAction::triggered, this, [this] { TBFileSearchClick(this); });
   menu->addSeparator();
-  AddTo(menu, editorCommand("TBGoToLine", "Go to Line Number...", false,
-                            [](TCustomEasyEdit& e) { e.ExecuteDialogCommand(ecGotoLine); }));
-  menu->addAction(NotAvailable(NewItem("TBFindOpenBracket", "Find Opening Bracket {", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Up))));
-  menu->addAction(NotAvailable(NewItem("TBFindCloseBracket", "Find Closing Bracket }", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Down))));
+  connect(AddTo(menu, NewItem("TBGoToLine", "Go to Line Number...")), &QAction::triggered, this,
+          [this] { TBGotoLineClick(); });
+  connect(AddTo(menu, NewItem("TBFindOpenBracket", "Find Opening Bracket {", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Up))),
+          &QAction::triggered, this, [this] { TBFindOpenBracketClick(); });
+  connect(AddTo(menu, NewItem("TBFindCloseBracket", "Find Closing Bracket }", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Down))),
+          &QAction::triggered, this, [this] { TBFindCloseBracketClick(); });
   return menu;
 }
 
@@ -378,7 +353,8 @@ QMenu* TBrelixPhpEditorForm::CreateViewMenu() {
   connect(FTBWordWrap, &QAction::triggered, this, [this] { TBWordWrapClick(); });
   connect(FTBXShowLineNumbers, &QAction::triggered, this, [this] { TBXShowLineNumbersClick(); });
   menu->addSeparator();
-  menu->addAction(NotAvailable(NewItem("TBCustomizeCodeTemplates", "Customize Code Templates...")));
+  connect(AddTo(menu, NewItem("TBCustomizeCodeTemplates", "Customize Code Templates...")), &QAction::triggered, this,
+          [this] { TBCodeTemplatesClick(); });
   menu->addAction(NewItem("TBEditorOptions", "Editor Options..."));
   return menu;
 }
@@ -474,7 +450,7 @@ void TBrelixPhpEditorForm::CreateToolbars() {
     Toolbar(toolbar)->addAction(item);
     return item;
   };
-  auto* newButton = button("T2FileToolbar", Item("TBNewPlainText"), "TBtnNew", "New (Ctrl+N)", QStyle::SP_FileIcon);
+  auto* newButton = button("T2FileToolbar", Item("TBNewPHPm"), "TBtnNew", "New (Ctrl+N)", QStyle::SP_FileIcon);
   newButton->setMenu(findChild<QMenu*>("TBNewFiles"));
   auto* open = button("T2FileToolbar", FTBOpen, "TBtnOpen", "Open (Ctrl+O)", QStyle::SP_DialogOpenButton);
   open->setMenu(FTBReopen);
@@ -507,6 +483,7 @@ void TBrelixPhpEditorForm::CreateToolbars() {
     Item("TBExplorerBar")->toggle();
     TBExplorerBarClick();
   });
+  FillHtmlAndPhpToolbars();
 }
 
 // --- Shortcuts and keys
@@ -543,6 +520,14 @@ bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
   }
   const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) {
+    if (TEasyEditWidget* editor = FilteredEditor(watched)) {
+      const TKeyStroke stroke = TranslateKeyEvent(*static_cast<QKeyEvent*>(event));
+      if (HiddenEasyEditKeyDown(editor->Editor(), stroke.Key, stroke.Shift))
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu)
     return QMainWindow::eventFilter(watched, event);
   TEasyEditWidget* editor = FilteredEditor(watched);
@@ -580,6 +565,14 @@ TDocumentState TBrelixPhpEditorForm::CurrentDocumentState() const {
   state.CanUndo = source.CanUndo();
   state.CanRedo = source.CanRedo();
   state.HasSelection = FActiveEdit->HasSelection();
+  if (state.HasSelection) {
+    // Worked out from the corners: the selected text itself may be the whole document.
+    const TEasySelection& selection = FActiveEdit->Selection();
+    state.SelectionSpansLines = selection.Start.Y != selection.End.Y;
+    state.SelectedTextNotEmpty = state.SelectionSpansLines ||
+                                 std::min(selection.Start.X, selection.End.X) <
+                                     source.LineDisplayLength(selection.Start.Y);
+  }
   const TPoint caret = FActiveEdit->CaretPos();
   if (caret.Y >= 0 && caret.Y < source.Lines().GetCount())
     state.CaretChar = CharAtCaret(source.Lines().Get(caret.Y), caret.X);

@@ -18,6 +18,7 @@
 #include "platform/core/Paths.h"
 #include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
+#include "shell/DocumentFiles.h"
 #include "shell/EditorConfig.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/ProgramStart.h"
@@ -62,6 +63,12 @@ TTabSheet* TBrelixPhpEditorForm::NewSheet() {
   LoadCodeTemplates(editor);
   editor.OnSourceChanged = [this](TCustomEasyEdit& sender, TEasyEditSourceStates states) {
     HiddenEasyEditSourceChanged(&sender, states);
+  };
+  // Cut, Copy and the buttons that need a selection follow it.
+  editor.OnSelectionChanged = [this](TCustomEasyEdit&) {
+    TBEditPopup();
+    if (Hooks.UpdateToolbarStates)
+      Hooks.UpdateToolbarStates();
   };
   editor.SetAutoCorrectDelims(SheetAutoCorrectDelims);
   sheet->SetImageIndex(tiPlain);
@@ -121,8 +128,9 @@ void TBrelixPhpEditorForm::LoadCodeTemplates(TCustomEasyEdit& editor) {
   try {
     editor.CodeTemplates().LoadFromFile(fileName);
   } catch (const std::exception& error) {
-    // The document opens all the same, without templates.
-    ShowMessageBox(this, QString::fromUtf8(error.what()), QString::fromUtf8(AppTitle), MB_OK | MB_ICONERROR);
+    // The editor keeps the templates it had.
+    ShowMessageBox(this, OpenErrorText(QString::fromStdString(fileName), QString::fromUtf8(error.what())),
+                   QString::fromUtf8(AppTitle), MB_OK | MB_ICONERROR);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/LangStrings.h"
 #include "platform/core/SafeFile.h"
 #include "text/EasyTextEncoding.h"
 
@@ -82,6 +83,14 @@ bool CreateBackupFile(const std::string& fileName) {
 
 QString SaveErrorText(const QString& fileName, const QString& reason) {
   QString text = "Cannot save the file to " + fileName;
+  if (!reason.isEmpty())
+    text += "\n" + reason;
+  return text;
+}
+
+QString OpenErrorText(const QString& fileName, const QString& reason) {
+  QString text = QString::fromStdString(GetLangString("const_CanNotOpenFile", "Error opening the %s file."));
+  text.replace("%s", fileName);
   if (!reason.isEmpty())
     text += "\n" + reason;
   return text;

@@ -41,6 +41,8 @@ bool CreateBackupFile(const std::string& fileName);
 
 // "Cannot save the file to <name>", then on its own line why.
 QString SaveErrorText(const QString& fileName, const QString& reason);
+// "Error opening the <name> file.", then on its own line why.
+QString OpenErrorText(const QString& fileName, const QString& reason);
 
 // The Open dialog's seven filter entries and the Save dialog's three.
 std::vector<TFileDialogFilter> OpenDialogFilters();

@@ -28,10 +28,12 @@ int TEasyBracketsList::IndexOfPos(TPoint pos) const {
   return lo;
 }
 
-bool TEasyBracketsList::FindClosing(TPoint& pos) const {
+bool TEasyBracketsList::FindClosing(TPoint& pos, int lastLine) const {
   int depth = 1;
   for (int i = IndexOfPos(pos); i < Count(); ++i) {
     const TEasyBracketItem& item = *Items(i);
+    if (item.Y > lastLine)
+      return false;
     depth += item.IsOpen ? 1 : -1;
     if (depth == 0) {
       pos = {item.X, item.Y};

@@ -22,8 +22,9 @@ public:
   void AddBracket(int x, int y, bool isOpen);
   // Index of the first item at or after pos; Count() when none.
   int IndexOfPos(TPoint pos) const;
-  // From pos just after an opening bracket: the closing item that brings the nesting back to 0.
-  bool FindClosing(TPoint& pos) const;
+  // From pos just after an opening bracket: the closing item that brings the nesting back to 0. Items below
+  // lastLine are not looked at, so a caller can bound the walk.
+  bool FindClosing(TPoint& pos, int lastLine = 0x7FFFFFFF) const;
   const TEasyBracketItem& Bracket(int index) const { return *Items(index); }
 
   // Drops the items of lines first .. last.

@@ -344,7 +344,8 @@ void TCustomEasyEditSource::MoveCaret(int dx, int dy) {
   if (dy != 0 && !Undoing())
     TrimTrailingBlanks(!HasOption(srBeyondEol));
   ApplyCaretMove(dx, dy);
-  if (FAbsoluteCaretMove && !FLines->IsLineVisible(FCaret.Y))
+  // Undo puts the caret back where it was, which shows the line it was on.
+  if ((FAbsoluteCaretMove || Undoing()) && !FLines->IsLineVisible(FCaret.Y))
     FLines->ExpandAbove(FCaret.Y);
 }
 

@@ -23,6 +23,9 @@
 #include "shell/KwPgCtrl.h"
 #include "shell/SheetParts.h"
 #include "shell/SheetRules.h"
+#include "platform/core/Registry.h"
+#include "run/RunOptions.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -136,6 +139,7 @@ TEST_F(BrelixPhpEditorFormFiles, TheOpenDialogOpensEveryChosenFileInItsOrder) {
   const QString a = WriteFile("a.php", "a");
   const QString b = WriteFile("b.txt", "b");
   Form->SetOpenDialogInitialDir("/srv/www");
+  RegWriteString(HKEY_CURRENT_USER, RunOptionsRegKey, "HTTPPort", testsupport::FreePort().toStdString()); // the Run page starts the server
   Form->PageControlEx()->setCurrentIndex(1);
   Seams.FileDialogAnswers = {{b, a}};
   Form->TBOpenClick();

@@ -46,8 +46,8 @@ TEST_F(BrelixPhpEditorFormMenus, DocumentCommandsFollowTheSheets) {
   EXPECT_TRUE(Item("TBPrint")->isEnabled());
   EXPECT_TRUE(Item("TBExport")->isEnabled());
   // Commands this build lacks stay off with a sheet and say why.
-  EXPECT_FALSE(Item("TBEditFileTemplates")->isEnabled());
-  EXPECT_FALSE(Item("TBEditFileTemplates")->toolTip().isEmpty());
+  EXPECT_FALSE(Item("TBInsertFunction")->isEnabled());
+  EXPECT_FALSE(Item("TBInsertFunction")->toolTip().isEmpty());
   bool cancel = false;
   Form->CloseActiveSheet(false, cancel);
   EXPECT_FALSE(Item("TBClose")->isEnabled());

@@ -33,6 +33,7 @@
 #include "shell/KwPgCtrl.h"
 #include "shell/SheetParts.h"
 #include "shell/PreviewBrowser.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -61,12 +62,6 @@ private:
   TPreviewLog& FLog;
 };
 
-QString FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return QString::number(probe.serverPort());
-}
-
 QByteArray Fetch(const QUrl& url, const QByteArray& cookie, const QByteArray& postData = {}, bool post = false) {
   QNetworkAccessManager manager;
   QNetworkRequest request(url);
@@ -87,7 +82,7 @@ protected:
   void SetUp() override {
     Options = std::make_unique<TRunParamsForm>(nullptr, TPhpSearchPlaces{{}, {}, "/usr/bin/php-cgi"});
     Options->PHPFilePath->setText("/usr/bin/php-cgi");
-    Port = FreePort();
+    Port = testsupport::FreePort();
     Options->PortEdit->setCurrentText(Port);
     Options->NoUseRootDirRadioButton->setChecked(true);
     Options->UseExCheckBox->setChecked(false);

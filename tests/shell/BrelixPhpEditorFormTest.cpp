@@ -15,6 +15,9 @@
 #include "shell/KwPgCtrl.h"
 #include "shell/ScreenSaverCheck.h"
 #include "shell/SheetParts.h"
+#include "platform/core/Registry.h"
+#include "run/RunOptions.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -277,6 +280,7 @@ TEST_F(BrelixPhpEditorForm, FilesFromTheCommandLineAndAHandOver) {
   EXPECT_EQ(Seams.MessageBoxes[0].Text, "Error opening the /nowhere/missing.php file.");
 
   Seams.MessageBoxes.clear();
+  RegWriteString(HKEY_CURRENT_USER, RunOptionsRegKey, "HTTPPort", testsupport::FreePort().toStdString()); // the Run page starts the server
   Form->PageControlEx()->setCurrentIndex(1);
   Form->OpenHandedOverFiles({"/nowhere/missing.php", script, "-sleep"});
   EXPECT_EQ(Form->SheetCount(), 2) << "Yes to the question opens the file again";
