@@ -520,11 +520,11 @@ public:
   // A character index counts every character of the lines before and LineBreakLength for each of their
   // breaks (two, CR LF, as edit controls count), then the position's character in its line (through the
   // tab stops where tabs are kept), at most the line's length.
-  int CharIndexOf(TPoint pos, int lineBreakLength = 2) const;
-  TPoint PosOfCharIndex(int index, int lineBreakLength = 2) const;
+  int PosToCharIndex(TPoint pos, int lineBreakLength = 2) const;
+  TPoint CharIndexToPos(int index, int lineBreakLength = 2) const;
   // The index of the first character of Line (-1: the caret line), and the line of an index.
   int LineIndex(int line, int lineBreakLength = 2) const;
-  int LineFromChar(int index, int lineBreakLength = 2) const { return PosOfCharIndex(index, lineBreakLength).Y; }
+  int LineFromChar(int index, int lineBreakLength = 2) const { return CharIndexToPos(index, lineBreakLength).Y; }
   // The selection's start and end indexes; both 0 without a selection.
   void GetSel(int& start, int& end, int lineBreakLength = 2) const;
   // Start 0 with end -1 selects everything; else the stream between the two indexes (in either order) is

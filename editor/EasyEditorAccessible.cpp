@@ -47,10 +47,10 @@ public:
     if (selectionIndex == 0)
       Editor().SetSel(startOffset, endOffset, BreakLength);
   }
-  int cursorPosition() const override { return Editor().CharIndexOf(Editor().CaretPos(), BreakLength); }
+  int cursorPosition() const override { return Editor().PosToCharIndex(Editor().CaretPos(), BreakLength); }
   void setCursorPosition(int position) override {
     Editor().Deselect();
-    Editor().SetCaretPos(Editor().PosOfCharIndex(position, BreakLength));
+    Editor().SetCaretPos(Editor().CharIndexToPos(position, BreakLength));
   }
 
   QString text(QAccessible::Text t) const override { return QAccessibleWidget::text(t); }
@@ -76,7 +76,7 @@ public:
   }
   QRect characterRect(int offset) const override {
     TCustomEasyEdit& e = Editor();
-    const TPoint pos = e.PosOfCharIndex(offset, BreakLength);
+    const TPoint pos = e.CharIndexToPos(offset, BreakLength);
     const TPoint client = e.TextPosToClient(pos, 0);
     const QPoint global = FWidget.viewport()->mapToGlobal(QPoint(client.X, client.Y));
     return QRect(global, QSize(e.CharWidth(), e.LineHeight()));
@@ -87,11 +87,11 @@ public:
     if (!FWidget.viewport()->rect().contains(client))
       return -1;
     TEasyWrapPart part = 0;
-    return e.CharIndexOf(e.ClientToTextPos({client.x(), client.y()}, false, part), BreakLength);
+    return e.PosToCharIndex(e.ClientToTextPos({client.x(), client.y()}, false, part), BreakLength);
   }
   void scrollToSubstring(int startIndex, int /*endIndex*/) override {
     TCustomEasyEdit& e = Editor();
-    e.SetCaretPos(e.PosOfCharIndex(startIndex, BreakLength));
+    e.SetCaretPos(e.CharIndexToPos(startIndex, BreakLength));
     e.MakeCaretVisible();
   }
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
@@ -122,7 +122,7 @@ void NotifyEasyEditAccessible(TEasyEditWidget& widget) {
   if (!QAccessible::isActive())
     return;
   TCustomEasyEdit& e = widget.Editor();
-  QAccessibleTextCursorEvent caret(&widget, e.CharIndexOf(e.CaretPos(), BreakLength));
+  QAccessibleTextCursorEvent caret(&widget, e.PosToCharIndex(e.CaretPos(), BreakLength));
   QAccessible::updateAccessibility(&caret);
   int start = 0;
   int end = 0;

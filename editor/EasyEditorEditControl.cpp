@@ -33,7 +33,7 @@ int TCustomEasyEdit::LineIndex(int line, int lineBreakLength) const {
   return static_cast<int>(std::min<long long>(index, 0x7FFFFFFF));
 }
 
-int TCustomEasyEdit::CharIndexOf(TPoint pos, int lineBreakLength) const {
+int TCustomEasyEdit::PosToCharIndex(TPoint pos, int lineBreakLength) const {
   const TEasyStrings& lines = Lines();
   if (pos.Y >= lines.GetCount())
     return LineIndex(lines.GetCount(), lineBreakLength);
@@ -41,7 +41,7 @@ int TCustomEasyEdit::CharIndexOf(TPoint pos, int lineBreakLength) const {
   return LineIndex(pos.Y, lineBreakLength) + ColumnToChar(EditSource(), lines.GetRaw(pos.Y), pos.X);
 }
 
-TPoint TCustomEasyEdit::PosOfCharIndex(int index, int lineBreakLength) const {
+TPoint TCustomEasyEdit::CharIndexToPos(int index, int lineBreakLength) const {
   const TEasyStrings& lines = Lines();
   const int count = lines.GetCount();
   index = std::max(index, 0);
@@ -63,8 +63,8 @@ void TCustomEasyEdit::GetSel(int& start, int& end, int lineBreakLength) const {
   const TEasySelection& sel = Selection();
   if (sel.Mode == smNone)
     return;
-  start = CharIndexOf(sel.Start, lineBreakLength);
-  end = CharIndexOf(sel.End, lineBreakLength);
+  start = PosToCharIndex(sel.Start, lineBreakLength);
+  end = PosToCharIndex(sel.End, lineBreakLength);
 }
 
 int TCustomEasyEdit::SetSel(int start, int end, int lineBreakLength) {
@@ -74,12 +74,12 @@ int TCustomEasyEdit::SetSel(int start, int end, int lineBreakLength) {
     // The edit control's own rules: -1 as the end means the end of the text, and the two may come in either order.
     if (end < 0)
       end = LineIndex(Lines().GetCount(), lineBreakLength);
-    const TPoint from = PosOfCharIndex(std::min(start, end), lineBreakLength);
-    const TPoint to = PosOfCharIndex(std::max(start, end), lineBreakLength);
+    const TPoint from = CharIndexToPos(std::min(start, end), lineBreakLength);
+    const TPoint to = CharIndexToPos(std::max(start, end), lineBreakLength);
     TCustomEasyEditSource& source = EditSource();
     source.BeginChange(ckCaret);
     FView.BeginKeep(TEasyEditViewState::kpSelection);
-    source.SetCaretPoint(PosOfCharIndex(end, lineBreakLength));
+    source.SetCaretPoint(CharIndexToPos(end, lineBreakLength));
     SetSelection(from, to, smStream);
     source.EndChange();
     FView.EndKeep(TEasyEditViewState::kpSelection);

@@ -14,7 +14,7 @@ TEST(EasyEditorEditControl, IndexesCountALineBreakAsTwo) {
   LoadPicture(e, u"abc\nde|fgh\n\nxyz");
   EXPECT_EQ(e.LineIndex(2), 12);
   EXPECT_EQ(e.LineIndex(-1), 5);
-  EXPECT_EQ(e.CharIndexOf({2, 1}), 7);
+  EXPECT_EQ(e.PosToCharIndex({2, 1}), 7);
   // Positions and indexes go back and forth; an index inside a line break stands at the line's end.
   struct TCase {
     int Index;
@@ -22,7 +22,7 @@ TEST(EasyEditorEditControl, IndexesCountALineBreakAsTwo) {
   };
   for (const TCase& c : {TCase{0, {0, 0}}, TCase{3, {3, 0}}, TCase{4, {3, 0}}, TCase{5, {0, 1}}, TCase{10, {5, 1}},
                          TCase{12, {0, 2}}, TCase{14, {0, 3}}, TCase{17, {3, 3}}, TCase{99, {3, 3}}}) {
-    EXPECT_EQ(e.PosOfCharIndex(c.Index), c.Pos) << c.Index;
+    EXPECT_EQ(e.CharIndexToPos(c.Index), c.Pos) << c.Index;
     EXPECT_EQ(e.LineFromChar(c.Index), c.Pos.Y) << c.Index;
   }
   EXPECT_EQ(e.GetTextRange(0, -1), u"abc\r\ndefgh\r\n\r\nxyz");
@@ -58,9 +58,9 @@ TEST(EasyEditorEditControl, KeptTabsCountAsOneCharacter) {
   LoadPicture(e, u"x\n\tab");
   ASSERT_EQ(e.GetLine(1), u"\tab");
   const int tab = e.EditSource().TabStops().CharPosToColumn(u"\tab", 1);
-  EXPECT_EQ(e.CharIndexOf({tab, 1}), 4);
-  EXPECT_EQ(e.CharIndexOf({tab + 1, 1}), 5);
-  EXPECT_EQ(e.PosOfCharIndex(5), (TPoint{tab + 1, 1}));
+  EXPECT_EQ(e.PosToCharIndex({tab, 1}), 4);
+  EXPECT_EQ(e.PosToCharIndex({tab + 1, 1}), 5);
+  EXPECT_EQ(e.CharIndexToPos(5), (TPoint{tab + 1, 1}));
 }
 
 TEST(EasyEditorEditControl, ScreenReadersReadTextCaretAndSelection) {
