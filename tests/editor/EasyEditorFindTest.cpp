@@ -406,3 +406,20 @@ TEST(EasyEditorFind, ADialogSuppliedModelessIsShownAndKept) {
   EXPECT_EQ(after, ecFind);
   delete made.data();
 }
+
+// During an incremental search, search again looks for its text, not for the find dialog's.
+TEST(EasyEditorFind, SearchAgainFollowsAnIncrementalSearch) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  LoadPicture(e, u"|ab x ab\nab");
+  GetSearchSettings().TextToFind = u"x";
+  e.StartIncrementalSearch(0);
+  ASSERT_TRUE(e.IncrementalSearchStep(u'a', false));
+  ASSERT_TRUE(e.IncrementalSearchStep(u'b', false));
+  EXPECT_EQ(MatchText(e), "(0,0)-(2,0)");
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(MatchText(e), "(5,0)-(7,0)");
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(MatchText(e), "(0,1)-(2,1)");
+  EXPECT_TRUE(t.boxes.empty());
+}
