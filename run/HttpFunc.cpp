@@ -19,6 +19,11 @@
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 struct TMimeTable {
@@ -212,7 +217,45 @@ TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path,
   return {0, fileName, root, kept, namesFolder};
 }
 
+namespace {
+
+// The common case in a few system calls: the name resolves below the folder without ever leaving it, which the
+// kernel checks symlink by symlink. Anything else (a missing name, an absolute symlink, a kernel without the
+// call) is judged by the full resolution below.
+bool ResolvesBeneath(const QString& folder, const QString& fileName) {
+#ifdef SYS_openat2
+  const QByteArray root = QFile::encodeName(folder);
+  const QByteArray name = QFile::encodeName(fileName);
+  QByteArray prefix = root;
+  if (!prefix.endsWith('/'))
+    prefix += '/';
+  if (!name.startsWith(prefix) || name.size() == prefix.size())
+    return false;
+  const int dir = ::open(root.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0)
+    return false;
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const QByteArray relative = name.mid(prefix.size());
+  const long fd = ::syscall(SYS_openat2, dir, relative.constData(), &how, sizeof how);
+  ::close(dir);
+  if (fd < 0)
+    return false;
+  ::close(static_cast<int>(fd));
+  return true;
+#else
+  (void)folder;
+  (void)fileName;
+  return false;
+#endif
+}
+
+} // namespace
+
 bool IsInsideFolder(const QString& folder, const QString& fileName) {
+  if (ResolvesBeneath(folder, fileName))
+    return true;
   const QString root = QFileInfo(folder).canonicalFilePath();
   if (root.isEmpty())
     return false;

@@ -7,18 +7,26 @@
 #include "run/RunError.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // Files go out in large writes: a small one whole with its header, a large one in pieces of this size.
 constexpr qint64 kSendChunk = 1024 * 1024;
+constexpr qint64 kSmallFile = 64 * 1024;
 // Enough queued to keep the socket busy between two bytes-written notifications.
 constexpr qint64 kSendQueue = 2 * kSendChunk;
 constexpr int kLingerMs = 2000;
@@ -48,6 +56,33 @@ bool CookieHeaderHas(const QByteArray& cookies, const QByteArray& name, const QB
   }
   return false;
 }
+
+// sendfile has no MSG_NOSIGNAL: while it runs, SIGPIPE is held back on this thread, and the one a client that
+// went raises is taken off again, so the editor is not ended by it.
+class TPipeSignalHold {
+public:
+  TPipeSignalHold() {
+    sigemptyset(&FPipe);
+    sigaddset(&FPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
+  }
+  TPipeSignalHold(const TPipeSignalHold&) = delete;
+  TPipeSignalHold& operator=(const TPipeSignalHold&) = delete;
+  ~TPipeSignalHold() {
+    // Held back before, a pending SIGPIPE may be someone else's; otherwise it can only be ours.
+    if (FBroken && !sigismember(&FOld, SIGPIPE)) {
+      const timespec now{};
+      sigtimedwait(&FPipe, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
+  }
+  void Broken() { FBroken = true; }
+
+private:
+  sigset_t FPipe;
+  sigset_t FOld;
+  bool FBroken = false;
+};
 
 } // namespace
 
@@ -210,32 +245,119 @@ void THttpConnection::ReceivePostedData() {
 }
 
 void THttpConnection::SendDocument(bool head) {
-  const QFileInfo info(FDocument);
-  // Unbuffered: pieces are read straight into the answer, not through the file's own buffer.
-  auto file = std::make_unique<QFile>(FDocument);
-  if (!info.isFile() || !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+  // One open and one fstat give the type, the size and the bytes of the same file. Non-blocking, so that a
+  // FIFO in the folder cannot stall the editor before it is refused.
+  const int fd = ::open(QFile::encodeName(FDocument).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat info {};
+  if (fd < 0)
     return Answer404();
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Answer404();
+  }
   FAnswerContentType = ContentTypeFromFileName(FDocument);
-  if (FAnswerContentType.isEmpty())
-    FAnswerContentType = ContentTypeOfUnlistedFile(file->peek(kTypeSample));
-  const qint64 size = file->size();
+  if (FAnswerContentType.isEmpty()) {
+    char sample[kTypeSample];
+    const ssize_t got = ::pread(fd, sample, sizeof sample, 0);
+    FAnswerContentType = ContentTypeOfUnlistedFile(QByteArray(sample, std::max<ssize_t>(got, 0)));
+  }
+  const qint64 size = info.st_size;
   const QByteArray header = RequestVersion() + " 200 OK\r\n" + "Content-Type: " + FAnswerContentType.toUtf8() +
                             "\r\nContent-Length: " + QByteArray::number(size) +
                             "\r\nCache-Control: no-cache\r\nExpires: 0\r\nConnection: close\r\n\r\n";
   FAnswering = true;
   if (head) {
-    FSocket->write(header);
+    ::close(fd);
+    WriteNow(header.constData(), header.size());
     return CloseAfterSend();
   }
-  // The header and the file's first piece (a small file whole) go out in one write, sized to the file.
-  const qint64 piece = std::clamp<qint64>(size, 0, kSendChunk);
-  QByteArray answer(header.size() + piece, Qt::Uninitialized);
-  std::copy(header.begin(), header.end(), answer.begin());
-  const qint64 read = piece > 0 ? file->read(answer.data() + header.size(), piece) : 0;
-  answer.truncate(header.size() + std::max<qint64>(read, 0));
-  FSocket->write(answer);
-  FDocStream = std::move(file);
-  PumpStream();
+  // A small file goes out whole with its header in one write; a large one after the header straight from the
+  // file to the socket.
+  if (size <= kSmallFile) {
+    QByteArray answer(header.size() + size, Qt::Uninitialized);
+    std::copy(header.begin(), header.end(), answer.begin());
+    const ssize_t read = size > 0 ? ::pread(fd, answer.data() + header.size(), size_t(size), 0) : 0;
+    ::close(fd);
+    answer.truncate(header.size() + std::max<ssize_t>(read, 0));
+    WriteNow(answer.constData(), answer.size());
+    return CloseAfterSend();
+  }
+  if (!WriteNow(header.constData(), header.size())) {
+    // The header waits in the socket's queue, so the body follows it through the queue too.
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
+      return CloseAfterSend();
+    }
+    FDocStream = std::move(file);
+    return PumpStream();
+  }
+  FSendFile = fd;
+  FSendOffset = 0;
+  FSendEnd = size;
+  PumpFile();
+}
+
+bool THttpConnection::WriteNow(const char* data, qint64 size) {
+  qint64 sent = 0;
+  // Straight to the socket while nothing waits in its queue; the rest goes through the queue.
+  if (FSocket->bytesToWrite() == 0 && FSocket->state() == QAbstractSocket::ConnectedState) {
+    while (sent < size) {
+      const ssize_t n = ::send(int(FSocket->socketDescriptor()), data + sent, size_t(size - sent), MSG_NOSIGNAL);
+      if (n > 0)
+        sent += n;
+      else if (n < 0 && errno == EINTR)
+        continue;
+      else
+        break;
+    }
+  }
+  if (sent < size)
+    FSocket->write(data + sent, size - sent);
+  return sent == size;
+}
+
+void THttpConnection::PumpFile() {
+  RestartIdleTimer();
+  const int socket = int(FSocket->socketDescriptor());
+  TPipeSignalHold hold;
+  while (FSendOffset < FSendEnd) {
+    off_t offset = FSendOffset;
+    const ssize_t n = ::sendfile(socket, FSendFile, &offset, size_t(std::min<qint64>(FSendEnd - FSendOffset, kSendChunk)));
+    if (n < 0 && errno == EPIPE)
+      hold.Broken();
+    if (n > 0) {
+      FSendOffset = offset;
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno == EAGAIN) {
+      if (!FSendReady) {
+        FSendReady = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+        connect(FSendReady, &QSocketNotifier::activated, this, &THttpConnection::PumpFile);
+      }
+      FSendReady->setEnabled(true);
+      return;
+    }
+    // The client went or the file shrank: what was promised cannot be sent.
+    StopFileSending();
+    return n < 0 ? Abort() : CloseAfterSend();
+  }
+  StopFileSending();
+  CloseAfterSend();
+}
+
+void THttpConnection::StopFileSending() {
+  if (FSendReady) {
+    FSendReady->setEnabled(false);
+    FSendReady->deleteLater();
+    FSendReady = nullptr;
+  }
+  if (FSendFile >= 0) {
+    ::close(FSendFile);
+    FSendFile = -1;
+  }
 }
 
 void THttpConnection::SetDocStream(std::unique_ptr<QIODevice> stream) {
@@ -330,6 +452,7 @@ void THttpConnection::ShutDownSending() {
 
 void THttpConnection::Abort() {
   FDocStream.reset();
+  StopFileSending();
   FSocket->abort();
   Finish();
 }
@@ -348,6 +471,7 @@ void THttpConnection::Finish() {
   FFinished = true;
   FIdleTimer.stop();
   FDocStream.reset();
+  StopFileSending();
   FServer.ReleaseClient(this);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QIODevice;
+class QSocketNotifier;
 class THttpChunkedDecoder;
 class QTcpServer;
 class QTcpSocket;
@@ -91,6 +92,10 @@ private:
   void DispatchDocument(bool head);
   void ReceivePostedData();
   void SendDocument(bool head);
+  // Writes now what the socket takes and queues the rest; true when all of it went.
+  bool WriteNow(const char* data, qint64 size);
+  void PumpFile();
+  void StopFileSending();
   void PumpStream();
   void CloseAfterSend();
   void ShutDownSending();
@@ -117,6 +122,11 @@ private:
   QByteArray FPostedData;
   std::unique_ptr<THttpChunkedDecoder> FChunkedBody;
   std::unique_ptr<QIODevice> FDocStream;
+  // A file sent straight from its descriptor to the socket, and the notifier that waits for room.
+  int FSendFile = -1;
+  qint64 FSendOffset = 0;
+  qint64 FSendEnd = 0;
+  QSocketNotifier* FSendReady = nullptr;
   bool FAnswering = false;
   bool FClosing = false;
   bool FSendingShutDown = false;

@@ -145,5 +145,13 @@ void TStatusBarPanels::SetPanelTexts(const QStringList& texts) {
 void TStatusBarPanels::SetPanelText(int index, const QString& text) {
   if (index < 0 || index >= m_panels.size() || m_panels[index]->text() == text)
     return;
-  m_panels[index]->setText(text);
+  QLabel* panel = m_panels[index];
+  panel->setText(text);
+  // The widths were chosen for another system's fonts: a fixed panel grows to show its whole text, and does not
+  // shrink back, so the panels beside it do not jump while typing.
+  if (index + 1 < m_panels.size()) {
+    const int needed = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 6;
+    if (needed > panel->minimumWidth())
+      panel->setFixedWidth(needed);
+  }
 }

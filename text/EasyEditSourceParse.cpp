@@ -2,6 +2,11 @@
 // changed, with hyperlink and spell-check marks laid over the parser's styles.
 #include <algorithm>
 #include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/EasyEditSource.h"
 #include "text/EasyEditSourceScopes.h"
@@ -19,6 +24,29 @@ constexpr int kUrlStyleWithParser = 0x7FF7;
 constexpr int kUrlStyleWithoutParser = 8;
 constexpr std::uint16_t kMisspeltOffset = 0x7FFF;
 constexpr std::uint16_t kMisspeltUnstyled = 0xFFFE;
+
+bool IsLinkAnchor(char16_t c) { return c == u'.' || c == u':' || c == u'@'; }
+
+// The first ".", ":" or "@" at or after from (every link holds one), or the text's length when there is none.
+std::size_t FindLinkAnchor(std::u16string_view text, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i dot = _mm_set1_epi16(u'.');
+  const __m128i colon = _mm_set1_epi16(u':');
+  const __m128i at = _mm_set1_epi16(u'@');
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, dot), _mm_cmpeq_epi16(units, colon)),
+                                      _mm_cmpeq_epi16(units, at));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0)
+      return i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  while (i < text.size() && !IsLinkAnchor(text[i]))
+    ++i;
+  return i;
+}
 
 } // namespace
 
@@ -123,8 +151,8 @@ void TCustomEasyEditSource::ParseLines(int first, int last, bool force) {
 
 int TCustomEasyEditSource::HighlightLine(int line, int state, bool urls, bool spell, bool brackets) {
   const int startState = state;
-  FLines->SizeLineStyles(line);
-  const std::span<std::uint16_t> styles = FLines->LineStylesForWriting(line);
+  // Both ways below write every cell.
+  const std::span<std::uint16_t> styles = FLines->SizeLineStylesForOverwrite(line);
   if (FParser)
     state = TokenizeLine(*FParser, line, state, FLines->GetRaw(line), styles);
   else
@@ -168,27 +196,36 @@ void TCustomEasyEditSource::ClearParsedFlags(int first, int last) {
 
 void TCustomEasyEditSource::MarkUrls(int line) {
   const WideString& text = FLines->GetRaw(line);
-  const int length = static_cast<int>(text.size());
+  const std::size_t length = text.size();
   const auto style = static_cast<std::uint16_t>(GetUrlStyle());
-  // Without an application test, only a run with one of these can be a link, so most words are never copied.
+  // Without an application test, only a run with one of these can be a link, so the line is searched for
+  // them and only the runs around them are looked at.
   const bool testEveryRun = HasIsUrlHook();
   std::string run;
-  for (int i = 0; i < length;) {
-    if (!kLinkChars.Contains(text[static_cast<std::size_t>(i)])) {
+  std::size_t i = 0;
+  while (i < length) {
+    std::size_t start = i;
+    if (testEveryRun) {
+      if (!kLinkChars.Contains(text[i])) {
+        ++i;
+        continue;
+      }
+    } else {
+      const std::size_t anchor = FindLinkAnchor(text, i);
+      if (anchor == length)
+        break;
+      // The run holding the anchor; a run never reaches back past i, where the last one ended.
+      start = anchor;
+      while (start > i && kLinkChars.Contains(text[start - 1]))
+        --start;
+      i = anchor;
+    }
+    while (i < length && kLinkChars.Contains(text[i]))
       ++i;
-      continue;
-    }
-    const int start = i;
-    bool marked = testEveryRun;
-    for (; i < length && kLinkChars.Contains(text[static_cast<std::size_t>(i)]); ++i) {
-      const char16_t c = text[static_cast<std::size_t>(i)];
-      marked = marked || c == u'.' || c == u':' || c == u'@';
-    }
-    if (!marked)
-      continue;
-    run.assign(text.begin() + start, text.begin() + i); // link characters are all ASCII
+    run.assign(text.begin() + static_cast<std::ptrdiff_t>(start),
+               text.begin() + static_cast<std::ptrdiff_t>(i)); // link characters are all ASCII
     if (IsUrl(run))
-      FLines->SetCharStyles(line, start + 1, style, i - start);
+      FLines->SetCharStyles(line, static_cast<int>(start) + 1, style, static_cast<int>(i - start));
   }
 }
 

@@ -76,7 +76,40 @@ TEasyRuleAction ParseAction(std::u16string_view word) {
 
 } // namespace
 
+namespace {
+
+// The order of the lookup list: by length first, so that most comparisons are of two numbers.
+bool WordBefore(std::string_view a, std::string_view b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
+
+std::string FoldedKeyword(std::string_view word, bool caseSensitive) {
+  std::string folded(word);
+  if (!caseSensitive)
+    for (char& c : folded)
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - ('a' - 'A'));
+  return folded;
+}
+
+} // namespace
+
+bool TEasyParserRule::FindWord(std::string_view word, TEasyRule& rule) const {
+  const auto found = std::lower_bound(FWords.begin(), FWords.end(), word,
+                                      [](const auto& entry, std::string_view key) { return WordBefore(entry.first, key); });
+  if (found == FWords.end() || found->first != word)
+    return false;
+  rule = found->second;
+  return true;
+}
+
 void TEasyParserRule::AddKeyword(const std::string& keyword, TEasyRule rule) {
+  std::string folded = FoldedKeyword(keyword, FCaseSensitive);
+  const auto at = std::lower_bound(FWords.begin(), FWords.end(), folded,
+                                   [](const auto& entry, const std::string& key) { return WordBefore(entry.first, key); });
+  if (at != FWords.end() && at->first == folded)
+    at->second = rule;
+  else
+    FWords.emplace(at, std::move(folded), rule);
+
   // An exact bisection: in prefix mode the list's own Find would also accept a longer item.
   int lo = 0;
   int hi = FKeywords.Count() - 1;
@@ -94,6 +127,8 @@ void TEasyParserRule::AddKeyword(const std::string& keyword, TEasyRule rule) {
   }
   FKeywords.Insert(lo, keyword, rule);
   FMaxKeywordLength = std::max(FMaxKeywordLength, static_cast<int>(keyword.size()));
+  if (keyword.size() < kLengthBits)
+    FKeywordLengths |= std::uint64_t{1} << keyword.size();
   if (keyword.find(' ') != std::string::npos)
     FKeywords.SetPrefixMode(true);
 }
@@ -258,7 +293,7 @@ int TEasyParser::IndexOfToken(const WideString& name) const {
   return -1;
 }
 
-TEasyParserState& TEasyParser::GetState(int index) {
+TEasyParserState& TEasyParser::AddStates(int index) {
   while (static_cast<int>(FStateTable.size()) <= index) {
     const int number = static_cast<int>(FStateTable.size());
     const bool caseSensitive = number < StateCount() && FStates[static_cast<std::size_t>(number)].CaseSensitive;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/WideString.h"
@@ -61,22 +63,36 @@ private:
 // order of their lines (the tokenizer tries the last first).
 class TEasyParserRule {
 public:
-  explicit TEasyParserRule(bool caseSensitive) : FKeywords(caseSensitive) {}
+  explicit TEasyParserRule(bool caseSensitive) : FKeywords(caseSensitive), FCaseSensitive(caseSensitive) {}
 
   const TFastStringList<TEasyRule>& Keywords() const { return FKeywords; }
   const std::vector<TEasyParserRegExpr*>& Masks() const { return FMasks; }
   // Length of the longest keyword; a longer word run cannot be one, so it is not looked up.
   int MaxKeywordLength() const { return FMaxKeywordLength; }
+  // False when no keyword has this length, so a word run of it is not looked up either.
+  bool HasKeywordLength(int length) const {
+    return length >= kLengthBits || ((FKeywordLengths >> length) & 1) != 0;
+  }
 
   // A keyword already in the list takes the later rule.
   void AddKeyword(const std::string& keyword, TEasyRule rule);
+  // The rule of the keyword equal to word, which the caller upper-cased where the state ignores case.
+  bool FindWord(std::string_view word, TEasyRule& rule) const;
+  bool CaseSensitive() const { return FCaseSensitive; }
   void AppendMask(TEasyParserRegExpr* mask) { FMasks.push_back(mask); }
   void InsertMaskFirst(TEasyParserRegExpr* mask) { FMasks.insert(FMasks.begin(), mask); }
 
 private:
   TFastStringList<TEasyRule> FKeywords;
+  static constexpr int kLengthBits = 64;
+
   std::vector<TEasyParserRegExpr*> FMasks; // owned by the state's mask rules
   int FMaxKeywordLength = 0;
+  std::uint64_t FKeywordLengths = 0; // bit n: a keyword of n characters; longer ones are not marked
+  // The keywords again, upper-cased where case is ignored and ordered by length and bytes, for the
+  // whole-word lookup that every word run of the state's text goes through.
+  std::vector<std::pair<std::string, TEasyRule>> FWords;
+  bool FCaseSensitive;
 };
 
 class TEasyParser;
@@ -135,7 +151,10 @@ public:
   int IndexOfToken(const WideString& name) const override;
 
   // The compiled state, created (with the ones before it) when missing.
-  TEasyParserState& GetState(int index);
+  TEasyParserState& GetState(int index) {
+    return index >= 0 && index < static_cast<int>(FStateTable.size()) ? *FStateTable[static_cast<std::size_t>(index)]
+                                                                        : AddStates(index);
+  }
   // The compiled state, nullptr when none was created for index.
   const TEasyParserState* FindState(int index) const;
 
@@ -157,6 +176,7 @@ private:
     bool CaseSensitive = false;
   };
 
+  TEasyParserState& AddStates(int index);
   void ClearRules();
   void ApplyLine(std::u16string_view line);
   void ApplyRuleLine(std::u16string_view line);

@@ -26,15 +26,16 @@ bool FindKeyword(const TEasyParserRule& bucket, const WideChar* p, TEasyRule& ru
   const TFastStringList<TEasyRule>& keywords = bucket.Keywords();
   if (!keywords.PrefixMode()) {
     const int length = WordRun(p);
-    if (length > bucket.MaxKeywordLength())
+    if (length > bucket.MaxKeywordLength() || !bucket.HasKeywordLength(length))
       return false;
     char word[256]; // word runs are ASCII, and no keyword is longer than the bucket's longest
-    for (int i = 0; i < length; ++i)
-      word[i] = static_cast<char>(p[i]);
-    int index = 0;
-    if (!keywords.Find(std::string_view(word, static_cast<std::size_t>(length)), index))
+    const bool fold = !bucket.CaseSensitive();
+    for (int i = 0; i < length; ++i) {
+      const WideChar c = p[i];
+      word[i] = static_cast<char>(fold && c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c);
+    }
+    if (!bucket.FindWord(std::string_view(word, static_cast<std::size_t>(length)), rule))
       return false;
-    rule = keywords.Objects(index);
     n = length;
     return true;
   }
@@ -59,43 +60,9 @@ bool FindKeyword(const TEasyParserRule& bucket, const WideChar* p, TEasyRule& ru
 
 } // namespace
 
-int TEasyParser::Tokenize(int& state, const WideString& line, int& pos) {
-  int result = -1;
-  FCurrentState = state;
-  const int length = static_cast<int>(line.size());
-  if (SchemeState(state) >= 0 && pos >= 1 && pos <= length)
-    result = TokenizeInState(GetState(SchemeState(state)), state, line, pos);
-  else
-    pos = length + 1;
-  if (pos > length && SchemeState(state) >= 0) {
-    const TEasyParserState* next = FindState(SchemeState(state));
-    if (next && !next->EndOfLineRules().empty()) {
-      const TEasyRule& rule = next->EndOfLineRules().back()->Rule();
-      state = NextState(rule, state, line.data() + length, 0);
-      result = rule.Token;
-    }
-  }
-  return result;
-}
-
-int TEasyParser::TokenizeInState(TEasyParserState& st, int& state, const WideString& line, int& pos) {
-  const WideChar* p = line.data() + (pos - 1);
-  int tok = 0;
-  int n = 0;
-  if (!MatchRules(st, p, pos == 1, tok, state, n)) {
-    tok = 0;
-    n = WordRun(p);
-    while (p[n] >= 1 && p[n] <= 32)
-      ++n;
-    n = std::max(n, 1);
-  }
-  // A match never runs past the line's terminating 0, but a 0 inside the line must not let pos overshoot.
-  pos = std::min(pos + n, static_cast<int>(line.size()) + 1);
-  return tok;
-}
-
-bool TEasyParser::MatchRules(TEasyParserState& st, const WideChar* p, bool atLineStart, int& tok, int& state,
-                             int& n) {
+// Both run for every token; inlined into Tokenize, they keep its values in registers.
+inline bool TEasyParser::MatchRules(TEasyParserState& st, const WideChar* p, bool atLineStart, int& tok,
+                                    int& state, int& n) {
   // Characters above U+00FF have a bucket of their own: they never equal a Latin-1 character.
   unsigned code = *p;
   if (!st.CaseSensitive() && code >= 'a' && code <= 'z')
@@ -130,6 +97,46 @@ bool TEasyParser::MatchRules(TEasyParserState& st, const WideChar* p, bool atLin
     return true;
   }
   return false;
+}
+
+inline int TEasyParser::TokenizeInState(TEasyParserState& st, int& state, const WideString& line, int& pos) {
+  const WideChar* p = line.data() + (pos - 1);
+  int tok = 0;
+  int n = 0;
+  if (!MatchRules(st, p, pos == 1, tok, state, n)) {
+    tok = 0;
+    n = WordRun(p);
+    while (p[n] >= 1 && p[n] <= 32)
+      ++n;
+    n = std::max(n, 1);
+  }
+  // A match never runs past the line's terminating 0, but a 0 inside the line must not let pos overshoot.
+  pos = std::min(pos + n, static_cast<int>(line.size()) + 1);
+  return tok;
+}
+
+int TEasyParser::Tokenize(int& state, const WideString& line, int& pos) {
+  int result = -1;
+  FCurrentState = state;
+  const int length = static_cast<int>(line.size());
+  const int scheme = SchemeState(state);
+  if (scheme < 0) {
+    pos = length + 1;
+    return result;
+  }
+  if (pos >= 1 && pos <= length)
+    result = TokenizeInState(GetState(scheme), state, line, pos);
+  else
+    pos = length + 1;
+  if (pos > length && SchemeState(state) >= 0) {
+    const TEasyParserState* next = FindState(SchemeState(state));
+    if (next && !next->EndOfLineRules().empty()) {
+      const TEasyRule& rule = next->EndOfLineRules().back()->Rule();
+      state = NextState(rule, state, line.data() + length, 0);
+      result = rule.Token;
+    }
+  }
+  return result;
 }
 
 int TEasyParser::SchemeState(int state) const {

@@ -256,6 +256,116 @@ void TEasyRegExpr::FindShortcuts() {
   }
   if (FPrefix.size() < 2)
     FPrefix.clear(); // the gate tests one already
+  FindLinearSteps();
+  const bool wideGate = FGate >= 0 && FItems[FGate].Kind == mkChar && FItems[FGate].Ch > 0xFF;
+  // A gate of a wide character is left to the matcher: its step would take none or all of them.
+  FGateStep = FGate >= 0 && !wideGate ? StepOf(FItems[FGate]) : TLinearStep{TEasyCharSet().Include(0, 255), true};
+}
+
+// The characters a test takes; not for a character above U+00FF, which no step can stand for.
+TEasyRegExpr::TLinearStep TEasyRegExpr::StepOf(const TEasyMaskItem& item) const {
+  TLinearStep result;
+  for (unsigned c = 0; c <= 0xFF; ++c)
+    if (AcceptsChar(item, static_cast<char16_t>(c)))
+      result.Chars.Include(static_cast<unsigned char>(c));
+  result.Wide = AcceptsChar(item, u'\u0100');
+  return result;
+}
+
+// Most colouring masks are a few character tests with a repetition at the end ("[a-z_A-Z][a-z_A-Z0-9]*",
+// "[^\']*", "\*[^/]"). A repetition followed by the end of the mask, or by a required test that takes none
+// of its characters, can never profit from giving a character back, so such a mask is matched in one greedy
+// pass without the backtracking records.
+void TEasyRegExpr::FindLinearSteps() {
+  FLinearSteps.clear();
+  FLinear = false;
+  FSecondStep = nullptr;
+  const auto step = [this](const TEasyMaskItem& item, bool required, bool repeated) {
+    TLinearStep result = StepOf(item);
+    result.Required = required;
+    result.Repeated = repeated;
+    if (repeated) { // a repetition never takes the end, which lets its loop below stop at a 0 alone
+      TEasyCharSet chars;
+      for (unsigned c = 1; c <= 0xFF; ++c)
+        if (result.Chars.Contains(static_cast<unsigned char>(c)))
+          chars.Include(static_cast<unsigned char>(c));
+      result.Chars = chars;
+    }
+    return result;
+  };
+  const auto isTest = [](const TEasyMaskItem& item) {
+    return (item.Kind == mkChar && item.Ch != 0 && item.Ch <= 0xFF) || item.Kind == mkSet || item.Kind == mkAny;
+  };
+  const int last = static_cast<int>(FItems.size()) - 1;
+  for (int i = 0; i < last;) {
+    const TEasyMaskItem& item = FItems[i];
+    if (item.Inverted)
+      return;
+    if (item.Kind == mkEscape && item.Jump == -1) {
+      ++i;
+    } else if (item.Jump == -1 && isTest(item)) {
+      FLinearSteps.push_back(step(item, true, false));
+      ++i;
+    } else if (FSingleItemRange[static_cast<std::size_t>(i)] && isTest(FItems[i + 1]) && i + 3 <= last &&
+               (FItems[i + 3].Kind == mkStar || FItems[i + 3].Kind == mkPlus)) {
+      FLinearSteps.push_back(step(FItems[i + 1], FItems[i + 3].Kind == mkPlus, true));
+      i += 4;
+    } else {
+      return;
+    }
+  }
+  for (std::size_t k = 0; k + 1 < FLinearSteps.size(); ++k) {
+    const TLinearStep& range = FLinearSteps[k];
+    const TLinearStep& next = FLinearSteps[k + 1];
+    if (!range.Repeated)
+      continue;
+    if (!next.Required || (range.Wide && next.Wide))
+      return;
+    for (unsigned c = 1; c <= 0xFF; ++c)
+      if (range.Chars.Contains(static_cast<unsigned char>(c)) && next.Chars.Contains(static_cast<unsigned char>(c)))
+        return;
+  }
+  FLinear = true;
+  if (FLinearSteps.size() >= 2 && !FLinearSteps[0].Repeated && FLinearSteps[1].Required)
+    FSecondStep = &FLinearSteps[1];
+}
+
+// The walk of MatchRange over the linear steps, with the same treatment of the text's end: a repetition
+// stops before it, and a single test that takes character 0 may take it once without moving.
+bool TEasyRegExpr::RunLinear(const char16_t* start, int& Len) {
+  const char16_t* p = start;
+  bool atEnd = false;
+  for (const TLinearStep& step : FLinearSteps) {
+    if (step.Repeated) {
+      if (AtTextEnd(p)) {
+        if (step.Required)
+          return false;
+        continue;
+      }
+      if (step.Required) {
+        if (!Takes(step, *p))
+          return false;
+        ++p;
+      }
+      if (FEnd == nullptr) {
+        while (Takes(step, *p))
+          ++p;
+      } else {
+        while (p != FEnd && Takes(step, *p))
+          ++p;
+      }
+    } else {
+      if (!Takes(step, CharAt(p)) || atEnd)
+        return false;
+      if (AtTextEnd(p))
+        atEnd = true;
+      else
+        ++p;
+    }
+  }
+  FMatchEnd = static_cast<int>(p - start);
+  Len = FMatchEnd == 0 ? 1 : FMatchEnd;
+  return true;
 }
 
 bool TEasyRegExpr::PrefixRejects(const char16_t* p) const {
@@ -270,9 +380,9 @@ bool TEasyRegExpr::PrefixRejects(const char16_t* p) const {
   return false;
 }
 
-// Whether a character test (mkChar, mkSet, mkAny) consumes the character at p; the end reads as 0.
-bool TEasyRegExpr::Accepts(const TEasyMaskItem& item, const char16_t* p) const {
-  const char16_t c = FCaseSensitive ? CharAt(p) : UpCaseChar(CharAt(p));
+// Whether a character test (mkChar, mkSet, mkAny) consumes the character c; the end reads as 0.
+bool TEasyRegExpr::AcceptsChar(const TEasyMaskItem& item, char16_t c) const {
+  c = FCaseSensitive ? c : UpCaseChar(c);
   switch (item.Kind) {
   case mkChar: return c == item.Ch;
   case mkSet: return item.Set.Contains(c) != item.Negated; // whole characters: U+0127 is not a quote
@@ -420,6 +530,8 @@ bool TEasyRegExpr::RunMatch(const char16_t* start, const char16_t* end, bool atL
   ClearStack();
   if (GateRejects(start))
     return false;
+  if (FLinear)
+    return RunLinear(start, Len);
   const char16_t* p = start;
   if (!MatchFrom(p, 0)) {
     ClearStack();
@@ -436,8 +548,15 @@ bool TEasyRegExpr::MatchAt(std::u16string_view Text, int Index, bool AtLineStart
   return RunMatch(Text.data() + Index, Text.data() + Text.size(), AtLineStart, Len);
 }
 
-bool TEasyRegExpr::MatchAt(const char16_t* P, bool AtLineStart, int& Len) {
-  return RunMatch(P, nullptr, AtLineStart, Len);
+// PrefixRejects for a 0-terminated buffer, where FEnd may be left from another text.
+bool TEasyRegExpr::PrefixRejectsAt(const char16_t* p) const {
+  for (const char16_t ch : FPrefix) {
+    const char16_t c = FCaseSensitive ? *p : UpCaseChar(*p);
+    if (c != ch) // never the end: no prefix character is 0
+      return true;
+    ++p;
+  }
+  return false;
 }
 
 void TEasyRegExpr::RaiseBudgetError() {

@@ -72,10 +72,23 @@ public:
   // Anchored match at Text[Index]; the text ends at Text's end or at a character 0. "^" holds at Index only
   // when AtLineStart. Len is the number of characters matched, at least 1.
   bool MatchAt(std::u16string_view Text, int Index, bool AtLineStart, int& Len);
-  // The same on a 0-terminated buffer.
-  bool MatchAt(const char16_t* P, bool AtLineStart, int& Len);
+  // The same on a 0-terminated buffer. Most start positions fail the first characters, which is told here
+  // without entering the matcher.
+  bool MatchAt(const char16_t* P, bool AtLineStart, int& Len) {
+    return !CannotMatchAt(P) && RunMatch(P, nullptr, AtLineStart, Len);
+  }
   // Characters the last successful MatchAt took; 0 for an empty match, which MatchAt reports as 1.
   int MatchedLength() const;
+  // For a 0-terminated buffer: true when no match can start at P because the first character or the
+  // characters every match starts with are not there, so MatchAt would fail. A cheap test before it.
+  bool CannotMatchAt(const char16_t* P) const {
+    if (!Takes(FGateStep, *P))
+      return true;
+    // The second character is read only when the first is not the end.
+    if (FSecondStep && (*P == 0 || !Takes(*FSecondStep, P[1])))
+      return true;
+    return !FPrefix.empty() && PrefixRejectsAt(P);
+  }
 
   // True for the line-position masks "^", "$" and "^$".
   bool IsAnchorMask() const;
@@ -95,12 +108,27 @@ private:
   using TEasyStackList = TEasyRecordList<TEasyStackRec>;
   enum class TTestResult { Fail, End, Pass, Consumed };
 
+  // A character test of a mask without groups, alternatives or inverted items: a character, set or "."
+  // taken once, or repeated by "*" or "+".
+  struct TLinearStep {
+    TEasyCharSet Chars; // the characters 0-255 it takes; 0 stands for the text's end
+    bool Wide = false;  // whether it takes the characters above U+00FF
+    bool Required = false;
+    bool Repeated = false;
+  };
+
   void FindShortcuts();
-  bool Accepts(const TEasyMaskItem& item, const char16_t* p) const;
+  void FindLinearSteps();
+  TLinearStep StepOf(const TEasyMaskItem& item) const;
+  bool AcceptsChar(const TEasyMaskItem& item, char16_t c) const;
+  bool Accepts(const TEasyMaskItem& item, const char16_t* p) const { return AcceptsChar(item, CharAt(p)); }
+  static bool Takes(const TLinearStep& step, char16_t c) { return c <= 0xFF ? step.Chars.Contains(c) : step.Wide; }
+  bool RunLinear(const char16_t* start, int& Len);
   bool GateRejects(const char16_t* p) const {
     return (FGate >= 0 && !Accepts(FItems[FGate], p)) || (!FPrefix.empty() && PrefixRejects(p));
   }
   bool PrefixRejects(const char16_t* p) const;
+  bool PrefixRejectsAt(const char16_t* p) const;
   bool AtTextEnd(const char16_t* p) const { return p == FEnd || *p == 0; }
   char16_t CharAt(const char16_t* p) const { return p == FEnd ? char16_t(0) : *p; }
   TTestResult TestItem(const TEasyMaskItem& item, const char16_t* p);
@@ -122,6 +150,13 @@ private:
   int FGate = -1;                 // an item that every match must pass at its first character, or -1
   std::u16string FPrefix;         // characters every match starts with, as the items hold them
   std::vector<bool> FSingleItemRange; // by item: opens a range of one character test, "[a-z]*" or "#32+"
+  // The mask as a list of character tests when no repetition could ever give back a character for a later
+  // test to take, so the greedy walk is the only one that can match; FLinear false otherwise.
+  std::vector<TLinearStep> FLinearSteps;
+  bool FLinear = false;
+  TLinearStep FGateStep; // the characters the gate takes; every one without a gate
+  // A linear mask's second step when the first takes exactly one character and the second at least one.
+  const TLinearStep* FSecondStep = nullptr;
   // Matcher steps taken and allowed; the allowance is only enforced inside Search.
   long long FSteps = 0;
   long long FStepAllowance = SearchStepBase;

@@ -65,13 +65,13 @@ void TEasyStringItemPool::Release() {
   FStyleFree.fill(nullptr);
 }
 
-void TEasyStringItemPool::SizeStyles(TEasyStringItem& item, int length) {
+void TEasyStringItemPool::SizeStyles(TEasyStringItem& item, int length, bool keep) {
   TEasyStyleBuffer& styles = item.Styles;
   const auto newLength = static_cast<std::uint32_t>(std::max(length, 0));
   if (newLength == styles.FLength)
     return;
   if (newLength <= styles.FCapacity && newLength > 0) {
-    if (newLength > styles.FLength)
+    if (keep && newLength > styles.FLength)
       std::fill(styles.FData + styles.FLength, styles.FData + newLength, EasyNoStyle);
     styles.FLength = newLength;
     return;
@@ -88,9 +88,11 @@ void TEasyStringItemPool::SizeStyles(TEasyStringItem& item, int length) {
       resized.FCapacity = newLength;
     }
     resized.FLength = newLength;
-    const std::uint32_t kept = std::min(styles.FLength, newLength);
-    std::copy_n(styles.FData, kept, resized.FData);
-    std::fill(resized.FData + kept, resized.FData + newLength, EasyNoStyle);
+    if (keep) {
+      const std::uint32_t kept = std::min(styles.FLength, newLength);
+      std::copy_n(styles.FData, kept, resized.FData);
+      std::fill(resized.FData + kept, resized.FData + newLength, EasyNoStyle);
+    }
   }
   ReturnStyleCells(styles);
   styles.Swap(resized);

@@ -91,7 +91,8 @@ public:
   void Free(TEasyStringItem* item);
   void Release();
   // TEasyStyleBuffer::Resize with cells from the pool; growing within the cells' class moves nothing.
-  void SizeStyles(TEasyStringItem& item, int length);
+  // Without keep, the caller writes every cell next, so the cells are left as they come.
+  void SizeStyles(TEasyStringItem& item, int length, bool keep = true);
 
 private:
   union TSlot {

@@ -212,6 +212,13 @@ void TEasyStrings::SizeLineStyles(int index) {
     FPool.SizeStyles(*FItems[index], static_cast<int>(FItems[index]->Text.size()));
 }
 
+std::span<std::uint16_t> TEasyStrings::SizeLineStylesForOverwrite(int index) {
+  if (!InRange(index))
+    return {};
+  FPool.SizeStyles(*FItems[index], static_cast<int>(FItems[index]->Text.size()), false);
+  return FItems[index]->Styles.View();
+}
+
 void TEasyStrings::SetCharStyles(int line, int pos, std::uint16_t style, int count) {
   if (!InRange(line) || pos < 1)
     return;

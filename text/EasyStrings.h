@@ -85,6 +85,8 @@ public:
   }
   // Sizes the line's style buffer to its text; added cells have no style.
   void SizeLineStyles(int index);
+  // The same for a caller that writes every cell next: the cells hold anything until then.
+  std::span<std::uint16_t> SizeLineStylesForOverwrite(int index);
   // Writes style into count numbers from the 1-based character pos; the buffer must hold them.
   void SetCharStyles(int line, int pos, std::uint16_t style, int count);
   // EasyNoStyle out of range or beyond the style buffer.

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing::HasSubstr;
@@ -466,6 +467,23 @@ TEST_F(HttpServerTest, CurlFetchesLargeFilesIntactAndConcurrently) {
   QFile index(outDir + "/index.htm");
   ASSERT_TRUE(index.open(QIODevice::ReadOnly));
   EXPECT_EQ(index.readAll(), "<p>home</p>");
+}
+
+// A client that stops reading a large answer and goes, and a FIFO that must not be opened for reading.
+TEST_F(HttpServerTest, ClientLeavingALargeAnswerAndAFifoLeaveTheServerServing) {
+  WriteFile(DocDir + "/big.bin", QByteArray(8 * 1024 * 1024, 'z'));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(DocDir + "/pipe.html").constData(), 0600), 0);
+  const int fd = ConnectLoopback(Port);
+  ASSERT_GE(fd, 0);
+  const std::string request = "GET /big.bin HTTP/1.1\r\n" + Host + "\r\n";
+  ASSERT_EQ(::send(fd, request.data(), request.size(), 0), ssize_t(request.size()));
+  char some[4096];
+  ASSERT_TRUE(ProcessEventsUntil([&] { return ::recv(fd, some, sizeof some, MSG_DONTWAIT) > 0; }, 10000));
+  ::close(fd);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Server.ClientCount() == 0; }, 10000)) << Server.ClientCount();
+
+  EXPECT_THAT(Get("/pipe.html").Bytes, StartsWith("HTTP/1.1 404 Not Found\r\n"));
+  EXPECT_EQ(Body(Get("/index.htm").Bytes), "<p>home</p>");
 }
 
 } // namespace

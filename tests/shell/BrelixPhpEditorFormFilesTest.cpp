@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -378,6 +379,10 @@ TEST_F(BrelixPhpEditorFormFiles, KeysTypedIntoASheetAreShownInTheStatusBarUndone
   EXPECT_EQ(Form->GetActiveSheet()->ImageIndex(), tiModified);
   key(Qt::Key_Insert, {});
   EXPECT_EQ(Form->StatusBar()->PanelText(3), "Overwrite");
+  QApplication::processEvents();
+  for (const QLabel* panel : Form->StatusBar()->findChildren<QLabel*>())
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width())
+        << "the status bar shows \"" << panel->text().toStdString() << "\" whole";
   key(Qt::Key_Insert, {});
 
   key(Qt::Key_Z, {}, Qt::ControlModifier);

@@ -142,6 +142,9 @@ TEST(EasyEditSourceParse, LinksGetTheUrlStyle) {
       {"to me@x.org.", false, "...uuuuuuuuu"},
       {"me@x", false, "...."},
       {"mailto:me", false, "uuuuuuuuu"},
+      // Runs on both sides of the line's 8-unit steps, several marks in one run, a run after a non-ASCII letter.
+      {"a.b;c:: long words then http://x.org/p?q=1,www.y and \u00e9me@x.y", false,
+       "........................uuuuuuuuuuuuuuuuuu.uuuuu......uuuuuu"},
       {"a \"www.x\" b", true, "ccsuuuuusc" "c"},
       {"/* http://x */", true, "mmmuuuuuuuummm"},
   };

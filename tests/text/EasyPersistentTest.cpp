@@ -8,6 +8,12 @@
 
 namespace {
 
+TEasyStreamValue EmptyCollection() {
+  TEasyStreamValue value;
+  value.Type = TEasyValueType::vaCollection;
+  return value;
+}
+
 enum TSampleShape { shNone, shCircle, shSquare };
 
 struct TSampleFont : TEasyPersistent {
@@ -215,7 +221,7 @@ TEST(EasyPersistent, AStreamThatDoesNotFitLeavesTheObjectAsItWas) {
                                    "",
                                    {{"P.Count", TEasyStreamValue::Integer(1)},
                                     {"P.Shown", TEasyStreamValue::Boolean(true)},
-                                    {"P.Templates", TEasyStreamValue{.Type = TEasyValueType::vaCollection}},
+                                    {"P.Templates", EmptyCollection()},
                                     c.bad}};
     try {
       ReadPersistent(WriteComponentStream(stream), object);

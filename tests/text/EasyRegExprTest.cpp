@@ -77,6 +77,9 @@ TEST(EasyRegExpr, MatchAtGoldenTable) {
       {u"{ab}+", u"ababx", 4},
       {u"{ab}*c", u"ababc", 5},
       {u"[a-z]+[0-9]*", u"abc123;", 6},
+      {u"[a-c]*c", u"abcc", 4},           // a repetition gives back what the test after it needs
+      {u"[a-z]*[^a-z]", u"ab", 2},        // after a repetition, a negated set still takes the end
+      {u"[a-z]*[0-9]", u"ab;", NoMatch},
       {u"\\a*", u"aaa", 3},               // the quantifier covers the escaped character alone
       {u"c*.*", u"bc", 2},
       {u"x*#32*", u"x  y", 3},
