@@ -12,9 +12,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
+#include "editor/EasyEditorAccessible.h"
 #include "editor/EasyPainter.h"
 #include "platform/qt/KeyTranslation.h"
 #include "platform/qt/QPainterCanvas.h"
@@ -64,6 +66,7 @@ TEasyEditWidget::TEasyEditWidget(std::unique_ptr<TCustomEasyEdit> editor, QWidge
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_InputMethodEnabled);
+  InstallEasyEditAccessible();
   resize(185, 89);
   FrameChanged();
   FEditor->SetWindow(this);
@@ -192,6 +195,7 @@ void TEasyEditWidget::CaretChanged() {
   FCaretRect = rect;
   if (hasFocus())
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition);
+  NotifyEasyEditAccessible(*this);
   // A moved caret shows at once and starts a new blink.
   FCaretOn = !IsEmptyRect(rect);
   if (FCaretOn) {
@@ -439,5 +443,11 @@ void TEasyEditWidget::mouseReleaseEvent(QMouseEvent* event) {
   }
   const QPoint p = event->position().toPoint();
   FEditor->MouseUp(button, MouseShift(*event), p.x(), p.y());
+  event->accept();
+}
+
+void TEasyEditWidget::wheelEvent(QWheelEvent* event) {
+  // The editor gathers partial notches of smooth wheels itself.
+  FEditor->MouseWheel(event->angleDelta().y(), QApplication::wheelScrollLines());
   event->accept();
 }

@@ -14,6 +14,7 @@
 #include "editor/EasyControlBackground.h"
 #include "editor/EasyEditViewState.h"
 #include "editor/EasyEditWindow.h"
+#include "editor/EasyEditorDialogs.h"
 #include "editor/EasyEditorGutter.h"
 #include "editor/EasyEditorMouse.h"
 #include "editor/EasyEditorOptions.h"
@@ -481,9 +482,11 @@ public:
   virtual void UndoRedoCommand(TEasyCommandCode code);
   virtual void BlockCommand(TEasyCommandCode code);
   void ToggleCommand(TEasyCommandCode code);
-  // Find, replace, go to line and search again belong to the dialogs; the editor alone does nothing.
-  virtual void ExecuteDialogCommand(TEasyCommandCode /*code*/) {}
-  virtual void SearchAgain(TEasyCommandCode /*code*/) {}
+  // Find (26), replace (27), go to line (28) and their dialog-only codes: makes the dialog, runs it, acts on
+  // what it stored in the global search settings (EasyEditorFind.cpp).
+  virtual void ExecuteDialogCommand(TEasyCommandCode code);
+  // Repeats the last find or replace from the caret; code 27 always replaces.
+  virtual void SearchAgain(TEasyCommandCode code);
   void SetBookmarkCommand(TEasyCommandCode code);
   void GotoBookmarkCommand(TEasyCommandCode code);
   // Offers the code templates that match the word before the caret; one match is inserted at once.
@@ -498,6 +501,45 @@ public:
   int SmartTabColumn(bool forTab);
   // Replaces the word before the caret when OnWordAutoCorrect offers a correction.
   void AutoCorrectWord();
+  // Find and replace with the global search settings (EasyEditorFind.cpp). CreateDialog makes the form for
+  // a dialog code and tells whether it runs modally; true when a form was made.
+  virtual bool CreateDialog(TEasyCommandCode& code, QDialog*& form, bool& modal);
+  void Find();
+  void Replace();
+  void GotoLine();
+  // One search from the caret; true when found, with the match's length in characters.
+  bool FindText(int& length);
+  // Highlights a match (1-based column in the frame of the lines searched), selects it with
+  // eoSelectFoundText and puts the caret at its end (forward) or start (backward).
+  void ShowFoundText(TEasySearchScope scope, TEasySearchDirection direction, int length, TPoint position);
+  // One replace command: one replacement with its prompt, or all of them; Count receives how many.
+  bool ReplaceText(int& count);
+  TEasyBeforeCreateDialogEvent OnBeforeCreateDialog;
+  TEasyAfterCreateDialogEvent OnAfterCreateDialog;
+
+  // The edit-control interface (EasyEditorEditControl.cpp), as accessibility tools read and set the text.
+  // A character index counts every character of the lines before and LineBreakLength for each of their
+  // breaks (two, CR LF, as edit controls count), then the position's character in its line (through the
+  // tab stops where tabs are kept), at most the line's length.
+  int PosToCharIndex(TPoint pos, int lineBreakLength = 2) const;
+  TPoint CharIndexToPos(int index, int lineBreakLength = 2) const;
+  // The index of the first character of Line (-1: the caret line), and the line of an index.
+  int LineIndex(int line, int lineBreakLength = 2) const;
+  int LineFromChar(int index, int lineBreakLength = 2) const { return CharIndexToPos(index, lineBreakLength).Y; }
+  // The selection's start and end indexes; both 0 without a selection.
+  void GetSel(int& start, int& end, int lineBreakLength = 2) const;
+  // Start 0 with end -1 selects everything; else the stream between the two indexes (in either order) is
+  // selected and the caret goes to End. Answers the selected length.
+  int SetSel(int start, int end, int lineBreakLength = 2);
+  // The text between two indexes with LineBreak between lines, read from the text without touching the
+  // selection; 0 to -1 is everything.
+  WideString GetTextRange(int start, int end, std::u16string_view lineBreak = u"\r\n") const;
+  // A line as stored, tabs included.
+  WideString GetLine(int line) const;
+  // A turn of the mouse wheel: Delta in eighths of a degree (120 a notch), gathered until a notch is full;
+  // each notch scrolls WheelLines rows (in page layout, rows of the line height).
+  void MouseWheel(int delta, int wheelLines);
+
   // Export of the coloured text through an exporter (EasyEditorExport.cpp). The source keeps its file name and
   // modified state throughout.
 
@@ -599,6 +641,8 @@ protected:
   virtual void EndIncrementalSearch();
   // Highlights the bracket pair around the caret (EasyEditorBrackets.cpp).
   virtual void RematchBrackets();
+  // Search again while an incremental search runs: true when it searched the next occurrence.
+  virtual bool RepeatIncrementalSearch();
   // The source's notification method.
   virtual void SourceNotification(TCustomEasyEditSource& sender, TEasySourceNotifyRec* record);
   virtual void DoSourceChanged(TEasyEditSourceStates states);
@@ -743,6 +787,11 @@ private:
   int GutterImageAt(int line, int x);
   // Deletes the collapsed lines whose mark a stream selection reaches into.
   void DeleteHiddenLinesInSelection(const TEasySelection& sel);
+  // Find and replace: one replacement with its prompt, the replace-all loop, and the groups an All answer
+  // keeps open until its command ends.
+  bool ReplaceOnce(int& count);
+  void ReplaceAllLoop(int& count);
+  int FReplaceAllGroups = 0;
   // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
   void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
 

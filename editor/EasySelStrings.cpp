@@ -25,8 +25,9 @@ WideString TEasySelStrings::Slice(int line, int from, int to, bool pad) const {
   WideString result;
   int width = 0;
   if (line >= 0 && line < lines.GetCount()) {
-    const bool byColumns = FExpanded || !source.KeepsTabs();
-    const WideString text = FExpanded ? lines.Get(line) : lines.GetRaw(line);
+    const bool expanded = FExpanded && !FRaw;
+    const bool byColumns = expanded || !source.KeepsTabs();
+    const WideString text = expanded ? lines.Get(line) : lines.GetRaw(line);
     const int size = static_cast<int>(text.size());
     const auto charPos = [&](int col) {
       if (col == WrapMaxCol)
@@ -43,7 +44,7 @@ WideString TEasySelStrings::Slice(int line, int from, int to, bool pad) const {
     width = byColumns ? end - start
                       : source.TabStops().CharPosToColumn(text, end) - source.TabStops().CharPosToColumn(text, start);
   }
-  if (pad && to != WrapMaxCol && width < to - from)
+  if (pad && !FRaw && to != WrapMaxCol && width < to - from)
     result.append(static_cast<std::size_t>(to - from - width), u' ');
   return result;
 }
@@ -70,7 +71,7 @@ WideString TEasySelStrings::Get(int index) const {
       const int from = std::min(row.StartCol + left, rowEnd);
       const int to = std::min(row.StartCol + right, rowEnd);
       WideString s = Slice(row.Line, from, to, false);
-      if (static_cast<int>(s.size()) < right - left)
+      if (!FRaw && static_cast<int>(s.size()) < right - left)
         s.append(static_cast<std::size_t>(right - left) - s.size(), u' ');
       return s;
     }

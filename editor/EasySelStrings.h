@@ -13,6 +13,9 @@ public:
   // Lines are read with tabs expanded and columns taken as they are, instead of through the tab stops.
   bool Expanded() const { return FExpanded; }
   void SetExpanded(bool value) { FExpanded = value; }
+  // Lines are read as stored: no tab expansion and no blanks that pad block rows. A text search reads so.
+  bool Raw() const { return FRaw; }
+  void SetRaw(bool value) { FRaw = value; }
 
   // 0 without a selection; a block under word wrap counts wrap rows.
   int GetCount() const override;
@@ -33,5 +36,6 @@ private:
 
   TCustomEasyEdit& FEditor;
   bool FExpanded = false;
+  bool FRaw = false;
   mutable WideString FLast;
 };

@@ -419,6 +419,7 @@ TEasyRegExpr::TTestResult TEasyRegExpr::TestItem(const TEasyMaskItem& item, cons
 // Matches items from..to at p. A quantified range inside is repeated greedily; each repetition leaves a
 // record on the stack from which MatchFrom resumes after the range with fewer repetitions.
 bool TEasyRegExpr::MatchRange(const char16_t*& p, int from, int to) {
+  CountStep();
   const auto opensRange = [to](const TEasyMaskItem& item) { return item.Jump >= 0 && item.Jump != to; };
   bool atEnd = false;
   bool inverted = false;
@@ -513,6 +514,7 @@ bool TEasyRegExpr::MatchFrom(const char16_t*& p, int from) {
       return true;
     if (FStack.Count() == 0)
       return false;
+    CountStep();
     const TEasyStackRec record = FStack.Last();
     FStack.SetCount(FStack.Count() - 1);
     p = record.P;
@@ -557,6 +559,11 @@ bool TEasyRegExpr::PrefixRejectsAt(const char16_t* p) const {
   return false;
 }
 
+void TEasyRegExpr::RaiseBudgetError() {
+  ClearStack();
+  throw EEasyMaskBudgetError("Search stopped: the mask '" + WideToUtf8(FMask) + "' is too complex for this text");
+}
+
 int TEasyRegExpr::MatchedLength() const { return FMatchEnd == MatchEndUnset ? 0 : FMatchEnd; }
 
 bool TEasyRegExpr::Search(std::u16string_view Text, int& Pos, int& Len, bool Forward) {
@@ -575,6 +582,12 @@ bool TEasyRegExpr::Search(std::u16string_view Text, int& Pos, int& Len, bool For
   FTextStart = Text.data();
   FEnd = FTextStart + n;
   FLineStart = true;
+  FStepAllowance += SearchStepsPerChar * (n + 1);
+  FBudgeted = true;
+  struct TBudgetOff {
+    bool& Flag;
+    ~TBudgetOff() { Flag = false; }
+  } budgetOff{FBudgeted};
   // Forward never tries the position after the last character.
   for (int start = Pos <= 0 ? 0 : Pos - 1; Forward ? !AtTextEnd(FTextStart + start) : start >= 0;
        start += Forward ? 1 : -1) {

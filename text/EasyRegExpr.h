@@ -18,6 +18,13 @@ public:
   using EEasyError::EEasyError;
 };
 
+// Raised by Search when backtracking ran past the step budget (a mask such as "a*a*a*b" on a long line):
+// "Search stopped: the mask '%s' is too complex for this text".
+class EEasyMaskBudgetError : public EEasyMaskError {
+public:
+  using EEasyMaskError::EEasyMaskError;
+};
+
 enum TEasyMaskItemKind : std::uint8_t {
   mkChar = 0,        // one equal character; character 0 is the end of the mask
   mkAny = 1,         // "."
@@ -55,7 +62,12 @@ public:
   // Finds the mask in Text from the 1-based Pos, forward or backward. On success Pos is the match's 1-based
   // position and Len its length (0 for an empty match); on failure both are 0. The text start counts as a
   // line start, a character 0 or the end of Text as the end of the line.
+  // Search keeps to a step budget so that no mask can hang its caller: a fixed allowance per object, growing
+  // with every character searched; past it EEasyMaskBudgetError is raised. One object per search command
+  // gives each command its own budget.
   bool Search(std::u16string_view Text, int& Pos, int& Len, bool Forward);
+  static constexpr long long SearchStepBase = 32'000'000;
+  static constexpr long long SearchStepsPerChar = 256;
 
   // Anchored match at Text[Index]; the text ends at Text's end or at a character 0. "^" holds at Index only
   // when AtLineStart. Len is the number of characters matched, at least 1.
@@ -145,4 +157,13 @@ private:
   TLinearStep FGateStep; // the characters the gate takes; every one without a gate
   // A linear mask's second step when the first takes exactly one character and the second at least one.
   const TLinearStep* FSecondStep = nullptr;
+  // Matcher steps taken and allowed; the allowance is only enforced inside Search.
+  long long FSteps = 0;
+  long long FStepAllowance = SearchStepBase;
+  bool FBudgeted = false;
+  void CountStep() {
+    if (FBudgeted && ++FSteps > FStepAllowance)
+      RaiseBudgetError();
+  }
+  [[noreturn]] void RaiseBudgetError();
 };

@@ -34,12 +34,20 @@ int RealMessageBox(const TMessageBoxRequest& request) {
     break;
   case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
   case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+  case MB_YESNOCANCELALL:
+    buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL},
+               {QMessageBox::YesToAll, IDALL}};
+    break;
   default: buttons = {{QMessageBox::Ok, IDOK}}; break;
   }
   for (const Button& button : buttons)
     box.addButton(button.Standard);
   const size_t defaultIndex = (request.Flags & MB_DEFBUTTON3) ? 2 : (request.Flags & MB_DEFBUTTON2) ? 1 : 0;
   box.setDefaultButton(buttons[std::min(defaultIndex, buttons.size() - 1)].Standard);
+  if (request.Position) {
+    box.adjustSize();
+    box.move(*request.Position);
+  }
   const int clicked = box.exec();
   for (const Button& button : buttons)
     if (clicked == button.Standard)
@@ -108,7 +116,12 @@ Handler Replace(Handler& slot, Handler handler) {
 } // namespace
 
 int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags) {
-  const TMessageBoxRequest request{parent, text, caption, flags};
+  const TMessageBoxRequest request{parent, text, caption, flags, std::nullopt};
+  return MessageBoxHandler() ? MessageBoxHandler()(request) : RealMessageBox(request);
+}
+
+int ShowMessageBoxAt(QWidget* parent, const QString& text, const QString& caption, int flags, QPoint position) {
+  const TMessageBoxRequest request{parent, text, caption, flags, position};
   return MessageBoxHandler() ? MessageBoxHandler()(request) : RealMessageBox(request);
 }
 

@@ -3,11 +3,13 @@
 // Each goes through a replaceable handler so tests can record the calls instead of blocking or launching.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -15,17 +17,21 @@ class QWidget;
 // Buttons, icons and answers of a message box, with the values the windows' code uses.
 enum : int {
   MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
-  MB_RETRYCANCEL = 0x5,
+  MB_RETRYCANCEL = 0x5, MB_YESNOCANCELALL = 0x7, // the last: Yes, No, Cancel and All
   MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
   MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
 };
-enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
+  IDALL = 8, // yes for this case and every one still to come
+};
 
 struct TMessageBoxRequest {
   QWidget* Parent = nullptr;
   QString Text;
   QString Caption;
   int Flags = MB_OK;
+  // The box's top-left corner on the screen; unset centres it on its parent.
+  std::optional<QPoint> Position;
 };
 
 struct TStartProgramRequest {
@@ -64,6 +70,8 @@ using TStartProgramHandler = std::function<bool(const TStartProgramRequest&)>;
 
 // Shows a modal message box and returns the answer (IDOK, IDYES, ...).
 int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);
+// The same, with the box's top-left corner at a screen point.
+int ShowMessageBoxAt(QWidget* parent, const QString& text, const QString& caption, int flags, QPoint position);
 // Shows a modal open or save dialog.
 QStringList ExecuteFileDialog(const TFileDialogRequest& request);
 // The filter in Qt's form: the text without its own mask list, then the masks between brackets and

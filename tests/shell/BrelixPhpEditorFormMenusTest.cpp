@@ -6,11 +6,17 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
 
 #include "editor/EasyEditWidget.h"
+#include "editor/EasyGoToDlg.h"
+#include "editor/EasySearchDlg.h"
+#include "editor/EasyBox.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/BrelixPhpEditorForm.h"
@@ -172,3 +178,38 @@ TEST_F(BrelixPhpEditorFormMenus, WindowStateComesBack) {
 }
 
 } // namespace
+
+// The Search menu opens the active editor's find and go-to dialogs; Search Again repeats the find.
+TEST_F(BrelixPhpEditorFormMenus, SearchMenuRunsTheEditorsFindAndGoToDialogs) {
+  Form->NewSheet();
+  TCustomEasyEdit& e = *Form->GetActiveEditor();
+  e.SetSelText(u"one\ntwo one\nthree one");
+  e.EditSource().SetCaretPos(0, 0);
+  GetSearchSettings().SetDefaults();
+  Form->TBSearchPopup();
+  ASSERT_TRUE(Item("TBFind")->isEnabled());
+  const auto answerDialog = [](const std::function<void(QDialog&)>& fill) {
+    QTimer::singleShot(0, [fill] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        fill(*dialog);
+    });
+  };
+  answerDialog([](QDialog& dialog) {
+    auto& find = dynamic_cast<TFrmFindDlg&>(dialog);
+    find.cbTextToFind->setCurrentText("one");
+    find.rbOriginCursor->setChecked(true);
+    find.btOK->click();
+  });
+  Item("TBFind")->trigger();
+  EXPECT_EQ(e.CaretPos(), (TPoint{3, 0}));
+  Item("TBSearchAgain")->trigger();
+  EXPECT_EQ(e.CaretPos(), (TPoint{7, 1}));
+
+  answerDialog([](QDialog& dialog) {
+    auto& go = dynamic_cast<TFrmGoToDlg&>(dialog);
+    go.cbNewLineNumber->setCurrentText("3");
+    go.btOk->click();
+  });
+  Item("TBGoToLine")->trigger();
+  EXPECT_EQ(e.CaretPos().Y, 2);
+}

@@ -321,3 +321,41 @@ TEST(EasySearchSettings, TheGlobalInstanceLoadsTheSharedFile) {
   EXPECT_EQ(&global, &GetSearchSettings());
   EXPECT_EQ(global.TextToFind, u"needle");
 }
+
+// A mask that backtracks without end on a long line stops the search with its own error instead of hanging;
+// a mask that walks the same line in linear time, or one that backtracks on short lines, still finds.
+TEST(EasySearchSettings, MaskSearchKeepsToAStepBudget) {
+  const WideString longLine(10000, u'a');
+  TEasySearchSettings settings;
+  settings.RegularExpr = true;
+  settings.FirstSearch = true;
+  settings.TextToFind = u"a*a*a*a*b";
+  auto lines = Lines({u"first", longLine, u"ab"});
+  TPoint pos{1, 0};
+  int len = 0;
+  try {
+    settings.Search(*lines, Delimiters, pos, len);
+    FAIL() << "the search ran to its end";
+  } catch (const EEasyMaskBudgetError& error) {
+    EXPECT_STREQ(error.what(), "Search stopped: the mask 'a*a*a*a*b' is too complex for this text");
+  }
+
+  struct TCase {
+    const char16_t* Mask;
+    std::vector<WideString> Text;
+    TFound Expected;
+  };
+  const TCase cases[] = {
+      {u"[a-z]+b", {longLine + u"b"}, {true, {1, 0}, 10001}},
+      {u"a*a*a*a*b", {u"aaaaaaaaaaaaaaaaaaaa", u"aab"}, {true, {1, 1}, 3}},
+      {u"x.*y", {longLine + u"x" + longLine + u"y"}, {true, {10001, 0}, 10002}},
+  };
+  for (const TCase& c : cases) {
+    settings.TextToFind = c.Mask;
+    settings.FirstSearch = true;
+    auto text = Lines(c.Text);
+    pos = {1, 0};
+    const bool found = settings.Search(*text, Delimiters, pos, len);
+    EXPECT_EQ((TFound{found, pos, found ? len : 0}), c.Expected) << WideToUtf8(c.Mask);
+  }
+}

@@ -1,0 +1,425 @@
+// Find, replace and go to line through the real dialogs, with the message boxes answered by a script.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/EasyBox.h"
+#include "editor/EasyEditWidget.h"
+#include "editor/EasyGoToDlg.h"
+#include "editor/EasyReplDlg.h"
+#include "platform/qt/Seams.h"
+#include "tests/editor/EditorPicture.h"
+
+namespace {
+
+// What the find and replace dialogs are filled with; unset fields keep what the dialog loaded.
+struct TFindInput {
+  const char16_t* Text = u"";
+  bool CaseSensitive = false;
+  bool WholeWords = false;
+  bool Mask = false;
+  bool Backward = false;
+  bool Selected = false;
+  bool EntireScope = false;
+  const char16_t* ReplaceWith = u"";
+  bool Prompt = false;
+};
+
+struct FindEditor {
+  FindEditor() {
+    widget.resize(500, 300);
+    widget.show();
+    previous = SetMessageBoxHandler([this](const TMessageBoxRequest& request) {
+      boxes.push_back(request);
+      if (answers.empty())
+        return static_cast<int>(IDOK);
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+    TEasySearchSettings& settings = GetSearchSettings();
+    settings.SetDefaults();
+  }
+  ~FindEditor() { SetMessageBoxHandler(previous); }
+
+  TCustomEasyEdit& Editor() { return widget.Editor(); }
+  std::string Text() { return Narrow(Picture(Editor())); }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const TMessageBoxRequest& box : boxes)
+      texts.push_back(box.Text.toStdString());
+    return texts;
+  }
+
+  // Runs a dialog command; Fill works on the open modal dialog and closes it.
+  void RunDialog(TEasyCommandCode code, const std::function<void(QDialog&)>& fill) {
+    bool reached = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      reached = true;
+      fill(*dialog);
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        dialog->reject();
+      }
+    });
+    Editor().ExecuteDialogCommand(code);
+    EXPECT_TRUE(reached) << "no dialog opened";
+  }
+
+  static void Fill(QDialog& dialog, const TFindInput& in) {
+    auto& find = dynamic_cast<TFrmFindDlg&>(dialog);
+    find.cbTextToFind->setCurrentText(QString::fromUtf16(in.Text));
+    find.cbCaseSensitive->setChecked(in.CaseSensitive);
+    find.cbWholeWord->setChecked(in.WholeWords);
+    find.cbRegularExpr->setChecked(in.Mask);
+    (in.Backward ? find.rbBackward : find.rbForward)->setChecked(true);
+    (in.Selected ? find.rbScopeSelected : find.rbScopeGlobal)->setChecked(true);
+    (in.EntireScope ? find.rbOriginEntire : find.rbOriginCursor)->setChecked(true);
+    if (auto* replace = dynamic_cast<TFrmReplDlg*>(&dialog)) {
+      replace->cbReplaceWith->setCurrentText(QString::fromUtf16(in.ReplaceWith));
+      replace->chbPromptOnReplace->setChecked(in.Prompt);
+    }
+  }
+
+  void FindThroughDialog(const TFindInput& in) {
+    RunDialog(ecFind, [&](QDialog& dialog) {
+      Fill(dialog, in);
+      dynamic_cast<TFrmFindDlg&>(dialog).btOK->click();
+    });
+  }
+
+  void ReplaceThroughDialog(const TFindInput& in, bool all) {
+    RunDialog(ecReplace, [&](QDialog& dialog) {
+      Fill(dialog, in);
+      auto& replace = dynamic_cast<TFrmReplDlg&>(dialog);
+      (all ? replace.btReplaceAll : replace.btOK)->click();
+    });
+  }
+
+  TEasyEditWidget widget;
+  std::vector<TMessageBoxRequest> boxes;
+  std::deque<int> answers;
+  TMessageBoxHandler previous;
+};
+
+std::string MatchText(TCustomEasyEdit& e) {
+  const TEasySelection& m = e.View().SearchMatch();
+  if (m.Mode == smNone)
+    return "none";
+  return "(" + std::to_string(m.Start.X) + "," + std::to_string(m.Start.Y) + ")-(" + std::to_string(m.End.X) + "," +
+         std::to_string(m.End.Y) + ")";
+}
+
+} // namespace
+
+TEST(EasyEditorFind, FindDialogTable) {
+  // The caret is the '|' of the picture; a selection is given as two corners.
+  struct TCase {
+    const char* Name;
+    const char16_t* Picture;
+    TFindInput Input;
+    TEasySelection Selection;
+    const char* Match; // the highlighted match, "none" when nothing was found
+    const char* Box;   // the message shown, "" for none
+  };
+  const TCase cases[] = {
+      {"[one] at the caret", u"|one two one\nOne tone one_two\ntwo one", {.Text = u"one"}, {}, "(0,0)-(3,0)", ""},
+      {"forward after the caret", u"o|ne two one\nOne tone one_two\ntwo one", {.Text = u"one"}, {}, "(8,0)-(11,0)", ""},
+      {"backward never at the caret", u"one two |one\nOne tone one_two\ntwo one", {.Text = u"one", .Backward = true},
+       {}, "(0,0)-(3,0)", ""},
+      {"backward reaching over the caret", u"one two o|ne\nOne tone one_two\ntwo one",
+       {.Text = u"one", .Backward = true}, {}, "(8,0)-(11,0)", ""},
+      {"case sensitive", u"|one two one\nOne tone one_two\ntwo one",
+       {.Text = u"One", .CaseSensitive = true}, {}, "(0,1)-(3,1)", ""},
+      {"whole words skip [t]one and one_two", u"one two one\nOne| tone one_two\ntwo one",
+       {.Text = u"one", .WholeWords = true}, {}, "(4,2)-(7,2)", ""},
+      {"mask", u"|one two one\nOne tone one_two\ntwo one", {.Text = u"t[a-z]+e", .Mask = true}, {}, "(4,1)-(8,1)", ""},
+      {"entire scope starts at the top", u"one two one\nOne tone one_two\ntwo o|ne",
+       {.Text = u"one", .EntireScope = true}, {}, "(0,0)-(3,0)", ""},
+      {"entire scope backward starts at the end", u"|one two one\nOne tone one_two\ntwo one",
+       {.Text = u"one", .Backward = true, .EntireScope = true}, {}, "(4,2)-(7,2)", ""},
+      {"no wrap at the end", u"one two one\nOne tone one_two\ntwo o|ne", {.Text = u"one"}, {}, "none",
+       "Search string 'one' not found"},
+      {"no wrap at the start", u"|one two one\nOne tone one_two\ntwo one", {.Text = u"two", .Backward = true}, {},
+       "none", "Search string 'two' not found"},
+      {"selection: caret outside starts at its start", u"|one two one\nOne tone one_two\ntwo one",
+       {.Text = u"one", .Selected = true}, {{5, 0}, {6, 1}, smStream}, "(8,0)-(11,0)", ""},
+      {"selection: a match must lie inside", u"|one two one\nOne tone one_two\ntwo one",
+       {.Text = u"one", .Selected = true}, {{9, 0}, {2, 1}, smStream}, "none",
+       "Search string 'one' not found"},
+      {"block selection", u"|one two one\nOne tone one_two\ntwo one", {.Text = u"one", .Selected = true},
+       {{4, 0}, {9, 1}, smBlock}, "(5,1)-(8,1)", ""},
+      {"selection scope without a selection", u"|one two one\nOne tone one_two\ntwo one",
+       {.Text = u"one", .Selected = true}, {}, "none", "Tried to search selected text but no text is selected"},
+      {"invalid mask: its error, no 'not found'", u"|one two one\nOne tone one_two\ntwo one",
+       {.Text = u"[a", .Mask = true}, {}, "none", "[a is invalid mask at (3)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FindEditor t;
+    TCustomEasyEdit& e = t.Editor();
+    LoadPicture(e, c.Picture);
+    const TPoint caret = e.CaretPos();
+    if (c.Selection.Mode != smNone)
+      e.SetSelection(c.Selection.Start, c.Selection.End, c.Selection.Mode);
+    t.FindThroughDialog(c.Input);
+    EXPECT_EQ(MatchText(e), c.Match);
+    EXPECT_EQ(t.BoxTexts(), std::string(c.Box).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Box});
+    const TEasySelection& m = e.View().SearchMatch();
+    if (m.Mode != smNone) {
+      EXPECT_EQ(e.CaretPos(), c.Input.Backward ? m.Start : m.End);
+    } else if (c.Selection.Mode == smNone) {
+      EXPECT_EQ(e.CaretPos(), caret);
+    }
+    if (c.Selection.Mode != smNone) { // the next search stays inside
+      EXPECT_EQ(e.Selection().Mode, c.Selection.Mode);
+    }
+  }
+}
+
+TEST(EasyEditorFind, SearchAgainContinuesAndADelimiterEndsWholeWords) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  LoadPicture(e, u"|a b x a b\na b");
+  t.FindThroughDialog({.Text = u"a b", .WholeWords = true});
+  EXPECT_EQ(MatchText(e), "(0,0)-(3,0)");
+  // The text holds a delimiter, so whole words were switched off for good, and the dialog shows so.
+  EXPECT_FALSE(GetSearchSettings().WholeWordsOnly);
+  t.RunDialog(ecFind, [](QDialog& dialog) {
+    EXPECT_FALSE(dynamic_cast<TFrmFindDlg&>(dialog).cbWholeWord->isChecked());
+    dialog.reject();
+  });
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(MatchText(e), "(6,0)-(9,0)");
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(MatchText(e), "(0,1)-(3,1)");
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(t.BoxTexts(), std::vector<std::string>{"Search string 'a b' not found"});
+  EXPECT_EQ(e.CaretPos(), (TPoint{3, 1}));
+
+  // A search that never reached the matcher leaves nothing to repeat.
+  GetSearchSettings().FirstSearch = true;
+  e.SetCaretPos({0, 0});
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(e.CaretPos(), (TPoint{0, 0}));
+}
+
+TEST(EasyEditorFind, FindTakesTheWordAtTheCaretOrTheSelection) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  e.SetOptions(e.Options() | eoFindTextAtCursor);
+  LoadPicture(e, u"alpha be|ta\ngamma");
+  t.RunDialog(ecFind, [](QDialog& dialog) {
+    EXPECT_EQ(dynamic_cast<TFrmFindDlg&>(dialog).cbTextToFind->currentText(), "beta");
+    dialog.reject();
+  });
+  e.SetSelection({6, 0}, {0, 1}, smStream);
+  t.RunDialog(ecReplace, [](QDialog& dialog) {
+    EXPECT_EQ(dynamic_cast<TFrmFindDlg&>(dialog).cbTextToFind->currentText(), "beta");
+    dialog.reject();
+  });
+}
+
+TEST(EasyEditorFind, PromptAnswersYesNoCancelThenAll) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  LoadPicture(e, u"|a a a\na a a");
+  // Without Replace All a command replaces one match; search again repeats the replace.
+  t.answers = {IDYES};
+  t.ReplaceThroughDialog({.Text = u"a", .ReplaceWith = u"bb", .Prompt = true}, false);
+  EXPECT_EQ(t.Text(), "bb| a a\na a a");
+  ASSERT_EQ(t.boxes.size(), 1u);
+  EXPECT_EQ(t.boxes[0].Text.toStdString(), "Replace this occurence of 'a'?");
+  EXPECT_EQ(t.boxes[0].Flags & 0xF, MB_YESNOCANCELALL);
+  EXPECT_TRUE(t.boxes[0].Position.has_value());
+  t.answers = {IDNO};
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(t.Text(), "bb a| a\na a a");
+  t.answers = {IDCANCEL};
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(t.Text(), "bb a a|\na a a");
+  t.answers = {IDYES};
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(t.Text(), "bb a a\nbb| a a");
+
+  // All replaces the rest without asking, as one undo step, and the prompt stays off.
+  t.boxes.clear();
+  t.answers = {IDALL};
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(t.Text(), "bb a a\nbb bb bb|");
+  EXPECT_EQ(t.boxes.size(), 1u);
+  EXPECT_FALSE(GetSearchSettings().PromptOnReplace);
+  EXPECT_TRUE(GetSearchSettings().ReplaceAll);
+  e.EditSource().Undo();
+  EXPECT_EQ(Narrow(e.Lines().GetTextStr()), "bb a a\r\nbb a a\r\n");
+  t.RunDialog(ecReplace, [](QDialog& dialog) {
+    EXPECT_FALSE(dynamic_cast<TFrmReplDlg&>(dialog).chbPromptOnReplace->isChecked());
+    dialog.reject();
+  });
+}
+
+TEST(EasyEditorFind, ReplaceAllTable) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Before;
+    TFindInput Input;
+    const char* After;
+    int Boxes;
+  };
+  const TCase cases[] = {
+      {"a by aa forward stops after the last old a", u"|a ba\naa",
+       {.Text = u"a", .EntireScope = true, .ReplaceWith = u"aa"},
+       "aa baa\naaaa", 0},
+      {"a by aa backward", u"a ba\naa|",
+       {.Text = u"a", .Backward = true, .EntireScope = true, .ReplaceWith = u"aa"}, "aa baa\naaaa", 0},
+      {"empty replacement deletes", u"|xaxbx\nx", {.Text = u"x", .EntireScope = true, .ReplaceWith = u""}, "ab\n", 0},
+      {"mask", u"|$a = $bc;\n$d", {.Text = u"\\$[a-z]+", .Mask = true, .EntireScope = true, .ReplaceWith = u"VAR"},
+       "VAR = VAR;\nVAR", 0},
+      {"line start mask", u"|one\n\nthree", {.Text = u"^", .Mask = true, .EntireScope = true, .ReplaceWith = u"// "},
+       "// one\n// \n// three", 0},
+      {"empty matches end", u"|ab\nc",
+       {.Text = u"x*", .Mask = true, .EntireScope = true, .ReplaceWith = u"-"}, nullptr, 0},
+      {"whole words only", u"|cat concat cat_\ncat",
+       {.Text = u"cat", .WholeWords = true, .EntireScope = true, .ReplaceWith = u"dog"},
+       "dog concat cat_\ndog", 0},
+      {"nothing found is reported once", u"|abc", {.Text = u"zz", .EntireScope = true, .ReplaceWith = u"y"}, "abc", 1},
+      {"only inside the selection", u"|a a a a\na a",
+       {.Text = u"a", .Selected = true, .EntireScope = true, .ReplaceWith = u"b"},
+       "a b b a\na a", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FindEditor t;
+    TCustomEasyEdit& e = t.Editor();
+    LoadPicture(e, c.Before);
+    if (c.Input.Selected)
+      e.SetSelection({2, 0}, {5, 0}, smStream);
+    const WideString before = e.Lines().GetTextStr();
+    t.ReplaceThroughDialog(c.Input, true);
+    std::string after = Narrow(e.Lines().GetTextStr());
+    after.erase(std::remove(after.begin(), after.end(), '\r'), after.end());
+    if (c.After) { // else only that it ends
+      EXPECT_EQ(after, std::string(c.After) + "\n");
+    }
+    EXPECT_EQ(static_cast<int>(t.boxes.size()), c.Boxes);
+    // One undo step gives the text back exactly.
+    e.EditSource().Undo();
+    EXPECT_EQ(Narrow(e.Lines().GetTextStr()), Narrow(before));
+  }
+}
+
+TEST(EasyEditorFind, ReplaceAllUndoIsByteExactAndNothingHappensReadOnly) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  // Tabs and trailing blanks on the lines the replace walks over must survive its undo.
+  LoadPicture(e, u"|\tfoo = foo;   \nbar\t\n  foo\t \n");
+  const WideString before = e.Lines().GetTextStr();
+  e.EditSource().ClearUndo();
+  t.ReplaceThroughDialog({.Text = u"foo", .EntireScope = true, .ReplaceWith = u"quux"}, true);
+  EXPECT_NE(e.Lines().GetTextStr(), before);
+  e.EditSource().Undo();
+  EXPECT_EQ(e.Lines().GetTextStr(), before);
+  EXPECT_FALSE(e.EditSource().CanUndo());
+
+  e.SetReadOnly(true);
+  t.ReplaceThroughDialog({.Text = u"foo", .EntireScope = true, .ReplaceWith = u"quux"}, true);
+  EXPECT_EQ(e.Lines().GetTextStr(), before);
+  EXPECT_TRUE(t.boxes.empty());
+}
+
+TEST(EasyEditorFind, GoToLineDialog) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  LoadPicture(e, u"l1\nl2\nl|3\nl4\nl5");
+  struct TCase {
+    const char* Input;
+    int Line;
+    const char* Box;
+  };
+  const TCase cases[] = {
+      {"4", 3, ""},  {"1", 0, ""},  {"99999", 4, ""}, {"0", 0, ""}, {"-7", 0, ""},
+      {" 2 ", 1, ""}, {"abc", 1, "'abc' is not a valid integer value"}, {"", 1, "'' is not a valid integer value"},
+  };
+  // The box shows the number entered last (clamped or not), not the caret's line.
+  std::vector<std::string> shown;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Input);
+    t.boxes.clear();
+    t.RunDialog(ecGotoLine, [&](QDialog& dialog) {
+      auto& go = dynamic_cast<TFrmGoToDlg&>(dialog);
+      shown.push_back(go.cbNewLineNumber->currentText().toStdString());
+      go.cbNewLineNumber->setCurrentText(c.Input);
+      go.btOk->click();
+    });
+    EXPECT_EQ(e.CaretPos().Y, c.Line);
+    EXPECT_EQ(e.CaretPos().X, 1);
+    EXPECT_EQ(t.BoxTexts(), std::string(c.Box).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Box});
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"0", "4", "1", "99999", "0", "-7", "2", "2"}));
+  t.RunDialog(ecGotoLine, [&](QDialog& dialog) { dialog.reject(); });
+  EXPECT_EQ(e.CaretPos().Y, 1);
+}
+
+TEST(EasyEditorFind, MaskThatBacktracksWithoutEndIsStoppedWithAMessage) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  LoadPicture(e, u"|" + std::u16string(10000, u'a') + u"\nab");
+  t.FindThroughDialog({.Text = u"a*a*a*a*b", .Mask = true});
+  EXPECT_EQ(MatchText(e), "none");
+  EXPECT_EQ(t.BoxTexts(),
+            std::vector<std::string>{"Search stopped: the mask 'a*a*a*a*b' is too complex for this text"});
+  EXPECT_EQ(e.CaretPos(), (TPoint{0, 0}));
+}
+
+TEST(EasyEditorFind, ADialogSuppliedModelessIsShownAndKept) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  struct TModeless : QDialog, TEasyEditorDialog {
+    bool RunsModeless(TCustomEasyEdit&, TEasyCommandCode) override { return true; }
+  };
+  QPointer<QDialog> made;
+  e.OnBeforeCreateDialog = [&](TCustomEasyEdit&, TEasyCommandCode, QDialog*& form, QWidget*&, bool&, bool& handled) {
+    form = new TModeless;
+    made = form;
+    handled = true;
+  };
+  TEasyCommandCode after = 0;
+  e.OnAfterCreateDialog = [&](TCustomEasyEdit&, TEasyCommandCode code, QDialog*) { after = code; };
+  e.ExecuteDialogCommand(ecFind);
+  ASSERT_FALSE(made.isNull());
+  EXPECT_TRUE(made->isVisible());
+  EXPECT_EQ(after, ecFind);
+  delete made.data();
+}
+
+// During an incremental search, search again looks for its text, not for the find dialog's.
+TEST(EasyEditorFind, SearchAgainFollowsAnIncrementalSearch) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  LoadPicture(e, u"|ab x ab\nab");
+  GetSearchSettings().TextToFind = u"x";
+  e.StartIncrementalSearch(0);
+  ASSERT_TRUE(e.IncrementalSearchStep(u'a', false));
+  ASSERT_TRUE(e.IncrementalSearchStep(u'b', false));
+  EXPECT_EQ(MatchText(e), "(0,0)-(2,0)");
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(MatchText(e), "(5,0)-(7,0)");
+  e.SearchAgain(ecFind);
+  EXPECT_EQ(MatchText(e), "(0,1)-(2,1)");
+  EXPECT_TRUE(t.boxes.empty());
+}
