@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "editor/EasyEditor.h"
+#include "editor/EasyEditorScopes.h"
 #include "editor/EasySelStrings.h"
 
 namespace {
@@ -20,17 +21,6 @@ public:
 
 private:
   TEasyEditViewState& FView;
-};
-
-class TChange {
-public:
-  TChange(TCustomEasyEditSource& source, TEasyChangeKind kind) : FSource(source) { FSource.BeginChange(kind); }
-  ~TChange() { FSource.EndChange(); }
-  TChange(const TChange&) = delete;
-  TChange& operator=(const TChange&) = delete;
-
-private:
-  TCustomEasyEditSource& FSource;
 };
 
 // Case changes go character by character, so a text keeps its length ("ß" stays one character).
@@ -89,7 +79,7 @@ bool TCustomEasyEdit::TransformSelectedLines(const std::function<WideString(cons
     return false;
   TCustomEasyEditSource& source = EditSource();
   TKeepSelection keep(FView);
-  TChange change(source, ckOther);
+  TSourceChange change(source, ckOther);
   const TPoint caret = source.Caret();
   TEasySelection sel = FView.Selection();
   const int startColumn = sel.Start.X;
@@ -195,7 +185,7 @@ void TCustomEasyEdit::ChangeWordCase(TEasyCommandCode blockCode) {
   TCustomEasyEditSource& source = EditSource();
   if (source.GetReadOnly())
     return;
-  TChange change(source, ckOther);
+  TSourceChange change(source, ckOther);
   const TPoint caret = source.Caret();
   SelectWord();
   ChangeSelectionCase(blockCode);
@@ -249,7 +239,7 @@ void TCustomEasyEdit::CopyBlockToCaret() {
     return;
   TCustomEasyEditSource& source = EditSource();
   TKeepSelection keep(FView);
-  TChange change(source, ckOther);
+  TSourceChange change(source, ckOther);
   const TEasySelectionMode mode = FView.Selection().Mode;
   TEasyStrings lines;
   lines.Assign(SelStrings());
@@ -263,7 +253,7 @@ bool TCustomEasyEdit::DropSelectionAtCaret(bool move) {
   if (sel.Mode == smNone || IsInsideSelection(source.Caret()) || source.GetReadOnly())
     return false;
   TKeepSelection keep(FView);
-  TChange change(source, ckOther);
+  TSourceChange change(source, ckOther);
   TEasyStrings lines;
   lines.Assign(SelStrings());
   TPoint target = source.Caret();

@@ -10,6 +10,7 @@
 
 #include "editor/EasyCompletionRules.h"
 #include "editor/EasyEditor.h"
+#include "editor/EasyEditorScopes.h"
 #include "editor/EasyEditorPopupState.h"
 #include "editor/EasyListBox.h"
 #include "editor/EasyPainter.h"
@@ -40,26 +41,6 @@ Qt::KeyboardModifiers ModifiersOf(TShiftState shift) {
     modifiers |= Qt::AltModifier;
   return modifiers;
 }
-
-// The character index of a display column in a line; tabs kept in the text are wider than one column.
-int CharIndexOf(const TCustomEasyEditSource& source, const WideString& text, int column) {
-  if (!source.KeepsTabs())
-    return column;
-  int offset = 0;
-  int width = 0;
-  return source.TabStops().ColumnToCharPos(text, column, offset, width);
-}
-
-class TFlagScope {
-public:
-  explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-};
 
 TRect ToTRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
@@ -266,8 +247,8 @@ WideString TCustomEasyEdit::TypedPrefix() const {
     return {};
   const WideString& text = source.Lines().GetRaw(start.Y);
   const int size = static_cast<int>(text.size());
-  const int first = std::clamp(CharIndexOf(source, text, start.X), 0, size);
-  const int last = std::clamp(CharIndexOf(source, text, caret.X), first, size);
+  const int first = std::clamp(ColumnToCharIndex(source, text, start.X), 0, size);
+  const int last = std::clamp(ColumnToCharIndex(source, text, caret.X), first, size);
   return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editor/EasyEditor.h"
+#include "editor/EasyEditorScopes.h"
 #include "text/EasyUtils.h"
 
 namespace {
@@ -12,14 +13,6 @@ namespace {
 int IndentColumn(const TCustomEasyEditSource& source, const WideString& text) {
   const int index = std::max(GetIndentPos(text) - 1, 0);
   return source.KeepsTabs() ? source.TabStops().CharPosToColumn(text, index) : index;
-}
-
-int CharIndex(const TCustomEasyEditSource& source, const WideString& text, int column) {
-  if (!source.KeepsTabs())
-    return column;
-  int offset = 0;
-  int width = 0;
-  return source.TabStops().ColumnToCharPos(text, column, offset, width);
 }
 
 } // namespace
@@ -220,7 +213,7 @@ int TCustomEasyEdit::SmartTabColumn(bool forTab) {
       return indent;
     // The start of the next word on that line after column x, or its end.
     const int size = static_cast<int>(text.size());
-    int i = CharIndex(source, text, x);
+    int i = ColumnToCharIndex(source, text, x);
     while (i < size && !source.IsDelimiter(text, i))
       ++i;
     while (i < size && source.IsDelimiter(text, i))
@@ -260,9 +253,9 @@ void TCustomEasyEdit::AutoCorrectWord() {
   if (!found || end != place)
     return;
   const WideString& text = source.Lines().GetRaw(place.Y);
-  const int first = CharIndex(source, text, start.X);
+  const int first = ColumnToCharIndex(source, text, start.X);
   const WideString word = text.substr(static_cast<std::size_t>(first),
-                                      static_cast<std::size_t>(CharIndex(source, text, end.X) - first));
+                                      static_cast<std::size_t>(ColumnToCharIndex(source, text, end.X) - first));
   if (source.OnWordSpell && source.DoWordSpell(word))
     return;
   WideString correction;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "editor/EasyEditor.h"
+#include "editor/EasyEditorScopes.h"
 #include "editor/EasySelStrings.h"
 #include "platform/qt/Seams.h"
 
@@ -28,18 +29,6 @@ public:
 private:
   TEasyEditViewState& FView;
   TEasyEditViewState::TKeep FWhat;
-};
-
-// One change transaction of the source for a scope.
-class TSourceChange {
-public:
-  TSourceChange(TCustomEasyEditSource& source, TEasyChangeKind kind) : FSource(source) { FSource.BeginChange(kind); }
-  ~TSourceChange() { FSource.EndChange(); }
-  TSourceChange(const TSourceChange&) = delete;
-  TSourceChange& operator=(const TSourceChange&) = delete;
-
-private:
-  TCustomEasyEditSource& FSource;
 };
 
 // The hourglass while a search runs, unless it already shows.

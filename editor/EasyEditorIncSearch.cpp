@@ -4,20 +4,9 @@
 #include <algorithm>
 
 #include "editor/EasyEditor.h"
+#include "editor/EasyEditorScopes.h"
 
 namespace {
-
-// Holds a flag for the duration of a scope, also when something raises.
-class TFlagScope {
-public:
-  explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-};
 
 // Keeps a part of the view across the caret notification of the scope's moves.
 class TKeepScope {

@@ -1,0 +1,39 @@
+// Small guards and conversions that the editor's command files share.
+#pragma once
+
+#include "text/EasyEditSource.h"
+
+// Sets a flag for the duration of a scope and puts the old value back, also when something raises.
+class TFlagScope {
+public:
+  explicit TFlagScope(bool& flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = FOld; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& FFlag;
+  bool FOld;
+};
+
+// One change of the source for the duration of a scope.
+class TSourceChange {
+public:
+  TSourceChange(TCustomEasyEditSource& source, TEasyChangeKind kind) : FSource(source) { FSource.BeginChange(kind); }
+  // EndChange calls the views, which may raise.
+  ~TSourceChange() noexcept(false) { FSource.EndChange(); }
+  TSourceChange(const TSourceChange&) = delete;
+  TSourceChange& operator=(const TSourceChange&) = delete;
+
+private:
+  TCustomEasyEditSource& FSource;
+};
+
+// The index in a line's text of a display column: they differ only where the source keeps tabs.
+inline int ColumnToCharIndex(const TCustomEasyEditSource& source, const WideString& text, int column) {
+  if (!source.KeepsTabs())
+    return column;
+  int offset = 0;
+  int width = 0;
+  return source.TabStops().ColumnToCharPos(text, column, offset, width);
+}
