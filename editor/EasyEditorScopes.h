@@ -2,19 +2,7 @@
 #pragma once
 
 #include "text/EasyEditSource.h"
-
-// Sets a flag for the duration of a scope and puts the old value back, also when something raises.
-class TFlagScope {
-public:
-  explicit TFlagScope(bool& flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
+#include "text/EasyFlagScope.h"
 
 // One change of the source for the duration of a scope.
 class TSourceChange {

@@ -482,6 +482,8 @@ public:
   // A new sheet with the kind's template file, its "|" marks taken out and the caret at the first, or with
   // the built-in text and the caret at (column, line) when there is no file; unmodified, without undo.
   TTabSheet* NewFromTemplate(const WideString& builtIn, int line, int kind, int column);
+  // A new document from the template of a kind (TFileTemplateKind), with its built-in text as the fallback.
+  TTabSheet* NewFromFileTemplate(int kind);
   void TBNewPHPClick();
   void TBNewHTMLClick();
   // Also Ctrl+N, the New button and the document a start without files opens.

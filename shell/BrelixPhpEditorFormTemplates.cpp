@@ -86,30 +86,30 @@ TTabSheet* TBrelixPhpEditorForm::NewFromTemplate(const WideString& builtIn, int 
   return sheet;
 }
 
+TTabSheet* TBrelixPhpEditorForm::NewFromFileTemplate(int kind) {
+  const TFileTemplate& file = FileTemplate(kind);
+  return NewFromTemplate(file.BuiltInText, file.BuiltInCaret.Y, kind, file.BuiltInCaret.X);
+}
+
 void TBrelixPhpEditorForm::TBNewPHPClick() {
-  const TFileTemplate& file = FileTemplate(ftkPhp);
-  NewFromTemplate(file.BuiltInText, file.BuiltInCaret.Y, ftkPhp, file.BuiltInCaret.X);
+  NewFromFileTemplate(ftkPhp);
 }
 
 void TBrelixPhpEditorForm::TBNewHTMLClick() {
-  const TFileTemplate& file = FileTemplate(ftkHtml);
-  NewFromTemplate(file.BuiltInText, file.BuiltInCaret.Y, ftkHtml, file.BuiltInCaret.X);
+  NewFromFileTemplate(ftkHtml);
 }
 
 void TBrelixPhpEditorForm::TBPHPHTMLClick() {
   ChangePagesToEdit();
-  const TFileTemplate& file = FileTemplate(ftkPhpHtml);
-  NewFromTemplate(file.BuiltInText, file.BuiltInCaret.Y, ftkPhpHtml, file.BuiltInCaret.X);
+  NewFromFileTemplate(ftkPhpHtml);
 }
 
 void TBrelixPhpEditorForm::TBPlainTextClick() {
-  const TFileTemplate& file = FileTemplate(ftkPlainText);
-  NewFromTemplate(file.BuiltInText, file.BuiltInCaret.Y, ftkPlainText, file.BuiltInCaret.X);
+  NewFromFileTemplate(ftkPlainText);
 }
 
 void TBrelixPhpEditorForm::TBXMLClick() {
-  const TFileTemplate& file = FileTemplate(ftkXml);
-  NewFromTemplate(file.BuiltInText, file.BuiltInCaret.Y, ftkXml, file.BuiltInCaret.X);
+  NewFromFileTemplate(ftkXml);
 }
 
 void TBrelixPhpEditorForm::TBEditFileTemClick() {

@@ -6,23 +6,8 @@
 
 #include "text/EasyEditSource.h"
 #include "text/EasyEditSourceScopes.h"
+#include "text/EasyFlagScope.h"
 #include "text/EasyUtils.h"
-
-namespace {
-
-class TFlagScope {
-public:
-  explicit TFlagScope(bool& flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
-
-} // namespace
 
 int TCustomEasyEditSource::GetCaretTextPos() const {
   if (!KeepsTabs())
