@@ -129,7 +129,7 @@ void TCustomEasyEdit::InsertLines(const TEasyStrings& lines, TEasySelectionMode 
       const int line = source.Caret().Y;
       const WideString& text = source.Lines().GetRaw(line);
       const int index = std::max(static_cast<int>(text.size()) - tail, 0);
-      source.SetCaretColumn(source.KeepsTabs() ? source.TabStops().CharPosToColumn(text, index) : index);
+      source.SetCaretColumn(source.CharIndexToColumn(text, index));
     };
     for (int i = 0; i < count; ++i) {
       if (i > 0) {

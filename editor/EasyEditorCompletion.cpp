@@ -247,8 +247,8 @@ WideString TCustomEasyEdit::TypedPrefix() const {
     return {};
   const WideString& text = source.Lines().GetRaw(start.Y);
   const int size = static_cast<int>(text.size());
-  const int first = std::clamp(ColumnToCharIndex(source, text, start.X), 0, size);
-  const int last = std::clamp(ColumnToCharIndex(source, text, caret.X), first, size);
+  const int first = std::clamp(source.ColumnToCharIndex(text, start.X), 0, size);
+  const int last = std::clamp(source.ColumnToCharIndex(text, caret.X), first, size);
   return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
 }
 

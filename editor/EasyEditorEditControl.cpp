@@ -17,7 +17,7 @@ int ColumnToChar(const TCustomEasyEditSource& source, const WideString& text, in
 }
 
 int CharToColumn(const TCustomEasyEditSource& source, const WideString& text, int index) {
-  return source.KeepsTabs() ? source.TabStops().CharPosToColumn(text, index) : index;
+  return source.CharIndexToColumn(text, index);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 // The display column of a line's first non-blank character.
 int IndentColumn(const TCustomEasyEditSource& source, const WideString& text) {
   const int index = std::max(GetIndentPos(text) - 1, 0);
-  return source.KeepsTabs() ? source.TabStops().CharPosToColumn(text, index) : index;
+  return source.CharIndexToColumn(text, index);
 }
 
 } // namespace
@@ -213,12 +213,12 @@ int TCustomEasyEdit::SmartTabColumn(bool forTab) {
       return indent;
     // The start of the next word on that line after column x, or its end.
     const int size = static_cast<int>(text.size());
-    int i = ColumnToCharIndex(source, text, x);
+    int i = source.ColumnToCharIndex(text, x);
     while (i < size && !source.IsDelimiter(text, i))
       ++i;
     while (i < size && source.IsDelimiter(text, i))
       ++i;
-    return source.KeepsTabs() ? source.TabStops().CharPosToColumn(text, i) : i;
+    return source.CharIndexToColumn(text, i);
   }
   return start;
 }
@@ -253,9 +253,9 @@ void TCustomEasyEdit::AutoCorrectWord() {
   if (!found || end != place)
     return;
   const WideString& text = source.Lines().GetRaw(place.Y);
-  const int first = ColumnToCharIndex(source, text, start.X);
+  const int first = source.ColumnToCharIndex(text, start.X);
   const WideString word = text.substr(static_cast<std::size_t>(first),
-                                      static_cast<std::size_t>(ColumnToCharIndex(source, text, end.X) - first));
+                                      static_cast<std::size_t>(source.ColumnToCharIndex(text, end.X) - first));
   if (source.OnWordSpell && source.DoWordSpell(word))
     return;
   WideString correction;

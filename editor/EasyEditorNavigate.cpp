@@ -25,7 +25,7 @@ struct TLineText {
     return Source.TabStops().ColumnToCharPos(Text, column, offset, width);
   }
   int ToColumn(int index) const {
-    return Source.KeepsTabs() ? Source.TabStops().CharPosToColumn(Text, index) : index;
+    return Source.CharIndexToColumn(Text, index);
   }
   bool Delimiter(int index) const { return Source.IsDelimiter(Text, index); }
   char16_t At(int index) const { return Text[static_cast<std::size_t>(index)]; }

@@ -17,11 +17,3 @@ private:
   TCustomEasyEditSource& FSource;
 };
 
-// The index in a line's text of a display column: they differ only where the source keeps tabs.
-inline int ColumnToCharIndex(const TCustomEasyEditSource& source, const WideString& text, int column) {
-  if (!source.KeepsTabs())
-    return column;
-  int offset = 0;
-  int width = 0;
-  return source.TabStops().ColumnToCharPos(text, column, offset, width);
-}

@@ -275,7 +275,7 @@ void TCustomEasyEdit::SetSelLength(int value) {
     const int size = static_cast<int>(lines.GetRaw(end.Y).size());
     if (remaining <= size || end.Y == lines.GetCount() - 1) {
       const int index = std::min(remaining, size);
-      end.X = source.KeepsTabs() ? source.TabStops().CharPosToColumn(lines.GetRaw(end.Y), index) : index;
+      end.X = source.CharIndexToColumn(lines.GetRaw(end.Y), index);
       break;
     }
     remaining -= size + 2;

@@ -13,7 +13,7 @@
 namespace {
 
 int ColumnOf(const TCustomEasyEditSource& source, const WideString& text, int index) {
-  return source.KeepsTabs() ? source.TabStops().CharPosToColumn(text, index) : index;
+  return source.CharIndexToColumn(text, index);
 }
 
 } // namespace
@@ -27,7 +27,7 @@ void TCustomEasyEdit::SelectTemplateWord() {
     // Only a word that ends at the caret, or one that begins the line's text there, names templates.
     const WideString& text = source.Lines().GetRaw(caret.Y);
     const int size = static_cast<int>(text.size());
-    const int index = ColumnToCharIndex(source, text, caret.X);
+    const int index = source.ColumnToCharIndex(text, caret.X);
     const bool insideWord = !source.IsDelimiter(text, index - 1) && !source.IsDelimiter(text, index);
     const bool afterWord = !source.IsDelimiter(text, index >= size ? size - 1 : index - 1);
     int firstWordChar = 0;
@@ -110,7 +110,7 @@ void TCustomEasyEdit::InsertCodeTemplate(int index) {
     // Found in the template's own lines; on the document's line the mark lies at or after the template's column.
     const int line = at.Y + found.Y;
     const WideString& text = source.Lines().GetRaw(line);
-    const int from = found.Y == 0 ? ColumnToCharIndex(source, text, at.X) : 0;
+    const int from = found.Y == 0 ? source.ColumnToCharIndex(text, at.X) : 0;
     const std::size_t mark = text.find(u'|', static_cast<std::size_t>(std::max(from, 0)));
     if (mark != WideString::npos) {
       source.SetCaretPos(ColumnOf(source, text, static_cast<int>(mark) + 1), line);

@@ -248,7 +248,7 @@ void TBrelixPhpEditorForm::RemoveIndentationMenuItemClick() {
   const int removed = LeadingBlankCount(line);
   if (removed == 0)
     return;
-  const int columns = source.KeepsTabs() ? source.TabStops().CharPosToColumn(line, removed) : removed;
+  const int columns = source.CharIndexToColumn(line, removed);
   source.BeginUndoBlock();
   source.BeginChange(ckDelete);
   source.SetCaretPos(0, caret.Y);
@@ -297,7 +297,7 @@ void JumpToPartner(TCustomEasyEdit& editor, char16_t bracket) {
   const bool found = bracket == u'{' ? source.FindClosingBracket(bracket, pos) : source.FindOpeningBracket(bracket, pos);
   if (!found)
     return;
-  const int column = source.KeepsTabs() ? source.TabStops().CharPosToColumn(source.Lines().GetRaw(pos.Y), pos.X) : pos.X;
+  const int column = source.CharIndexToColumn(source.Lines().GetRaw(pos.Y), pos.X);
   editor.Deselect();
   editor.SetCaretPos({column, pos.Y});
   editor.MakeCaretVisible();

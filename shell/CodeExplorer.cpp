@@ -65,7 +65,7 @@ int DisplayColumnOf(const TCustomEasyEdit& editor, int line, int scanColumn) {
     index += pair ? 2 : 1;
   }
   const TCustomEasyEditSource& source = editor.EditSource();
-  return source.KeepsTabs() ? source.TabStops().CharPosToColumn(text, index) : index;
+  return source.CharIndexToColumn(text, index);
 }
 
 TCodeExplorer::TCodeExplorer(TCodeExplorerTree& tree, QObject* parent) : QObject(parent), FTree(tree) {

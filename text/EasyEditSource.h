@@ -260,6 +260,17 @@ public:
 
   TTabStopList& TabStops() { return FTabStops; }
   const TTabStopList& TabStops() const { return FTabStops; }
+  // A line's display column of a character index and back; they differ only where tabs stay in the text.
+  int CharIndexToColumn(const WideString& text, int index) const {
+    return KeepsTabs() ? FTabStops.CharPosToColumn(text, index) : index;
+  }
+  int ColumnToCharIndex(const WideString& text, int column) const {
+    if (!KeepsTabs())
+      return column;
+    int offset = 0;
+    int width = 0;
+    return FTabStops.ColumnToCharPos(text, column, offset, width);
+  }
   void SetTabStops(const std::string& text);
   std::string GetTabStops() const { return FTabStops.GetText(); }
 

@@ -18,12 +18,8 @@ bool TCustomEasyEditSource::GetWordBounds(TPoint pos, TPoint& start, TPoint& end
   start = end = pos;
   const WideString& text = FLines->GetRaw(pos.Y);
   const int size = static_cast<int>(text.size());
-  const auto toIndex = [&](int column) {
-    int offset = 0;
-    int width = 0;
-    return KeepsTabs() ? FTabStops.ColumnToCharPos(text, column, offset, width) : column;
-  };
-  const auto toColumn = [&](int index) { return KeepsTabs() ? FTabStops.CharPosToColumn(text, index) : index; };
+  const auto toIndex = [&](int column) { return ColumnToCharIndex(text, column); };
+  const auto toColumn = [&](int index) { return CharIndexToColumn(text, index); };
   const auto endsWord = [&](int index) { return IsDelimiter(text, index) || text[static_cast<std::size_t>(index)] == kWordEnd; };
 
   int last = std::min(toIndex(std::max(pos.X, 0)), size);
@@ -62,11 +58,7 @@ WideString TCustomEasyEditSource::GetWordAt(TPoint pos, bool insideOnly) const {
   TPoint end;
   if (!GetWordBounds(pos, start, end, 0))
     return {};
-  int offset = 0;
-  int width = 0;
-  const auto toIndex = [&](int column) {
-    return KeepsTabs() ? FTabStops.ColumnToCharPos(text, column, offset, width) : column;
-  };
+  const auto toIndex = [&](int column) { return ColumnToCharIndex(text, column); };
   const int first = toIndex(start.X);
   return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(toIndex(end.X) - first));
 }
