@@ -9,10 +9,10 @@
 
 namespace {
 
-// The display column of a line's first non-blank character.
+// The display column of a line's first non-blank character; kept tabs indent as much as spaces do.
 int IndentColumn(const TCustomEasyEditSource& source, const WideString& text) {
-  const int index = std::max(GetIndentPos(text) - 1, 0);
-  return source.CharIndexToColumn(text, index);
+  const std::size_t blanks = std::min(text.find_first_not_of(u" \t"), text.size());
+  return source.CharIndexToColumn(text, static_cast<int>(blanks));
 }
 
 } // namespace

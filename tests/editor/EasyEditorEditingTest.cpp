@@ -158,6 +158,20 @@ TEST(EasyEditorEditing, EnterIndentsLikeTheTextAboveTheCaret) {
   }
 }
 
+TEST(EasyEditorEditing, EnterIndentsBelowALineIndentedWithKeptTabs) {
+  TEasyEdit e;
+  e.SetSourceOptions(e.SourceOptions() | srUseTab);
+  e.EditSource().SetTabStops("4");
+  e.Lines().SetTextStr(u"if ($a) {\n\techo 1;\n \t\tfoo();");
+  e.SetCaretPos({11, 1});
+  e.KeyCommand(ecReturn);
+  EXPECT_EQ(e.Lines().GetRaw(2), u"    ");
+  EXPECT_EQ(e.CaretPos(), (TPoint{4, 2}));
+  e.SetCaretPos({14, 3});
+  e.KeyCommand(ecReturn);
+  EXPECT_EQ(e.CaretPos(), (TPoint{8, 4})) << "spaces and tabs mixed count by the tab stops";
+}
+
 TEST(EasyEditorEditing, EnterInOverwriteModeSplitsOnlyTheLastLine) {
   TEasyEdit e;
   LoadPicture(e, u"ab|cd\nef");
