@@ -104,8 +104,12 @@ private:
   TEasyEditWidget& FWidget;
 };
 
-// The window class has no meta-object of its own, so it is recognised by its type, whatever class name asks.
-QAccessibleInterface* EasyEditAccessibleFactory(const QString& /*className*/, QObject* object) {
+// The window class has no meta-object of its own, so it asks under its base's name and is recognised by its
+// type. Only that name is tried: objects of libraries built without type information (the web view's) come
+// here too, and a dynamic_cast on them crashes.
+QAccessibleInterface* EasyEditAccessibleFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String(QAbstractScrollArea::staticMetaObject.className()))
+    return nullptr;
   if (auto* widget = dynamic_cast<TEasyEditWidget*>(object))
     return new TEasyEditAccessible(widget);
   return nullptr;

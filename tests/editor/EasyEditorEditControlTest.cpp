@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QWheelEvent>
+#include <memory>
 
 #include "editor/EasyEditWidget.h"
 #include "tests/editor/EditorPicture.h"
@@ -61,6 +62,18 @@ TEST(EasyEditorEditControl, KeptTabsCountAsOneCharacter) {
   EXPECT_EQ(e.PosToCharIndex({tab, 1}), 4);
   EXPECT_EQ(e.PosToCharIndex({tab + 1, 1}), 5);
   EXPECT_EQ(e.CharIndexToPos(5), (TPoint{tab + 1, 1}));
+}
+
+QObject* NewObjectWithoutTypeInfo();
+
+TEST(EasyEditorEditControl, AccessibilityQueriesForObjectsWithoutTypeInfoAreLeftAlone) {
+  TEasyEditWidget widget; // puts the editor's accessibility in place
+  // The web view asks about its own items this way when it takes the focus.
+  std::unique_ptr<QObject> object(NewObjectWithoutTypeInfo());
+  QAccessible::queryAccessibleInterface(object.get());
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::EditableText);
 }
 
 TEST(EasyEditorEditControl, ScreenReadersReadTextCaretAndSelection) {
