@@ -31,7 +31,6 @@ QString PreviewAddressText(const QString& url, const QString& tempRunFileName, c
     address = ReplaceFirstIgnoringCase(address, withPort, QStringLiteral("/.../"));
   else if (address.startsWith(u"http", Qt::CaseInsensitive))
     address = ReplaceFirstIgnoringCase(address, QStringLiteral("/127.0.0.1/"), QStringLiteral("/.../"));
-  address.replace(u'&', QStringLiteral("&&"));
   return u' ' + address;
 }
 

@@ -4,8 +4,8 @@
 #include <QString>
 
 // The label text for a page address: the temporary copy's name turned back into the document's, the
-// built-in server's loopback address and port hidden behind "/.../", and "&" doubled so the label shows it
-// instead of taking it for an accelerator. A blank page gives an empty address.
+// built-in server's loopback address and port hidden behind "/.../". A "&" stays single: the label takes
+// no accelerator, so a doubled one would show twice. A blank page gives an empty address.
 QString PreviewAddressText(const QString& url, const QString& tempRunFileName, const QString& runningFileName,
                            const QString& port);
 

@@ -16,7 +16,7 @@ TEST(PreviewAddressText, ShowsTheDocumentBehindTheLoopbackAddress) {
       {"http://127.0.0.1:9000/a.php", "", "/site/a.php", " http://127.0.0.1:9000/a.php"},
       {"http://127.0.0.1:8088/~tmpAB12.tmp?x=1", "/site/~TMPab12.tmp", "/site/page.php",
        " http://.../page.php?x=1"},
-      {"http://127.0.0.1:8088/a.php?x=1&y=2", "", "/site/a.php", " http://.../a.php?x=1&&y=2"},
+      {"http://127.0.0.1:8088/a.php?x=1&y=2", "", "/site/a.php", " http://.../a.php?x=1&y=2"},
       {"  About:Blank ", "", "", " "},
       {"file:///127.0.0.1/a.html", "", "", " file:///127.0.0.1/a.html"},
   };

@@ -55,7 +55,7 @@ TEST_F(PreviewPane, CompletedNavigationShowsTheDocumentsAddressAndEnablesTheButt
   Browser.OnNavigateStart();
   EXPECT_FALSE(Pane.BrowserToolbar()->isEnabled());
   Browser.OnNavigateComplete(QUrl("http://127.0.0.1:8088/php12AB.tmp?a=1&b=2"));
-  EXPECT_EQ(Pane.AddressLabel()->text(), " http://.../page.php?a=1&&b=2");
+  EXPECT_EQ(Pane.AddressLabel()->text(), " http://.../page.php?a=1&b=2") << "the label shows every character";
   EXPECT_TRUE(Pane.BrowserToolbar()->isEnabled());
   EXPECT_TRUE(Pane.StopButton()->isEnabled());
   EXPECT_TRUE(Pane.RefreshButton()->isEnabled());
