@@ -270,6 +270,8 @@ bool TBrelixPhpEditorForm::CloseAllSheets(bool closingPass) {
     bool cancel = false;
     const bool closed = CloseActiveSheet(closingPass, cancel);
     if (cancel) {
+      // The pass brought the sheet it asked about forward; the status bar and the explorers follow it.
+      FilesPageControlChange(this);
       SetScreenCursor(busy);
       return false;
     }

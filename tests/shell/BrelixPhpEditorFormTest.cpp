@@ -194,6 +194,18 @@ TEST_F(BrelixPhpEditorForm, CancelStopsCloseAllWithTheRemainingSheets) {
   EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+TEST_F(BrelixPhpEditorForm, AfterACancelledCloseAllTheStatusBarFollowsTheSheetAskedAbout) {
+  Form->NewSheet();
+  Type(u"x");
+  Form->NewSheet();
+  Seams.MessageBoxAnswers = {IDCANCEL};
+  EXPECT_FALSE(Form->CloseAllSheets(true));
+  EXPECT_EQ(Form->FilesPageControl()->ActivePageIndex(), 0);
+  EXPECT_EQ(Form->StatusBar()->PanelText(4), "untitled-1");
+  EXPECT_EQ(Form->StatusBar()->PanelText(2), "Modified");
+  EXPECT_EQ(Form->StatusBar()->PanelText(0), "     1:   2");
+}
+
 TEST_F(BrelixPhpEditorForm, ClosingTheWindowAsksForModifiedDocumentsAndCancelKeepsIt) {
   bool closing = false;
   Form->OnClosing = [&] { closing = true; };
