@@ -122,8 +122,12 @@ public:
   void LoadFromStream(std::istream& stream);
   // Raises EEasyFileError, with the lines and encodings unchanged, when the file cannot be read.
   void LoadFromFile(const std::string& fileName);
-  // Every stored line followed by SaveLineBreak(), in Encoding. Raises EEasyEncodingError, naming the
-  // first character the encoding cannot hold, before anything is written.
+  // Whether the last load ended with a line break (true for a list never loaded); saving then writes one
+  // after the last line, and leaves it out for a file that had none.
+  bool FinalLineBreak() const { return FFinalLineBreak; }
+  // Every stored line followed by SaveLineBreak(), the last one only as FinalLineBreak says, in Encoding.
+  // Raises EEasyEncodingError, naming the first character the encoding cannot hold, before anything is
+  // written.
   AnsiString SaveToBytes() const;
   void SaveToStream(std::ostream& stream) const;
   // Replaces the file atomically; on any failure it stays as it was and EEasyFileError says why.
@@ -131,12 +135,13 @@ public:
 
 protected:
   virtual void SetUpdateState(bool /*updating*/) {}
-  // Written after every line, the last one included.
+  // Written after every line, the last one included unless the loaded file ended without one.
   virtual std::u16string_view SaveLineBreak() const { return u"\r\n"; }
 
 private:
   WideString JoinLines(std::u16string_view lineBreak, bool raw) const;
   TEasyUtf16Form SaveUtf16Form() const;
+  WideString SaveText() const;
 
   int FUpdateCount = 0;
   TEasyTextEncoding FEncoding = teAnsi;
@@ -144,4 +149,5 @@ private:
   bool FLoadedAsFallback = false;
   bool FLoadedBigEndian = false; // the byte order and mark of a UTF-16 file, written back while it stays UTF-16
   bool FLoadedWithoutMark = false;
+  bool FFinalLineBreak = true;
 };

@@ -28,6 +28,8 @@ void TEasyWideStrings::LoadDecoded(const TEasyDecodedText& decoded) {
       Lines.SetLoadedAsFallback(Decoded.Fallback);
       Lines.FLoadedBigEndian = Decoded.Utf16.BigEndian;
       Lines.FLoadedWithoutMark = !Decoded.Utf16.Mark;
+      const std::u16string_view text = Decoded.Text;
+      Lines.FFinalLineBreak = text.empty() || text.back() == u'\n' || text.back() == u'\r';
     }
   };
   BeginUpdate();
@@ -59,8 +61,16 @@ TEasyUtf16Form TEasyWideStrings::SaveUtf16Form() const {
   return {FLoadedBigEndian, !FLoadedWithoutMark};
 }
 
+WideString TEasyWideStrings::SaveText() const {
+  const std::u16string_view lineBreak = SaveLineBreak();
+  WideString text = GetRawTextStr(lineBreak);
+  if (!FFinalLineBreak && !text.empty())
+    text.resize(text.size() - lineBreak.size());
+  return text;
+}
+
 AnsiString TEasyWideStrings::SaveToBytes() const {
-  return EncodeText(GetRawTextStr(SaveLineBreak()), Encoding(), SaveUtf16Form());
+  return EncodeText(SaveText(), Encoding(), SaveUtf16Form());
 }
 
 void TEasyWideStrings::SaveToStream(std::ostream& stream) const {
@@ -70,5 +80,5 @@ void TEasyWideStrings::SaveToStream(std::ostream& stream) const {
 }
 
 void TEasyWideStrings::SaveToFile(const std::string& fileName) const {
-  SaveTextFile(fileName, GetRawTextStr(SaveLineBreak()), Encoding(), SaveUtf16Form());
+  SaveTextFile(fileName, SaveText(), Encoding(), SaveUtf16Form());
 }

@@ -100,6 +100,9 @@ TEST(EasyWideStringsFile, LoadThenSaveGivesTheSameBytes) {
       {"UTF-16 without mark", false, std::string("<\0?\0\n\0", 6), teUtf16},
       {"UTF-16 of odd length", false, std::string("\xFF\xFEz\0\n\0\n", 7), teAnsi, true},
       {"empty", false, "", teAnsi},
+      {"no final line break", false, "<?php\necho 1;", teAnsi},
+      {"CR LF, UTF-8, no final line break", false, "a\r\n\xC3\xA9", teUtf8},
+      {"UTF-16, no final line break", false, std::string("\xFF\xFE" "a\0\n\0b\0", 8), teUtf16},
       {"Shift-JIS", true, fixture("sjis.cp932.txt"), teShiftJis},
       {"EUC-JP", true, fixture("eucjp.eucjp.txt"), teEucJp},
       {"UTF-8 in the Japanese edition", true, fixture("sjis.utf8.txt"), teUtf8},
@@ -116,6 +119,17 @@ TEST(EasyWideStringsFile, LoadThenSaveGivesTheSameBytes) {
     lines.SaveToFile(dir + "/out.txt");
     EXPECT_EQ(ReadFileToString(dir + "/out.txt"), c.bytes) << c.picture;
   }
+}
+
+TEST(EasyWideStringsFile, ALineAddedAtTheEndOfAFileWithoutFinalBreakEndsItWithOne) {
+  TEasyStrings lines;
+  lines.LoadFromBytes("a\nb");
+  EXPECT_FALSE(lines.FinalLineBreak());
+  lines.Add(u"");
+  EXPECT_EQ(lines.SaveToBytes(), "a\nb\n");
+  lines.LoadFromBytes("a\n");
+  EXPECT_TRUE(lines.FinalLineBreak()) << "the next load decides again";
+  EXPECT_EQ(lines.SaveToBytes(), "a\n");
 }
 
 TEST(EasyWideStringsFile, SaveRefusesUnencodableTextBeforeWriting) {
