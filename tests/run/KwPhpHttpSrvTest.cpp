@@ -387,7 +387,7 @@ TEST_F(HttpServerTest, RequiredCookieAndOwnRefusalPage) {
     using THttpConnection::THttpConnection;
     void Answer403() override { SendAnswer("HTTP/1.0 403 Forbidden\r\n\r\nown page"); }
   };
-  Server.SetClientClass([](QTcpSocket* socket, TKwPhpHttpServer& server) { return new TOwnConnection(socket, server); });
+  Server.SetClientClass([](THttpSocket* socket, TKwPhpHttpServer& server) { return new TOwnConnection(socket, server); });
   Server.SetRequiredCookie("token", "s3cret");
 
   EXPECT_EQ(Body(Get("/index.htm").Bytes), "own page");
