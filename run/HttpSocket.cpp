@@ -66,13 +66,14 @@ void THttpSocket::OnReadable() {
   }
 }
 
-bool THttpSocket::Write(const char* data, qint64 size) {
+bool THttpSocket::Write(const char* data, qint64 size, bool more) {
   if (!IsOpen() || FSendFailed || size <= 0)
     return size <= 0;
   qint64 sent = 0;
   // Straight to the socket while nothing waits in the queue; the rest goes through the queue.
   while (BytesToWrite() == 0 && sent < size) {
-    const ssize_t n = ::send(FDescriptor, data + sent, size_t(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n =
+        ::send(FDescriptor, data + sent, size_t(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
     if (n > 0) {
       sent += n;
     } else if (n < 0 && errno == EINTR) {
@@ -127,9 +128,10 @@ void THttpSocket::OnWritable() {
   const bool room = FWaitingForRoom && BytesToWrite() == 0;
   if (room)
     FWaitingForRoom = false;
-  UpdateWriteInterest();
+  // The interest stays while the receiver runs: a sender that asks for room again costs no change of the set.
   if ((progress || room) && !FSendFailed && OnBytesWritten)
     OnBytesWritten();
+  UpdateWriteInterest();
 }
 
 void THttpSocket::WaitForRoom() {
@@ -139,8 +141,10 @@ void THttpSocket::WaitForRoom() {
 
 void THttpSocket::UpdateWriteInterest() {
   const bool wanted = IsOpen() && !FSendFailed && (BytesToWrite() > 0 || FWaitingForRoom);
-  if (wanted == FWriteInterest)
+  if (wanted == FWriteInterest || !IsOpen()) {
+    FWriteInterest = wanted;
     return;
+  }
   FWriteInterest = wanted;
   FPoller->SetWriteInterest(*this, wanted);
 }

@@ -64,9 +64,11 @@ public:
   std::function<void()> OnDisconnected;
 
   QByteArray ReadAll();
-  // Sends now what the socket takes and queues the rest; false when some of it had to be queued.
-  bool Write(const char* data, qint64 size);
-  bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
+  // Sends now what the socket takes and queues the rest; false when some of it had to be queued. With more,
+  // the bytes may wait briefly for what follows (the rest of the answer, or the end of sending) so that they
+  // travel together; whatever comes next must follow at once.
+  bool Write(const char* data, qint64 size, bool more = false);
+  bool Write(const QByteArray& bytes, bool more = false) { return Write(bytes.constData(), bytes.size(), more); }
   // Sends what the queue holds as far as the socket takes it now.
   void Flush();
   qint64 BytesToWrite() const { return FOutgoing.size() - FOutgoingSent; }

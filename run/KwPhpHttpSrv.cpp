@@ -277,7 +277,7 @@ void THttpConnection::SendDocument(bool head) {
   FAnswering = true;
   if (head) {
     ::close(fd);
-    FSocket->Write(header);
+    FSocket->Write(header, true);
     return CloseAfterSend();
   }
   // A small file goes out whole with its header in one write; a large one after the header straight from the
@@ -288,10 +288,11 @@ void THttpConnection::SendDocument(bool head) {
     const ssize_t read = size > 0 ? ::pread(fd, answer.data() + header.size(), size_t(size), 0) : 0;
     ::close(fd);
     answer.truncate(header.size() + std::max<ssize_t>(read, 0));
-    FSocket->Write(answer);
+    // The end of sending follows at once, so the answer and the connection's end go out together.
+    FSocket->Write(answer, true);
     return CloseAfterSend();
   }
-  if (!FSocket->Write(header)) {
+  if (!FSocket->Write(header, true)) {
     // The header waits in the socket's queue, so the body follows it through the queue too.
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -388,7 +389,7 @@ void THttpConnection::SendAnswer(const QByteArray& headAndBody) {
     return;
   FAnswering = true;
   FDocStream.reset();
-  FSocket->Write(headAndBody);
+  FSocket->Write(headAndBody, true);
   CloseAfterSend();
 }
 
