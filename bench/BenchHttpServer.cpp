@@ -13,12 +13,16 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace {
 
 std::atomic<quint16> gBuiltInPort{0};
 std::atomic<quint16> gPhpPort{0};
+// The CPU time each server has used so far, for its cost per request.
+std::function<double()> gBuiltInCpu;
+std::function<double()> gPhpCpu;
 
 void ServeFile(benchmark::State& state, const std::atomic<quint16>& port, const char* path) {
   const std::string request =
@@ -44,11 +48,14 @@ BENCHMARK(BM_LargeFile_BuiltInServer)->Threads(1)->Threads(4)->UseRealTime()->Mi
 void BM_LargeFile_PhpBuiltInServer(benchmark::State& state) { ServeFile(state, gPhpPort, "/large.bin"); }
 BENCHMARK(BM_LargeFile_PhpBuiltInServer)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
 
-// `ab -c 8 -n requests` against one server; its "Requests per second" becomes the rps counter.
-void Ab(benchmark::State& state, const std::atomic<quint16>& port, const char* path, int requests) {
+// `ab -c 8 -n requests` against one server; its "Requests per second" becomes the rps counter, and the
+// server's CPU time per request the server_us counter (ab itself may be what limits the rate).
+void Ab(benchmark::State& state, const std::atomic<quint16>& port, const std::function<double()>& cpu, const char* path,
+        int requests) {
   const QStringList arguments{"-q", "-c", "8", "-n", QString::number(requests),
                               QStringLiteral("http://127.0.0.1:%1%2").arg(port.load()).arg(path)};
   double rps = 0;
+  const double cpuBefore = cpu();
   for (auto _ : state) {
     QProcess ab;
     ab.start("ab", arguments);
@@ -61,12 +68,13 @@ void Ab(benchmark::State& state, const std::atomic<quint16>& port, const char* p
         rps = line.mid(20).trimmed().split(' ').value(0).toDouble();
   }
   state.counters["rps"] = rps;
+  state.counters["server_us"] = (cpu() - cpuBefore) * 1e6 / requests;
 }
 
-void BM_Ab_StaticFile_BuiltInServer(benchmark::State& state) { Ab(state, gBuiltInPort, "/small.html", 20000); }
-void BM_Ab_StaticFile_PhpBuiltInServer(benchmark::State& state) { Ab(state, gPhpPort, "/small.html", 20000); }
-void BM_Ab_LargeFile_BuiltInServer(benchmark::State& state) { Ab(state, gBuiltInPort, "/large.bin", 3000); }
-void BM_Ab_LargeFile_PhpBuiltInServer(benchmark::State& state) { Ab(state, gPhpPort, "/large.bin", 3000); }
+void BM_Ab_StaticFile_BuiltInServer(benchmark::State& state) { Ab(state, gBuiltInPort, gBuiltInCpu, "/small.html", 20000); }
+void BM_Ab_StaticFile_PhpBuiltInServer(benchmark::State& state) { Ab(state, gPhpPort, gPhpCpu, "/small.html", 20000); }
+void BM_Ab_LargeFile_BuiltInServer(benchmark::State& state) { Ab(state, gBuiltInPort, gBuiltInCpu, "/large.bin", 3000); }
+void BM_Ab_LargeFile_PhpBuiltInServer(benchmark::State& state) { Ab(state, gPhpPort, gPhpCpu, "/large.bin", 3000); }
 BENCHMARK(BM_Ab_StaticFile_BuiltInServer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ab_StaticFile_PhpBuiltInServer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ab_LargeFile_BuiltInServer)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -89,6 +97,8 @@ int main(int argc, char** argv) {
   gBuiltInPort = server.Port();
   QProcess php;
   gPhpPort = StartPhpDevServer(php, docDir.path());
+  gBuiltInCpu = [&server] { return server.CpuSeconds(); };
+  gPhpCpu = [&php] { return ProcessCpuSeconds(php.processId()); };
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

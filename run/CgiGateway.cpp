@@ -47,7 +47,7 @@ void TMyHttpConnection::Answer405() {
 
 TCgiGateway::TCgiGateway(TKwPhpHttpServer& server, QObject* parent) : QObject(parent), FServer(&server) {
   server.SetClientClass(
-      [](QTcpSocket* socket, TKwPhpHttpServer& owner) { return new TMyHttpConnection(socket, owner); });
+      [](THttpSocket* socket, TKwPhpHttpServer& owner) { return new TMyHttpConnection(socket, owner); });
   server.OnServerStarted = [this] { HttpServerServerStarted(); };
   server.OnServerStopped = [this] { HttpServerServerStopped(); };
   server.OnGetDocument = [this](THttpConnection& client, THttpGetFlag& flags) { HttpServerGetDocument(client, flags); };

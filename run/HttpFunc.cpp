@@ -221,8 +221,8 @@ namespace {
 
 // The common case in a few system calls: the name resolves below the folder without ever leaving it, which the
 // kernel checks symlink by symlink. Anything else (a missing name, an absolute symlink, a kernel without the
-// call) is judged by the full resolution below.
-bool ResolvesBeneath(const QString& folder, const QString& fileName) {
+// call) is judged by the full resolution below. The descriptor opened with flags, or -1.
+int OpenBeneath(const QString& folder, const QString& fileName, int flags) {
 #ifdef SYS_openat2
   const QByteArray root = QFile::encodeName(folder);
   const QByteArray name = QFile::encodeName(fileName);
@@ -230,28 +230,42 @@ bool ResolvesBeneath(const QString& folder, const QString& fileName) {
   if (!prefix.endsWith('/'))
     prefix += '/';
   if (!name.startsWith(prefix) || name.size() == prefix.size())
-    return false;
+    return -1;
   const int dir = ::open(root.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0)
-    return false;
+    return -1;
   open_how how{};
-  how.flags = O_PATH | O_CLOEXEC;
+  how.flags = quint64(flags) | O_CLOEXEC;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   const QByteArray relative = name.mid(prefix.size());
   const long fd = ::syscall(SYS_openat2, dir, relative.constData(), &how, sizeof how);
   ::close(dir);
-  if (fd < 0)
-    return false;
-  ::close(static_cast<int>(fd));
-  return true;
+  return fd < 0 ? -1 : static_cast<int>(fd);
 #else
   (void)folder;
   (void)fileName;
-  return false;
+  (void)flags;
+  return -1;
 #endif
 }
 
+bool ResolvesBeneath(const QString& folder, const QString& fileName) {
+  const int fd = OpenBeneath(folder, fileName, O_PATH);
+  if (fd < 0)
+    return false;
+  ::close(fd);
+  return true;
+}
+
 } // namespace
+
+TInsideFile OpenInsideFolder(const QString& folder, const QString& fileName) {
+  // Non-blocking and without taking a terminal: a FIFO or a device in the folder cannot stall or seize the editor.
+  const int fd = OpenBeneath(folder, fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd >= 0)
+    return {true, fd};
+  return {IsInsideFolder(folder, fileName), -1};
+}
 
 bool IsInsideFolder(const QString& folder, const QString& fileName) {
   if (ResolvesBeneath(folder, fileName))

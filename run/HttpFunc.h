@@ -34,5 +34,13 @@ TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path,
 // not exist yet is judged by its nearest existing parent.
 bool IsInsideFolder(const QString& folder, const QString& fileName);
 
+// IsInsideFolder, and the file opened for reading (non-blocking) by the same resolution, so that what is
+// checked is what is read. Descriptor is -1 when the file could not be opened that way; the caller closes it.
+struct TInsideFile {
+  bool Inside = false;
+  int Descriptor = -1;
+};
+TInsideFile OpenInsideFolder(const QString& folder, const QString& fileName);
+
 // Text made safe to put inside HTML.
 QByteArray HtmlEscape(const QByteArray& text);

@@ -4,21 +4,19 @@
 
 #include "run/HttpChunked.h"
 #include "run/HttpFunc.h"
+#include "run/HttpSocket.h"
 #include "run/RunError.h"
 
 #include <QFile>
-#include <QSocketNotifier>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/sendfile.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,13 +86,13 @@ private:
 
 // ---- THttpConnection ----
 
-THttpConnection::THttpConnection(QTcpSocket* socket, TKwPhpHttpServer& server)
+THttpConnection::THttpConnection(THttpSocket* socket, TKwPhpHttpServer& server)
     : QObject(&server), FServer(server), FSocket(socket), FParser(server.Limits), FDocDir(server.DocDir),
       FDefaultDoc(server.DefaultDoc), FArrival(server.FArrivals++) {
   FSocket->setParent(this);
-  connect(FSocket, &QTcpSocket::readyRead, this, &THttpConnection::OnReadyRead);
-  connect(FSocket, &QTcpSocket::bytesWritten, this, &THttpConnection::OnBytesWritten);
-  connect(FSocket, &QTcpSocket::disconnected, this, &THttpConnection::OnDisconnected);
+  FSocket->OnReadyRead = [this] { OnReadyRead(); };
+  FSocket->OnBytesWritten = [this] { OnBytesWritten(); };
+  FSocket->OnDisconnected = [this] { OnDisconnected(); };
   FIdleTimer.setSingleShot(true);
   connect(&FIdleTimer, &QTimer::timeout, this, &THttpConnection::Abort);
   // One deadline for the whole request head: a client sending a byte now and then does not extend it.
@@ -102,7 +100,10 @@ THttpConnection::THttpConnection(QTcpSocket* socket, TKwPhpHttpServer& server)
     FIdleTimer.start(FServer.RequestHeadTimeoutMs);
 }
 
-THttpConnection::~THttpConnection() = default;
+THttpConnection::~THttpConnection() {
+  CloseDocumentFile();
+  StopFileSending();
+}
 
 QByteArray THttpConnection::RequestVersion() const {
   const QByteArray& version = Request().RequestVersion;
@@ -110,7 +111,7 @@ QByteArray THttpConnection::RequestVersion() const {
 }
 
 QHostAddress THttpConnection::PeerAddress() const {
-  return FSocket->peerAddress();
+  return FSocket->PeerAddress();
 }
 
 void THttpConnection::RestartIdleTimer() {
@@ -121,7 +122,7 @@ void THttpConnection::RestartIdleTimer() {
 void THttpConnection::OnReadyRead() {
   if (FFinished)
     return;
-  const QByteArray data = FSocket->readAll();
+  const QByteArray data = FSocket->ReadAll();
   if (FClosing)
     return;
   // Once the request is read, nothing more is wanted from the client but the body of an accepted POST.
@@ -162,11 +163,15 @@ void THttpConnection::ProcessRequest() {
     return Answer404();
   if (mapping.Status != 0)
     return AnswerStatus(mapping.Status);
-  // A symlink inside the folder may lead anywhere; only what really lies inside is served.
-  if (!IsInsideFolder(FDocDir, FDocument))
+  // A symlink inside the folder may lead anywhere; only what really lies inside is served. The file the check
+  // opened is the one sent, so nothing can be swapped in between.
+  const TInsideFile inside = OpenInsideFolder(FDocDir, FDocument);
+  FDocumentFile = inside.Descriptor;
+  if (!inside.Inside)
     return AnswerStatus(403);
   if (method != "POST")
     return DispatchDocument(method == "HEAD");
+  CloseDocumentFile();
 
   THttpGetFlag flags = THttpGetFlag::hg404;
   ++FHandlerDepth;
@@ -194,6 +199,8 @@ void THttpConnection::DispatchDocument(bool head) {
   else
     FServer.TriggerGetDocument(*this, flags);
   --FHandlerDepth;
+  if (flags != THttpGetFlag::hgSendDoc)
+    CloseDocumentFile();
   if (FFinishPending)
     return Finish();
   switch (flags) {
@@ -247,7 +254,9 @@ void THttpConnection::ReceivePostedData() {
 void THttpConnection::SendDocument(bool head) {
   // One open and one fstat give the type, the size and the bytes of the same file. Non-blocking, so that a
   // FIFO in the folder cannot stall the editor before it is refused.
-  const int fd = ::open(QFile::encodeName(FDocument).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int fd = std::exchange(FDocumentFile, -1);
+  if (fd < 0)
+    fd = ::open(QFile::encodeName(FDocument).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   struct stat info {};
   if (fd < 0)
     return Answer404();
@@ -268,7 +277,7 @@ void THttpConnection::SendDocument(bool head) {
   FAnswering = true;
   if (head) {
     ::close(fd);
-    WriteNow(header.constData(), header.size());
+    FSocket->Write(header, true);
     return CloseAfterSend();
   }
   // A small file goes out whole with its header in one write; a large one after the header straight from the
@@ -279,10 +288,11 @@ void THttpConnection::SendDocument(bool head) {
     const ssize_t read = size > 0 ? ::pread(fd, answer.data() + header.size(), size_t(size), 0) : 0;
     ::close(fd);
     answer.truncate(header.size() + std::max<ssize_t>(read, 0));
-    WriteNow(answer.constData(), answer.size());
+    // The end of sending follows at once, so the answer and the connection's end go out together.
+    FSocket->Write(answer, true);
     return CloseAfterSend();
   }
-  if (!WriteNow(header.constData(), header.size())) {
+  if (!FSocket->Write(header, true)) {
     // The header waits in the socket's queue, so the body follows it through the queue too.
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -298,28 +308,14 @@ void THttpConnection::SendDocument(bool head) {
   PumpFile();
 }
 
-bool THttpConnection::WriteNow(const char* data, qint64 size) {
-  qint64 sent = 0;
-  // Straight to the socket while nothing waits in its queue; the rest goes through the queue.
-  if (FSocket->bytesToWrite() == 0 && FSocket->state() == QAbstractSocket::ConnectedState) {
-    while (sent < size) {
-      const ssize_t n = ::send(int(FSocket->socketDescriptor()), data + sent, size_t(size - sent), MSG_NOSIGNAL);
-      if (n > 0)
-        sent += n;
-      else if (n < 0 && errno == EINTR)
-        continue;
-      else
-        break;
-    }
-  }
-  if (sent < size)
-    FSocket->write(data + sent, size - sent);
-  return sent == size;
+void THttpConnection::CloseDocumentFile() {
+  if (FDocumentFile >= 0)
+    ::close(std::exchange(FDocumentFile, -1));
 }
 
 void THttpConnection::PumpFile() {
   RestartIdleTimer();
-  const int socket = int(FSocket->socketDescriptor());
+  const int socket = FSocket->Descriptor();
   TPipeSignalHold hold;
   while (FSendOffset < FSendEnd) {
     off_t offset = FSendOffset;
@@ -332,14 +328,8 @@ void THttpConnection::PumpFile() {
     }
     if (n < 0 && errno == EINTR)
       continue;
-    if (n < 0 && errno == EAGAIN) {
-      if (!FSendReady) {
-        FSendReady = new QSocketNotifier(socket, QSocketNotifier::Write, this);
-        connect(FSendReady, &QSocketNotifier::activated, this, &THttpConnection::PumpFile);
-      }
-      FSendReady->setEnabled(true);
-      return;
-    }
+    if (n < 0 && errno == EAGAIN)
+      return FSocket->WaitForRoom();
     // The client went or the file shrank: what was promised cannot be sent.
     StopFileSending();
     return n < 0 ? Abort() : CloseAfterSend();
@@ -349,15 +339,8 @@ void THttpConnection::PumpFile() {
 }
 
 void THttpConnection::StopFileSending() {
-  if (FSendReady) {
-    FSendReady->setEnabled(false);
-    FSendReady->deleteLater();
-    FSendReady = nullptr;
-  }
-  if (FSendFile >= 0) {
-    ::close(FSendFile);
-    FSendFile = -1;
-  }
+  if (FSendFile >= 0)
+    ::close(std::exchange(FSendFile, -1));
 }
 
 void THttpConnection::SetDocStream(std::unique_ptr<QIODevice> stream) {
@@ -377,7 +360,7 @@ void THttpConnection::SendStream() {
 
 void THttpConnection::PumpStream() {
   RestartIdleTimer();
-  while (FDocStream && FSocket->bytesToWrite() < kSendQueue) {
+  while (FDocStream && FSocket->BytesToWrite() < kSendQueue) {
     // No piece larger than what is left, so the end of a file costs no large allocation.
     const qint64 left = FDocStream->isSequential() ? kSendChunk : FDocStream->size() - FDocStream->pos();
     const QByteArray chunk = FDocStream->read(std::clamp<qint64>(left, 1, kSendChunk));
@@ -385,17 +368,19 @@ void THttpConnection::PumpStream() {
       FDocStream.reset();
       return CloseAfterSend();
     }
-    FSocket->write(chunk);
+    FSocket->Write(chunk);
   }
 }
 
 void THttpConnection::OnBytesWritten() {
   if (FFinished)
     return;
+  if (FSendFile >= 0)
+    return PumpFile();
   if (FDocStream)
     return PumpStream();
   RestartIdleTimer();
-  if (FClosing && FSocket->bytesToWrite() == 0)
+  if (FClosing && FSocket->BytesToWrite() == 0)
     ShutDownSending();
 }
 
@@ -404,7 +389,7 @@ void THttpConnection::SendAnswer(const QByteArray& headAndBody) {
     return;
   FAnswering = true;
   FDocStream.reset();
-  FSocket->write(headAndBody);
+  FSocket->Write(headAndBody, true);
   CloseAfterSend();
 }
 
@@ -433,8 +418,8 @@ void THttpConnection::CloseAfterSend() {
   FClosing = true;
   RestartIdleTimer();
   // Sends now what can go without waiting, so the shutdown follows in the same pass.
-  FSocket->flush();
-  if (FSocket->bytesToWrite() == 0)
+  FSocket->Flush();
+  if (FSocket->BytesToWrite() == 0)
     ShutDownSending();
 }
 
@@ -445,7 +430,7 @@ void THttpConnection::ShutDownSending() {
   if (FSendingShutDown)
     return;
   FSendingShutDown = true;
-  ::shutdown(int(FSocket->socketDescriptor()), SHUT_WR);
+  FSocket->ShutDownSending();
   FLingerSince = FServer.FArrivals++;
   FIdleTimer.start(std::min(FServer.IdleTimeoutMs > 0 ? FServer.IdleTimeoutMs : kLingerMs, kLingerMs));
 }
@@ -453,7 +438,7 @@ void THttpConnection::ShutDownSending() {
 void THttpConnection::Abort() {
   FDocStream.reset();
   StopFileSending();
-  FSocket->abort();
+  FSocket->Abort();
   Finish();
 }
 
@@ -472,13 +457,14 @@ void THttpConnection::Finish() {
   FIdleTimer.stop();
   FDocStream.reset();
   StopFileSending();
+  CloseDocumentFile();
   FServer.ReleaseClient(this);
 }
 
 // ---- TKwPhpHttpServer ----
 
 TKwPhpHttpServer::TKwPhpHttpServer(QObject* parent) : QObject(parent) {
-  FClientClass = [](QTcpSocket* socket, TKwPhpHttpServer& server) { return new THttpConnection(socket, server); };
+  FClientClass = [](THttpSocket* socket, TKwPhpHttpServer& server) { return new THttpConnection(socket, server); };
 }
 
 TKwPhpHttpServer::~TKwPhpHttpServer() {
@@ -493,13 +479,13 @@ void TKwPhpHttpServer::SetPort(const QString& port) {
     return;
   FPort = port;
   if (IsListening()) {
-    FServerSocket->close();
+    FListener->Close();
     Start();
   }
 }
 
 quint16 TKwPhpHttpServer::ListeningPort() const {
-  return IsListening() ? FServerSocket->serverPort() : 0;
+  return IsListening() ? FListener->Port() : 0;
 }
 
 void TKwPhpHttpServer::SetClientClass(TClientFactory factory) {
@@ -512,26 +498,31 @@ void TKwPhpHttpServer::SetRequiredCookie(const QByteArray& name, const QByteArra
 }
 
 void TKwPhpHttpServer::Start() {
-  if (!FServerSocket) {
-    FServerSocket = new QTcpServer(this);
-    connect(FServerSocket, &QTcpServer::newConnection, this, &TKwPhpHttpServer::OnNewConnection);
+  if (!FListener) {
+    FListener = new THttpListener(this);
+    FListener->OnNewConnection = [this](int descriptor, const QHostAddress& peer) { OnNewConnection(descriptor, peer); };
   }
-  if (FServerSocket->isListening())
+  if (FListener->IsListening())
     return;
   bool ok = false;
   const uint port = FPort.trimmed().toUInt(&ok);
   if (!ok || port > 65535)
     throw ERunError("Invalid port number: " + FPort.toStdString());
-  if (!FServerSocket->listen(QHostAddress::LocalHost, quint16(port)))
+  QString error;
+  if (!FPoller)
+    FPoller = THttpPoller::Create(error);
+  if (FPoller && !FListener->Listen(quint16(port)))
+    error = FListener->ErrorString();
+  if (!error.isEmpty())
     throw ERunError("Cannot listen on " + Addr().toStdString() + ":" + FPort.toStdString() + ": " +
-                    FServerSocket->errorString().toStdString());
+                    error.toStdString());
   TriggerServerStarted();
 }
 
 void TKwPhpHttpServer::Stop() {
   const bool wasListening = IsListening();
-  if (FServerSocket)
-    FServerSocket->close();
+  if (FListener)
+    FListener->Close();
   while (!FClients.empty()) {
     const std::size_t before = FClients.size();
     FClients.back()->Abort();
@@ -544,7 +535,7 @@ void TKwPhpHttpServer::Stop() {
 }
 
 bool TKwPhpHttpServer::IsListening() const {
-  return FServerSocket && FServerSocket->isListening();
+  return FListener && FListener->IsListening();
 }
 
 bool TKwPhpHttpServer::IsRequestAllowed(const THttpConnection& client) const {
@@ -598,17 +589,14 @@ bool TKwPhpHttpServer::MakeRoomForNewcomer() {
   return true;
 }
 
-void TKwPhpHttpServer::OnNewConnection() {
-  while (QTcpSocket* socket = FServerSocket->nextPendingConnection()) {
-    if (!MakeRoomForNewcomer()) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    THttpConnection* client = FClientClass(socket, *this);
-    FClients.push_back(client);
-    TriggerClientConnect(*client, 0);
+void TKwPhpHttpServer::OnNewConnection(int descriptor, const QHostAddress& peer) {
+  if (!MakeRoomForNewcomer()) {
+    ::close(descriptor);
+    return;
   }
+  THttpConnection* client = FClientClass(new THttpSocket(descriptor, peer, FPoller), *this);
+  FClients.push_back(client);
+  TriggerClientConnect(*client, 0);
 }
 
 void TKwPhpHttpServer::ReleaseClient(THttpConnection* client) {

@@ -16,10 +16,10 @@
 #include <vector>
 
 class QIODevice;
-class QSocketNotifier;
 class THttpChunkedDecoder;
-class QTcpServer;
-class QTcpSocket;
+class THttpListener;
+class THttpPoller;
+class THttpSocket;
 class TKwPhpHttpServer;
 
 // What the server does with a request after its owner has seen it.
@@ -39,7 +39,7 @@ public:
   // 0 request line expected, 1 header lines, 2 request read (body, handling, answering).
   enum { csRequestLine = 0, csHeaders = 1, csPostedData = 2 };
 
-  THttpConnection(QTcpSocket* socket, TKwPhpHttpServer& server);
+  THttpConnection(THttpSocket* socket, TKwPhpHttpServer& server);
   ~THttpConnection() override;
 
   const THttpRequest& Request() const { return FParser.Request(); }
@@ -92,8 +92,7 @@ private:
   void DispatchDocument(bool head);
   void ReceivePostedData();
   void SendDocument(bool head);
-  // Writes now what the socket takes and queues the rest; true when all of it went.
-  bool WriteNow(const char* data, qint64 size);
+  void CloseDocumentFile();
   void PumpFile();
   void StopFileSending();
   void PumpStream();
@@ -103,7 +102,7 @@ private:
   void RestartIdleTimer();
 
   TKwPhpHttpServer& FServer;
-  QTcpSocket* FSocket;
+  THttpSocket* FSocket;
   QTimer FIdleTimer;
   THttpRequestParser FParser;
   QByteArray FReceived;
@@ -111,6 +110,8 @@ private:
   QString FDocDir;
   QString FDefaultDoc;
   QString FDocument;
+  // The document as opened by the inside-the-folder check, until it is sent or not wanted.
+  int FDocumentFile = -1;
   QString FAnswerContentType;
   QString FPathRoot;
   QStringList FPathSegments;
@@ -122,11 +123,10 @@ private:
   QByteArray FPostedData;
   std::unique_ptr<THttpChunkedDecoder> FChunkedBody;
   std::unique_ptr<QIODevice> FDocStream;
-  // A file sent straight from its descriptor to the socket, and the notifier that waits for room.
+  // A file sent straight from its descriptor to the socket.
   int FSendFile = -1;
   qint64 FSendOffset = 0;
   qint64 FSendEnd = 0;
-  QSocketNotifier* FSendReady = nullptr;
   bool FAnswering = false;
   bool FClosing = false;
   bool FSendingShutDown = false;
@@ -140,7 +140,7 @@ class TKwPhpHttpServer : public QObject {
   Q_OBJECT
 
 public:
-  using TClientFactory = std::function<THttpConnection*(QTcpSocket* socket, TKwPhpHttpServer& server)>;
+  using TClientFactory = std::function<THttpConnection*(THttpSocket* socket, TKwPhpHttpServer& server)>;
 
   explicit TKwPhpHttpServer(QObject* parent = nullptr);
   ~TKwPhpHttpServer() override;
@@ -200,12 +200,13 @@ protected:
 
 private:
   friend class THttpConnection;
-  void OnNewConnection();
+  void OnNewConnection(int descriptor, const QHostAddress& peer);
   bool MakeRoomForNewcomer();
   void ReleaseClient(THttpConnection* client);
 
   QString FPort = QStringLiteral("80");
-  QTcpServer* FServerSocket = nullptr;
+  THttpListener* FListener = nullptr;
+  std::shared_ptr<THttpPoller> FPoller;
   TClientFactory FClientClass;
   QByteArray FRequiredCookieName;
   QByteArray FRequiredCookieValue;

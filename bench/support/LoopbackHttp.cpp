@@ -10,7 +10,9 @@
 #include <QTcpServer>
 
 #include <chrono>
+#include <ctime>
 #include <future>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,6 +63,25 @@ quint16 StartPhpDevServer(QProcess& php, const QString& docDir) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return 0;
+}
+
+namespace {
+
+double CpuClockSeconds(clockid_t clock) {
+  timespec now{};
+  return clock_gettime(clock, &now) == 0 ? double(now.tv_sec) + double(now.tv_nsec) * 1e-9 : 0;
+}
+
+} // namespace
+
+double ProcessCpuSeconds(qint64 pid) {
+  clockid_t clock{};
+  return clock_getcpuclockid(pid_t(pid), &clock) == 0 ? CpuClockSeconds(clock) : 0;
+}
+
+double TBenchServerThread::CpuSeconds() const {
+  clockid_t clock{};
+  return pthread_getcpuclockid(const_cast<std::thread&>(FThread).native_handle(), &clock) == 0 ? CpuClockSeconds(clock) : 0;
 }
 
 TBenchServerThread::TBenchServerThread(const QString& docDir, TSetup setup) {

@@ -22,6 +22,9 @@ bool IsOkAnswer(const std::string& answer);
 // Starts `php -S` on a free loopback port serving docDir; the port, or 0 when it did not come up.
 quint16 StartPhpDevServer(QProcess& php, const QString& docDir);
 
+// CPU time a process has used so far; 0 when it cannot be read.
+double ProcessCpuSeconds(qint64 pid);
+
 // The built-in server serving docDir on a thread of its own, as it runs on the editor's user-interface
 // thread. setup runs on that thread once the server listens; what it returns lives as long as the loop.
 class TBenchServerThread {
@@ -30,6 +33,8 @@ public:
   TBenchServerThread(const QString& docDir, TSetup setup = {});
   ~TBenchServerThread();
   quint16 Port() const { return FPort; }
+  // CPU time the server's thread has used so far.
+  double CpuSeconds() const;
 
 private:
   std::thread FThread;

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <thread>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -387,7 +388,7 @@ TEST_F(HttpServerTest, RequiredCookieAndOwnRefusalPage) {
     using THttpConnection::THttpConnection;
     void Answer403() override { SendAnswer("HTTP/1.0 403 Forbidden\r\n\r\nown page"); }
   };
-  Server.SetClientClass([](QTcpSocket* socket, TKwPhpHttpServer& server) { return new TOwnConnection(socket, server); });
+  Server.SetClientClass([](THttpSocket* socket, TKwPhpHttpServer& server) { return new TOwnConnection(socket, server); });
   Server.SetRequiredCookie("token", "s3cret");
 
   EXPECT_EQ(Body(Get("/index.htm").Bytes), "own page");
@@ -467,6 +468,40 @@ TEST_F(HttpServerTest, CurlFetchesLargeFilesIntactAndConcurrently) {
   QFile index(outDir + "/index.htm");
   ASSERT_TRUE(index.open(QIODevice::ReadOnly));
   EXPECT_EQ(index.readAll(), "<p>home</p>");
+}
+
+// An owner's answer far larger than the socket takes at once goes out through the send queue, in order,
+// to a client with a small receive window.
+TEST_F(HttpServerTest, LargeOwnerAnswerArrivesWholeThroughTheSendQueue) {
+  QByteArray body(6 * 1024 * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < body.size(); ++i)
+    body[i] = char('a' + (i * 7 + i / 4093) % 26);
+  const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n";
+  Server.OnGetDocument = [&](THttpConnection& client, THttpGetFlag& flags) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(head + body);
+    client.SetDocStream(std::move(buffer));
+    flags = THttpGetFlag::hgSendStream;
+  };
+  std::string received;
+  RunBesideEventLoop([&] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(Port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "GET /stream HTTP/1.0\r\n" + Host + "\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char piece[1000];
+    for (ssize_t n; (n = ::recv(fd, piece, sizeof piece, 0)) > 0;)
+      received.append(piece, std::size_t(n));
+    ::close(fd);
+  });
+  ASSERT_EQ(received.size(), std::size_t(head.size() + body.size()));
+  EXPECT_TRUE(received == (head + body).toStdString());
 }
 
 // A client that stops reading a large answer and goes, and a FIFO that must not be opened for reading.

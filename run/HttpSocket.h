@@ -1,0 +1,122 @@
+// The built-in server's sockets, handled straight through their descriptors on the event loop.
+//
+// A general socket class asks the system for names, options and sizes on every connection and posts events
+// for each state change; the server pays for that on every request. These do only what answering needs:
+// accept, read what arrived, send now what the socket takes and queue the rest, shut the sending side, close.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class QSocketNotifier;
+class THttpSocket;
+
+// The readiness of all clients of one server in one epoll set, which the event loop watches through a single
+// notifier: a client coming or going then costs the event loop nothing, where a notifier of its own would
+// change the loop's poll set twice per request.
+class THttpPoller : public QObject {
+public:
+  // Null, with error set, when the system gives no epoll set.
+  static std::shared_ptr<THttpPoller> Create(QString& error);
+  ~THttpPoller() override;
+  THttpPoller(const THttpPoller&) = delete;
+  THttpPoller& operator=(const THttpPoller&) = delete;
+
+  void Add(THttpSocket& socket);
+  void SetWriteInterest(const THttpSocket& socket, bool wanted);
+  // Before the descriptor is closed.
+  void Remove(const THttpSocket& socket);
+
+private:
+  explicit THttpPoller(int epoll);
+  void Dispatch();
+
+  int FEpoll = -1;
+  QSocketNotifier* FNotifier = nullptr;
+  std::unordered_map<int, THttpSocket*> FSockets;
+};
+
+// One accepted client connection. Owns its descriptor.
+class THttpSocket : public QObject {
+public:
+  // Takes over an accepted, non-blocking descriptor, watched by poller.
+  THttpSocket(int descriptor, const QHostAddress& peer, std::shared_ptr<THttpPoller> poller);
+  ~THttpSocket() override;
+  THttpSocket(const THttpSocket&) = delete;
+  THttpSocket& operator=(const THttpSocket&) = delete;
+
+  // -1 once closed.
+  int Descriptor() const { return FDescriptor; }
+  bool IsOpen() const { return FDescriptor >= 0; }
+  const QHostAddress& PeerAddress() const { return FPeer; }
+
+  // Bytes arrived: take them with ReadAll.
+  std::function<void()> OnReadyRead;
+  // Queued bytes went out, or the socket has room again after WaitForRoom.
+  std::function<void()> OnBytesWritten;
+  // The client closed its end or the connection failed; the socket is closed by then.
+  std::function<void()> OnDisconnected;
+
+  QByteArray ReadAll();
+  // Sends now what the socket takes and queues the rest; false when some of it had to be queued. With more,
+  // the bytes may wait briefly for what follows (the rest of the answer, or the end of sending) so that they
+  // travel together; whatever comes next must follow at once.
+  bool Write(const char* data, qint64 size, bool more = false);
+  bool Write(const QByteArray& bytes, bool more = false) { return Write(bytes.constData(), bytes.size(), more); }
+  // Sends what the queue holds as far as the socket takes it now.
+  void Flush();
+  qint64 BytesToWrite() const { return FOutgoing.size() - FOutgoingSent; }
+  // Reports OnBytesWritten once the socket takes more, for a sender that writes around the queue.
+  void WaitForRoom();
+  void ShutDownSending();
+  // Closes at once, dropping whatever is queued; reports nothing.
+  void Abort();
+
+private:
+  friend class THttpPoller;
+  void OnReadable();
+  void OnWritable();
+  void SendQueued();
+  void UpdateWriteInterest();
+
+  int FDescriptor;
+  QHostAddress FPeer;
+  std::shared_ptr<THttpPoller> FPoller;
+  bool FWriteInterest = false;
+  QByteArray FIncoming;
+  QByteArray FOutgoing;
+  qint64 FOutgoingSent = 0;
+  bool FWaitingForRoom = false;
+  bool FSendFailed = false;
+};
+
+// A listening socket on the loopback interface that hands each new client to OnNewConnection.
+class THttpListener : public QObject {
+public:
+  explicit THttpListener(QObject* parent = nullptr);
+  ~THttpListener() override;
+
+  // Listens on 127.0.0.1:port (0 picks a free port); false with ErrorString set when that fails.
+  bool Listen(quint16 port);
+  void Close();
+  bool IsListening() const { return FDescriptor >= 0; }
+  quint16 Port() const { return FPort; }
+  const QString& ErrorString() const { return FError; }
+
+  // A new client: its non-blocking descriptor, which the receiver owns from then on, and its address.
+  std::function<void(int descriptor, const QHostAddress& peer)> OnNewConnection;
+
+private:
+  void OnReadable();
+
+  int FDescriptor = -1;
+  quint16 FPort = 0;
+  QString FError;
+  QSocketNotifier* FNotifier = nullptr;
+};
