@@ -94,6 +94,7 @@ public:
   TPanel* GetActiveBottomPanel() const;
   // The active sheet's "Messages" list; null when the sheet or a part of it is missing.
   QListWidget* GetActiveMessagesList() const;
+  QListWidget* MessagesListOf(const TTabSheet* sheet) const;
   // The editor of sheet Index; null when there is no such sheet.
   TCustomEasyEdit* GetSheetEditor(int index) const;
   // The sheet whose editor this is; null for the template editor.
@@ -398,6 +399,7 @@ private:
   TMessagesToolWindow* GetActiveMessagesWindow() const;
   void MarkMessageLine();
   void CreateRunActions();
+  void ShowScriptMessages(const QStringList& lines);
   // Steps of RunScript; each false ends the run.
   bool SaveForExternalRun(int sheetIndex);
   bool WriteTemporaryCopy();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
@@ -50,6 +51,7 @@ void TBrelixPhpEditorForm::CreateRunActions() {
   FHttpServer = new TKwPhpHttpServer(this);
   FHttpServer->DefaultDoc = QStringLiteral("index.htm");
   FCgiGateway = new TCgiGateway(*FHttpServer, this);
+  FCgiGateway->OnScriptMessages = [this](const QString&, const QStringList& lines) { ShowScriptMessages(lines); };
   QWidget* runPage = FPageControlEx->widget(1);
   auto* runLayout = new QVBoxLayout(runPage);
   runLayout->setContentsMargins(0, 0, 0, 0);
@@ -300,6 +302,23 @@ bool TBrelixPhpEditorForm::SaveForExternalRun(int sheetIndex) {
   TBSaveClick(nullptr);
   SetScreenCursor(true);
   return !FRunEdit->Modified() && !FRunEdit->EditSource().FileName().empty();
+}
+
+// What a script wrote to standard error, PHP's own error messages among it where its settings log them
+// there, is listed in the running document's Messages window as the syntax check lists its findings; the
+// page alone may show no more than a server error. The temporary copy is named as the document.
+void TBrelixPhpEditorForm::ShowScriptMessages(const QStringList& lines) {
+  QListWidget* list = FRunEdit ? MessagesListOf(SheetOfEditor(FRunEdit)) : nullptr;
+  if (!list)
+    return;
+  QStringList items = lines;
+  const QString temp = FCgiGateway->TempRunFileName();
+  if (!temp.isEmpty())
+    items.replaceInStrings(temp, FCgiGateway->RunningFileName());
+  list->clear();
+  list->addItems(items);
+  if (auto* window = qobject_cast<TMessagesToolWindow*>(list->parentWidget()))
+    window->show();
 }
 
 // Beside the document when its folder takes files, so relative includes still work; else in the private

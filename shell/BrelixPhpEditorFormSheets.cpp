@@ -187,7 +187,11 @@ TPanel* TBrelixPhpEditorForm::GetActiveBottomPanel() const {
 }
 
 QListWidget* TBrelixPhpEditorForm::GetActiveMessagesList() const {
-  TPanel* bottom = GetActiveBottomPanel();
+  return MessagesListOf(GetActiveSheet());
+}
+
+QListWidget* TBrelixPhpEditorForm::MessagesListOf(const TTabSheet* sheet) const {
+  TPanel* bottom = FindSheetPanel(sheet, BottomPanelTag);
   if (!bottom)
     return nullptr;
   auto* dock = bottom->findChild<TSheetDock*>(QString(), Qt::FindDirectChildrenOnly);

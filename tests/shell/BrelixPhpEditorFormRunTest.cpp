@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -157,6 +158,24 @@ TEST_F(BrelixPhpEditorFormRun, ModifiedDocumentRunsFromACopyBesideItThroughTheRe
   EXPECT_TRUE(TmpFilesIn(Folder).isEmpty());
   EXPECT_TRUE(Form->CgiGateway().TempRunFileName().isEmpty());
   EXPECT_EQ(Form->TBtnRun()->toolTip(), "Run (F9)");
+}
+
+TEST_F(BrelixPhpEditorFormRun, WhatTheScriptWritesToStandardErrorIsListedUnderTheDocument) {
+  const QString file = WriteFile("warn.php", "<?php\n");
+  Form->OpenFile(file);
+  Form->GetActiveEditor()->EditSource().Lines().SetTextStr(
+      u"<?php file_put_contents('php://stderr', 'PHP Warning:  odd in ' . __FILE__ . \" on line 1\\n\"); echo 'page';\n");
+  Type(u" ");
+  Form->TBRunItemClick();
+  ASSERT_TRUE(OnRunPage());
+  ASSERT_EQ(Log.Navigations.size(), 1u);
+  EXPECT_TRUE(Fetch(Log.Navigations[0].Url, Cookie()).contains("page"));
+  QListWidget* list = Form->GetActiveMessagesList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), "PHP Warning:  odd in " + file + " on line 1") << "named as the document, not its copy";
+  EXPECT_FALSE(list->parentWidget()->isHidden());
+  Form->TBRunItemClick();
 }
 
 // The page tabs, Ctrl or Alt, and a click on the menu bar switch pages as the Run command does.
