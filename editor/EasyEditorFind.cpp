@@ -209,16 +209,18 @@ bool TCustomEasyEdit::ReplaceOnce(int& count) {
 
   int answer = IDYES;
   if (settings.PromptOnReplace) {
-    // Just below the match line, where the question does not hide the match.
+    // Just below the match line, where the question does not hide the match; above it at the screen's foot.
     QPoint at;
+    std::optional<int> above;
     if (auto* area = dynamic_cast<QAbstractScrollArea*>(Window())) {
       const TPoint left = TextPosToClient(matchStart, 0);
       const TPoint below = TextPosToClient({matchEnd.X, matchEnd.Y + 1}, 0);
       at = area->viewport()->mapToGlobal(QPoint(left.X, below.Y));
+      above = area->viewport()->mapToGlobal(QPoint(left.X, left.Y)).y();
     }
     answer = ShowMessageBoxAt(QApplication::activeWindow(),
                               Printf("Replace this occurence of '%1'?", settings.TextToFind),
-                              QStringLiteral("Confirm"), MB_YESNOCANCELALL | MB_ICONQUESTION, at);
+                              QStringLiteral("Confirm"), MB_YESNOCANCELALL | MB_ICONQUESTION, at, above);
   }
   if (answer == IDCANCEL)
     return false;

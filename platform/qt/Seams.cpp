@@ -1,11 +1,15 @@
 // The program's doors to the desktop and their real handlers.
 #include "platform/qt/Seams.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 
 namespace {
 
@@ -46,7 +50,12 @@ int RealMessageBox(const TMessageBoxRequest& request) {
   box.setDefaultButton(buttons[std::min(defaultIndex, buttons.size() - 1)].Standard);
   if (request.Position) {
     box.adjustSize();
-    box.move(*request.Position);
+    QScreen* screen = QGuiApplication::screenAt(*request.Position);
+    if (!screen)
+      screen = box.screen();
+    box.move(screen ? PlaceInside(*request.Position, box.frameGeometry().size(), screen->availableGeometry(),
+                                  request.RaisedBottom)
+                    : *request.Position);
   }
   const int clicked = box.exec();
   for (const Button& button : buttons)
@@ -116,17 +125,27 @@ Handler Replace(Handler& slot, Handler handler) {
 } // namespace
 
 int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags) {
-  const TMessageBoxRequest request{parent, text, caption, flags, std::nullopt};
+  const TMessageBoxRequest request{parent, text, caption, flags, std::nullopt, std::nullopt};
   return MessageBoxHandler() ? MessageBoxHandler()(request) : RealMessageBox(request);
 }
 
-int ShowMessageBoxAt(QWidget* parent, const QString& text, const QString& caption, int flags, QPoint position) {
-  const TMessageBoxRequest request{parent, text, caption, flags, position};
+int ShowMessageBoxAt(QWidget* parent, const QString& text, const QString& caption, int flags, QPoint position,
+                     std::optional<int> raisedBottom) {
+  const TMessageBoxRequest request{parent, text, caption, flags, position, raisedBottom};
   return MessageBoxHandler() ? MessageBoxHandler()(request) : RealMessageBox(request);
 }
 
 QStringList ExecuteFileDialog(const TFileDialogRequest& request) {
   return FileDialogHandler() ? FileDialogHandler()(request) : RealFileDialog(request);
+}
+
+QPoint PlaceInside(QPoint wanted, QSize size, const QRect& area, std::optional<int> raisedBottom) {
+  int y = wanted.y();
+  if (raisedBottom && y + size.height() > area.bottom() + 1)
+    y = *raisedBottom - size.height();
+  const int x = std::max(area.left(), std::min(wanted.x(), area.right() + 1 - size.width()));
+  y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
+  return {x, y};
 }
 
 QString FileDialogNameFilter(const TFileDialogFilter& filter) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -32,6 +34,8 @@ struct TMessageBoxRequest {
   int Flags = MB_OK;
   // The box's top-left corner on the screen; unset centres it on its parent.
   std::optional<QPoint> Position;
+  // Where the box ends when it does not fit on the screen below Position: the top of what it must not hide.
+  std::optional<int> RaisedBottom;
 };
 
 struct TStartProgramRequest {
@@ -70,13 +74,19 @@ using TStartProgramHandler = std::function<bool(const TStartProgramRequest&)>;
 
 // Shows a modal message box and returns the answer (IDOK, IDYES, ...).
 int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);
-// The same, with the box's top-left corner at a screen point.
-int ShowMessageBoxAt(QWidget* parent, const QString& text, const QString& caption, int flags, QPoint position);
+// The same, with the box's top-left corner at a screen point, or ending at raisedBottom when it would not fit
+// on the screen there.
+int ShowMessageBoxAt(QWidget* parent, const QString& text, const QString& caption, int flags, QPoint position,
+                     std::optional<int> raisedBottom = std::nullopt);
 // Shows a modal open or save dialog.
 QStringList ExecuteFileDialog(const TFileDialogRequest& request);
 // The filter in Qt's form: the text without its own mask list, then the masks between brackets and
 // separated by blanks; "*.*" becomes "*", so that files without an extension show.
 QString FileDialogNameFilter(const TFileDialogFilter& filter);
+// Where a box of this size asked to start at wanted goes: raised to end at raisedBottom when it does not fit
+// below, then moved just enough to lie whole inside area (the screen's free part), so its buttons can be
+// reached; the top-left edges win when it is the larger.
+QPoint PlaceInside(QPoint wanted, QSize size, const QRect& area, std::optional<int> raisedBottom = std::nullopt);
 // Hands the URL to the desktop's opener.
 bool OpenUrl(const QUrl& url);
 // Moves one file or folder to the desktop's trash.

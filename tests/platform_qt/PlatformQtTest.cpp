@@ -6,6 +6,7 @@
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/FormPlacement.h"
 #include "platform/qt/SeamRecorder.h"
+#include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -103,6 +104,25 @@ TEST(FormPlacement, ValueNamesPerResolutionAndRoundTrip) {
         }
       },
       EPlatformError);
+}
+
+TEST(Seams, APlacedBoxStaysWholeOnTheScreen) {
+  const QRect screen(0, 0, 1600, 1000);
+  const QSize box(300, 100);
+  struct TCase {
+    QPoint Wanted;
+    QPoint Placed;
+  } cases[] = {
+      {{200, 300}, {200, 300}},   // fits where asked
+      {{200, 950}, {200, 900}},   // below the bottom: raised
+      {{1500, 300}, {1300, 300}}, // past the right edge: moved left
+      {{-50, -20}, {0, 0}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(PlaceInside(c.Wanted, box, screen), c.Placed) << c.Wanted.x() << "," << c.Wanted.y();
+  EXPECT_EQ(PlaceInside({10, 10}, QSize(2000, 1200), screen), QPoint(0, 0)) << "a box larger than the screen";
+  EXPECT_EQ(PlaceInside({200, 950}, box, screen, 930), QPoint(200, 830)) << "raised above what it must not hide";
+  EXPECT_EQ(PlaceInside({200, 300}, box, screen, 280), QPoint(200, 300)) << "not raised where it fits";
 }
 
 TEST(FileDrop, DroppedLocalFilesInOrder) {
