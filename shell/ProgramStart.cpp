@@ -18,7 +18,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+
+#include <unistd.h>
 
 bool FindCmdLineSwitch(const QStringList& arguments, std::string_view name) {
   const QString wanted = "-" + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -36,6 +40,20 @@ void MigrateStylesKey() {
     store.MoveKey(oldKey, newKey);
 }
 
+namespace {
+
+// The preview's browser engine will not start its sandbox for the root user: it ends the whole process at the
+// first preview, taking unsaved work with it. For root it runs without the sandbox, which is the only way the
+// preview can work there, and says so.
+void AllowPreviewForRoot() {
+  if (::geteuid() != 0 || std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
+    return;
+  ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  std::fprintf(stderr, "Running as root: the preview browser runs without its sandbox.\n");
+}
+
+} // namespace
+
 int RunProgram(int argc, char** argv) {
   ExceptionSeen = false;
   InstallCrashHandlers();
@@ -50,6 +68,7 @@ int RunProgram(int argc, char** argv) {
   } catch (const std::exception&) {
   }
   DistributionCode();
+  AllowPreviewForRoot();
 
   TAzarodApplication app(argc, argv);
   app.setApplicationName(QString::fromUtf8(AppTitle));

@@ -53,7 +53,9 @@ printf '<p>second</p>\n' >"$work/site/second.php"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+export QT_QPA_PLATFORM=xcb QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+# As root the program itself must keep the preview from ending it; other users have no sandbox to spare here.
+if [ "$(id -u)" = 0 ]; then unset QTWEBENGINE_DISABLE_SANDBOX; else export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export AZAROD_TEST_LOG=1
 unset WAYLAND_DISPLAY
 
