@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "text/EasyEditSourceScopes.h"
+#include "text/EasyUnitFind.h"
 
 namespace {
 
@@ -20,8 +21,10 @@ TCustomEasyEditSource::TCustomEasyEditSource() : FLines(std::make_unique<TEasySt
   FLines->OnFilterLine = [this](const TEasyStrings& sender, WideString& s, bool storing) {
     ConvertTabs(sender, s, storing);
   };
-  // Only tabs are converted, so readers see every other line where it is stored.
-  FLines->OnFilterChanges = [](std::u16string_view s) { return s.find(u'\t') != std::u16string_view::npos; };
+  // Only kept tabs are converted for readers, so they see every other line where it is stored.
+  FLines->OnFilterChanges = [this](std::u16string_view s) {
+    return KeepsTabs() && FindUnit(s, u'\t') != std::u16string_view::npos;
+  };
   FIgnoredTokens = {{"tstring", -1}, {"tcomment", -1}};
   RebuildDelimiters();
   RefreshTokenIndexes();
@@ -162,7 +165,7 @@ void TCustomEasyEditSource::ExternalChange(int firstLine, int lastLine) {
 }
 
 void TCustomEasyEditSource::ConvertTabs(const TEasyStrings& /*sender*/, WideString& s, bool storing) {
-  if (s.find(u'\t') == WideString::npos)
+  if (FindUnit(s, u'\t') == std::u16string_view::npos)
     return;
   if (storing ? (!KeepsTabs() && FEditDepth == 0) : KeepsTabs())
     s = FTabStops.ExpandTabs(s);

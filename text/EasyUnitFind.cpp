@@ -1,0 +1,26 @@
+// Looking for one UTF-16 unit in a text, eight units at a time where the processor allows.
+#include "text/EasyUnitFind.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+std::size_t FindUnit(std::u16string_view text, char16_t unit) {
+  const char16_t* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+  for (; i + 8 <= size; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    // Two mask bits per unit.
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
+    if (mask != 0)
+      return i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  for (; i < size; ++i)
+    if (data[i] == unit)
+      return i;
+  return std::u16string_view::npos;
+}
