@@ -21,10 +21,8 @@ TCustomEasyEditSource::TCustomEasyEditSource() : FLines(std::make_unique<TEasySt
   FLines->OnFilterLine = [this](const TEasyStrings& sender, WideString& s, bool storing) {
     ConvertTabs(sender, s, storing);
   };
-  // Only kept tabs are converted for readers, so they see every other line where it is stored.
-  FLines->OnFilterChanges = [this](std::u16string_view s) {
-    return KeepsTabs() && FindUnit(s, u'\t') != std::u16string_view::npos;
-  };
+  // Only tabs are converted, so readers see every other line where it is stored.
+  FLines->SetFilteredUnit(u'\t');
   FIgnoredTokens = {{"tstring", -1}, {"tcomment", -1}};
   RebuildDelimiters();
   RefreshTokenIndexes();
@@ -38,7 +36,6 @@ TCustomEasyEditSource::~TCustomEasyEditSource() {
     FParser->UnregisterClient(this);
   FLines->OnChange = nullptr;
   FLines->OnFilterLine = nullptr;
-  FLines->OnFilterChanges = nullptr;
 }
 
 const std::vector<TCustomEasyEditSource*>& TCustomEasyEditSource::AllSources() { return SourceList(); }
