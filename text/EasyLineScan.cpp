@@ -30,6 +30,44 @@ const std::vector<std::pair<char16_t, char16_t>>& FoldingUnits() {
   return *units;
 }
 
+using TUnitForms = TEasyLineScanner::TUnitForms;
+
+// The units whose upper case is unit (unit itself only where it is its own upper case): as many as forms
+// holds are put there; the result is how many there are.
+std::size_t CollectFoldForms(char16_t unit, TUnitForms& forms) {
+  std::size_t count = 0;
+  const auto add = [&](char16_t form) {
+    if (count < forms.size())
+      forms[count] = form;
+    ++count;
+  };
+  if (WideUpCaseTable()[unit] == unit)
+    add(unit);
+  const auto& folding = FoldingUnits();
+  const auto range = std::equal_range(folding.begin(), folding.end(), std::pair<char16_t, char16_t>(unit, 0),
+                                      [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto it = range.first; it != range.second; ++it)
+    add(it->second);
+  return count;
+}
+
+struct TCollectedForms {
+  TUnitForms Units{};
+  std::size_t Count = 0;
+};
+
+// Those of the first 256 units, which most texts searched for begin and end with, collected once: a
+// search runs again from every hit.
+const std::array<TCollectedForms, 0x100>& LatinFoldForms() {
+  static const auto* table = [] {
+    auto* t = new std::array<TCollectedForms, 0x100>();
+    for (unsigned c = 0; c < t->size(); ++c)
+      (*t)[c].Count = CollectFoldForms(static_cast<char16_t>(c), (*t)[c].Units);
+    return t;
+  }();
+  return *table;
+}
+
 #if defined(__SSE2__)
 // The first start in [i, last] where matchesAt holds, testing eight starts at a time for the probe units
 // first; at least eight starts. The starts left after the last whole block are taken as the end of a block
@@ -124,23 +162,18 @@ TEasyLineScanner::TEasyLineScanner(std::u16string_view pattern, bool foldCase)
   FFormCount = count <= 1 ? 1 : count <= 2 ? 2 : MaxForms;
 }
 
-// The units whose upper case is unit (unit itself only where it is its own upper case); false when there
-// are more than MaxForms, or none, which leaves the pattern unmatchable and the plain comparison finds out.
+// The units that match unit (folded, those whose upper case it is); false when there are more than
+// MaxForms, or none, which leaves the pattern unmatchable and the plain comparison finds out.
 bool TEasyLineScanner::FormsOf(char16_t unit, TUnitForms& forms, std::size_t& count) const {
-  count = 0;
-  const auto add = [&](char16_t form) {
-    if (count < MaxForms)
-      forms[count] = form;
-    ++count;
-  };
-  if (!FFold || (*FUpCase)[unit] == unit)
-    add(unit);
-  if (FFold) {
-    const auto& folding = FoldingUnits();
-    const auto range = std::equal_range(folding.begin(), folding.end(), std::pair<char16_t, char16_t>(unit, 0),
-                                        [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto it = range.first; it != range.second; ++it)
-      add(it->second);
+  if (!FFold) {
+    forms[0] = unit;
+    count = 1;
+  } else if (unit < LatinFoldForms().size()) {
+    const TCollectedForms& collected = LatinFoldForms()[unit];
+    forms = collected.Units;
+    count = collected.Count;
+  } else {
+    count = CollectFoldForms(unit, forms);
   }
   if (count == 0 || count > MaxForms)
     return false;
