@@ -69,41 +69,52 @@ const std::array<TCollectedForms, 0x100>& LatinFoldForms() {
 }
 
 #if defined(__SSE2__)
-// The first start in [i, last] where matchesAt holds, testing eight starts at a time for the probe units
-// first; at least eight starts. The starts left after the last whole block are taken as the end of a block
-// that ends at the last start: the ones it repeats were tested already and did not match.
+// The first start in [i, last] where matchesAt holds, testing sixteen or eight starts at a time for the
+// probe units first; at least eight starts. The starts left after the last whole block are taken as the end
+// of a block that ends at the last start: the ones it repeats were tested already and did not match.
 template <std::size_t Forms, class MatchesAt>
 std::size_t ScanBlocks(const char16_t* data, std::size_t i, std::size_t last,
                        const std::array<std::size_t, 2>& offsets,
                        const std::array<TEasyLineScanner::TUnitForms, 2>& forms, MatchesAt&& matchesAt) {
-  __m128i wanted[2][Forms];
-  for (std::size_t p = 0; p < 2; ++p)
-    for (std::size_t k = 0; k < Forms; ++k)
-      wanted[p][k] = _mm_set1_epi16(static_cast<short>(forms[p][k]));
-  // Two mask bits per unit.
+  __m128i firstForms[Forms];
+  __m128i lastForms[Forms];
+  for (std::size_t k = 0; k < Forms; ++k) {
+    firstForms[k] = _mm_set1_epi16(static_cast<short>(forms[0][k]));
+    lastForms[k] = _mm_set1_epi16(static_cast<short>(forms[1][k]));
+  }
+  const char16_t* const firstUnits = data + offsets[0];
+  const char16_t* const lastUnits = data + offsets[1];
+  const auto among = [](const char16_t* at, const __m128i* wanted) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i hits = _mm_cmpeq_epi16(units, wanted[0]);
+    for (std::size_t k = 1; k < Forms; ++k)
+      hits = _mm_or_si128(hits, _mm_cmpeq_epi16(units, wanted[k]));
+    return hits;
+  };
+  // Two mask bits per start.
   const auto candidates = [&](std::size_t at) {
-    __m128i hits[2];
-    for (std::size_t p = 0; p < 2; ++p) {
-      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + offsets[p]));
-      hits[p] = _mm_cmpeq_epi16(units, wanted[p][0]);
-      for (std::size_t k = 1; k < Forms; ++k)
-        hits[p] = _mm_or_si128(hits[p], _mm_cmpeq_epi16(units, wanted[p][k]));
-    }
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hits[0], hits[1])));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(among(firstUnits + at, firstForms), among(lastUnits + at, lastForms))));
   };
   const auto firstMatch = [&](std::size_t at, unsigned mask) {
     for (; mask != 0; mask &= mask - 1) {
       const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
-      mask &= mask - 1; // the unit's second bit
+      mask &= mask - 1; // the start's second bit
       if (matchesAt(data + candidate))
         return candidate;
     }
     return std::u16string_view::npos;
   };
-  for (; i + 8 <= last + 1; i += 8)
+  for (; i + 16 <= last + 1; i += 16)
+    if (const unsigned mask = candidates(i) | candidates(i + 8) << 16; mask != 0)
+      if (const std::size_t at = firstMatch(i, mask); at != std::u16string_view::npos)
+        return at;
+  if (i + 8 <= last + 1) {
     if (const unsigned mask = candidates(i); mask != 0)
       if (const std::size_t at = firstMatch(i, mask); at != std::u16string_view::npos)
         return at;
+    i += 8;
+  }
   if (i > last)
     return std::u16string_view::npos;
   const std::size_t at = last + 1 - 8;
