@@ -26,7 +26,7 @@ public:
 
   // At most this many line units match one pattern unit where starts are looked for in blocks.
   static constexpr std::size_t MaxForms = 4;
-  // The line units that match one pattern unit, repeated to fill the array; empty when there are too many.
+  // The line units that match one pattern unit; where there are fewer, the first fills the other places.
   using TUnitForms = std::array<char16_t, MaxForms>;
 
 private:
