@@ -18,6 +18,8 @@ namespace {
 
 // What one read asks for; a request head fits many times, a posted body arrives in a few reads.
 constexpr qint64 kReadChunk = 16 * 1024;
+// Reads per wake-up, so that a client sending without pause cannot hold the event loop.
+constexpr int kReadsPerWake = 16;
 // Connections taken per wake-up of the listener, so that a flood of them cannot hold the event loop.
 constexpr int kAcceptsPerWake = 64;
 // How long the listener rests when the system has no descriptor left for a new client.
@@ -42,12 +44,12 @@ QByteArray THttpSocket::ReadAll() {
 
 void THttpSocket::OnReadable() {
   bool ended = false;
-  for (;;) {
+  for (int reads = 1;; ++reads) {
     const qint64 before = FIncoming.size();
     FIncoming.resize(before + kReadChunk);
     const ssize_t n = ::recv(FDescriptor, FIncoming.data() + before, size_t(kReadChunk), MSG_DONTWAIT);
     FIncoming.resize(before + std::max<ssize_t>(n, 0));
-    if (n == kReadChunk)
+    if (n == kReadChunk && reads < kReadsPerWake)
       continue;
     if (n > 0)
       break; // the rest, if any, wakes the notifier again
