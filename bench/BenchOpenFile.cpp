@@ -118,19 +118,29 @@ void BM_ColourTheRest(benchmark::State& state) {
   SetFileBytes(state);
 }
 
+TEasyEditSource* LoadSource(TEasySourceOptions options) {
+  auto* s = new TEasyEditSource;
+  s->SetOptions(options);
+  s->SetParser(&Parser());
+  s->LoadFromFile(FileName());
+  return s;
+}
+
 TEasyEditSource& LoadedSource() {
-  static TEasyEditSource* source = [] {
-    auto* s = new TEasyEditSource;
-    s->SetParser(&Parser());
-    s->LoadFromFile(FileName());
-    return s;
-  }();
+  static TEasyEditSource* source = LoadSource(EasyDefaultSourceOptions);
+  return *source;
+}
+
+// Tabs kept in the text, as the program's editors keep them: readers see them expanded.
+TEasyEditSource& LoadedSourceKeepingTabs() {
+  static TEasyEditSource* source = LoadSource(EasyDefaultSourceOptions | srUseTab);
   return *source;
 }
 
 // Find as the dialog runs it, again and again from the line after each hit, counting the lines.
-void CountLines(benchmark::State& state, const WideString& word, bool caseSensitive) {
-  const TEasyStrings& lines = LoadedSource().Lines();
+void CountLines(benchmark::State& state, const WideString& word, bool caseSensitive,
+                TEasyEditSource& source = LoadedSource()) {
+  const TEasyStrings& lines = source.Lines();
   const TEasyCharSet delimiters = TEasyCharSet().Include(0).Include(2, 32);
   TEasySearchSettings settings;
   settings.TextToFind = word;
@@ -151,6 +161,9 @@ void CountLines(benchmark::State& state, const WideString& word, bool caseSensit
 
 void BM_FindCountCaseSensitive(benchmark::State& state) { CountLines(state, u"function", true); }
 void BM_FindCountAnyCase(benchmark::State& state) { CountLines(state, u"function", false); }
+void BM_FindCountKeptTabs(benchmark::State& state) {
+  CountLines(state, u"function", true, LoadedSourceKeepingTabs());
+}
 
 void Grep(benchmark::State& state, const char* option) {
   for (auto _ : state) {
@@ -269,6 +282,7 @@ int main(int argc, char** argv) {
   ms(benchmark::RegisterBenchmark("GrepCountCaseSensitive", BM_GrepCountCaseSensitive));
   ms(benchmark::RegisterBenchmark("FindCountAnyCase", BM_FindCountAnyCase));
   ms(benchmark::RegisterBenchmark("GrepCountAnyCase", BM_GrepCountAnyCase));
+  ms(benchmark::RegisterBenchmark("FindCountKeptTabs", BM_FindCountKeptTabs));
   ms(benchmark::RegisterBenchmark("ColourAndExportHtml", BM_ColourAndExportHtml));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "text/EasyEditSourceScopes.h"
+#include "text/EasyUnitFind.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TCustomEasyEditSource::TCustomEasyEditSource() : FLines(std::make_unique<TEasySt
     ConvertTabs(sender, s, storing);
   };
   // Only tabs are converted, so readers see every other line where it is stored.
-  FLines->OnFilterChanges = [](std::u16string_view s) { return s.find(u'\t') != std::u16string_view::npos; };
+  FLines->SetFilteredUnit(u'\t');
   FIgnoredTokens = {{"tstring", -1}, {"tcomment", -1}};
   RebuildDelimiters();
   RefreshTokenIndexes();
@@ -35,7 +36,6 @@ TCustomEasyEditSource::~TCustomEasyEditSource() {
     FParser->UnregisterClient(this);
   FLines->OnChange = nullptr;
   FLines->OnFilterLine = nullptr;
-  FLines->OnFilterChanges = nullptr;
 }
 
 const std::vector<TCustomEasyEditSource*>& TCustomEasyEditSource::AllSources() { return SourceList(); }
@@ -162,7 +162,7 @@ void TCustomEasyEditSource::ExternalChange(int firstLine, int lastLine) {
 }
 
 void TCustomEasyEditSource::ConvertTabs(const TEasyStrings& /*sender*/, WideString& s, bool storing) {
-  if (s.find(u'\t') == WideString::npos)
+  if (FindUnit(s, u'\t') == std::u16string_view::npos)
     return;
   if (storing ? (!KeepsTabs() && FEditDepth == 0) : KeepsTabs())
     s = FTabStops.ExpandTabs(s);

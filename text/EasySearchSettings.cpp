@@ -107,11 +107,13 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
       y = 0;
       x = 1;
     }
+    // A text fits only where the line is long enough from x on; most lines are passed here.
+    const int shortest = matcher ? 1 : static_cast<int>(text.size());
     for (x = x < 1 ? 1 : x; y < count; ++y, x = 1) {
       line = TrimRightView(lines.GetView(y, scratch));
       const int lineLength = static_cast<int>(line.size());
       // A matcher sees an empty line once, when the search enters it at its start.
-      if (x > lineLength && !(matcher && lineLength == 0 && x == 1))
+      if (x + shortest - 1 > lineLength && !(matcher && lineLength == 0 && x == 1))
         continue;
       if (finder.Find(line, x, at, length)) {
         pos = {at, y};

@@ -17,6 +17,7 @@ inline constexpr std::uint16_t EasyNoStyle = 0xFFFF;
 // Bits of TEasyStringItem::Flags.
 enum TEasyLineFlag : std::uint8_t {
   lfParsed = 1,
+  lfHoldsFilteredUnit = 2, // the text holds the unit that sends it through the store's read filter
   lfInBlock = 4,       // belongs to the body of the block above
   lfExpandedHead = 8,  // heads a block whose body is shown
   lfCollapsedHead = 16 // heads a block whose body is hidden

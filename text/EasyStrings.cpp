@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/EasyUnitFind.h"
+
 namespace {
 
 const WideString kEmptyLine;
@@ -16,11 +18,29 @@ TEasyStrings::~TEasyStrings() {
   Clear();
 }
 
+// The marks are read only while a unit is set, so they are noted again only when one is.
+void TEasyStrings::SetFilteredUnit(char16_t unit) {
+  if (unit == FFilteredUnit)
+    return;
+  FFilteredUnit = unit;
+  if (unit != 0)
+    for (int i = 0; i < GetCount(); ++i)
+      NoteFilteredUnit(*FItems[i]);
+}
+
+void TEasyStrings::NoteFilteredUnit(TEasyStringItem& item) const {
+  if (FFilteredUnit != 0 && FindUnit(item.Text, FFilteredUnit) != std::u16string_view::npos)
+    item.Flags |= lfHoldsFilteredUnit;
+  else
+    item.Flags &= static_cast<std::uint8_t>(~lfHoldsFilteredUnit);
+}
+
 WideString TEasyStrings::Get(int index) const {
   if (!InRange(index))
     return {};
-  WideString text = FItems[index]->Text;
-  if (OnFilterLine && (!OnFilterChanges || OnFilterChanges(text)))
+  const TEasyStringItem& item = *FItems[index];
+  WideString text = item.Text;
+  if (ReadsThroughFilter(item))
     OnFilterLine(*this, text, false);
   return text;
 }
@@ -28,10 +48,10 @@ WideString TEasyStrings::Get(int index) const {
 std::u16string_view TEasyStrings::GetView(int index, WideString& scratch) const {
   if (!InRange(index))
     return {};
-  const WideString& text = FItems[index]->Text;
-  if (!OnFilterLine || (OnFilterChanges && !OnFilterChanges(text)))
-    return text;
-  scratch = text;
+  const TEasyStringItem& item = *FItems[index];
+  if (!ReadsThroughFilter(item))
+    return item.Text;
+  scratch = item.Text;
   OnFilterLine(*this, scratch, false);
   return scratch;
 }
@@ -44,10 +64,11 @@ void TEasyStrings::Put(int index, WideString s) {
   if (!InRange(index))
     return;
   Changing();
-  WideString& text = FItems[index]->Text;
-  text = std::move(s);
+  TEasyStringItem& item = *FItems[index];
+  item.Text = std::move(s);
   if (OnFilterLine)
-    OnFilterLine(*this, text, true);
+    OnFilterLine(*this, item.Text, true);
+  NoteFilteredUnit(item);
   MarkChanged(index, index);
   Changed();
 }
@@ -86,6 +107,7 @@ void TEasyStrings::InsertItem(int index, WideString s) {
       throw;
     }
   }
+  NoteFilteredUnit(*item);
   FItems.Insert(index, item);
   if (index < FUnparsedFrom && FUnparsedFrom != EasyToEndOfText)
     ++FUnparsedFrom;
@@ -120,6 +142,8 @@ void TEasyStrings::Exchange(int index1, int index2) {
   std::swap(a.Text, b.Text);
   std::swap(a.Styles, b.Styles);
   std::swap(a.Object, b.Object);
+  NoteFilteredUnit(a);
+  NoteFilteredUnit(b);
   MarkChanged(std::min(index1, index2), std::max(index1, index2));
   Changed();
 }

@@ -27,8 +27,11 @@ public:
   // Sees every line read through Get (storing false) and every text stored by Put, Insert and Add
   // (storing true), and may rewrite it: the edit source converts tabs here.
   std::function<void(const TEasyStrings& sender, WideString& s, bool storing)> OnFilterLine;
-  // When set, a line it answers false for is read as stored, without a call of OnFilterLine.
-  std::function<bool(std::u16string_view s)> OnFilterChanges;
+
+  // When not 0, only lines holding this unit are read through OnFilterLine; the others read as stored. The
+  // store notes which lines hold it as it stores them, so reading the others costs no look at their text.
+  char16_t FilteredUnit() const { return FFilteredUnit; }
+  void SetFilteredUnit(char16_t unit);
 
   WideString Get(int index) const override;
   const WideString& GetRaw(int index) const override;
@@ -139,6 +142,10 @@ protected:
 
 private:
   bool InRange(int index) const { return index >= 0 && index < FItems.Count(); }
+  bool ReadsThroughFilter(const TEasyStringItem& item) const {
+    return OnFilterLine && (FFilteredUnit == 0 || (item.Flags & lfHoldsFilteredUnit) != 0);
+  }
+  void NoteFilteredUnit(TEasyStringItem& item) const;
   bool HasFlag(int index, TEasyLineFlag flag) const { return InRange(index) && (FItems[index]->Flags & flag) != 0; }
   void InsertItem(int index, WideString s);
 
@@ -157,4 +164,5 @@ private:
   TEasyVisibleLinesList FHiddenLines;
   bool FCollapseBusy = false;
   TEasyLineBreak FLineBreak = lbCRLF;
+  char16_t FFilteredUnit = 0;
 };

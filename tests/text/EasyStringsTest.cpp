@@ -181,6 +181,44 @@ TEST(EasyStrings, TheLineFilterSeesReadsAndStoresButNotRawReads) {
   EXPECT_EQ(calls, (std::vector<std::string>{"store a", "store b", "store c", "read b+", "read b+", "read c+"}));
 }
 
+// With a filtered unit, only lines holding it are read through the filter, whichever way their text got
+// there: added, inserted, put, exchanged, stored before the unit was set, or made by the storing filter.
+TEST(EasyStrings, OnlyLinesHoldingTheFilteredUnitAreReadThroughTheFilter) {
+  TEasyStrings lines;
+  lines.Add(u"a\tb");
+  lines.Add(u"plain");
+  lines.OnFilterLine = [](const TEasyStrings&, WideString& s, bool storing) {
+    if (storing && s == u"make one")
+      s = u"made\tone";
+    else if (!storing)
+      s = u"<" + s + u">";
+  };
+  lines.SetFilteredUnit(u'\t');
+  lines.Add(u"c\td");
+  lines.Insert(0, u"no unit here, though it is long enough for a block or two");
+  lines.Add(u"make one");
+  const auto views = [&] {
+    std::vector<std::string> result;
+    WideString scratch;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+      const std::string view = WideToUtf8(WideString(lines.GetView(i, scratch)));
+      EXPECT_EQ(view, WideToUtf8(lines.Get(i))) << "line " << i;
+      result.push_back(view);
+    }
+    return result;
+  };
+  EXPECT_EQ(views(), (std::vector<std::string>{"no unit here, though it is long enough for a block or two", "<a\tb>",
+                                               "plain", "<c\td>", "<made\tone>"}));
+  lines.Put(1, u"ab");
+  lines.Put(2, u"pl\tain");
+  lines.Exchange(0, 3);
+  EXPECT_EQ(views(), (std::vector<std::string>{"<c\td>", "ab", "<pl\tain>",
+                                               "no unit here, though it is long enough for a block or two",
+                                               "<made\tone>"}));
+  lines.SetFilteredUnit(0);
+  EXPECT_EQ(views()[1], "<ab>");
+}
+
 TEST(EasyStrings, CapacityGrowsBySmallStepsThenByAQuarterAndNeverDropsLines) {
   TEasyStrings lines;
   std::vector<int> capacities{lines.GetCapacity()};
