@@ -140,7 +140,7 @@ void TCustomEasyEdit::IndentSelection(bool unindent) {
 void TCustomEasyEdit::TabSelection(bool untab) {
   TCustomEasyEditSource& source = EditSource();
   if (source.HasOption(srUseTab)) {
-    FBlockIndentOverride = u"\t";
+    FBlockIndentOverride.assign(1, u'\t');
   } else {
     const int x = source.Caret().X;
     FBlockIndentOverride = WideString(static_cast<std::size_t>(std::max(SmartTabColumn(true) - x, 0)), u' ');

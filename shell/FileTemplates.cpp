@@ -59,7 +59,7 @@ WideString BuiltInTemplateWithMark(int kind) {
   const auto y = static_cast<std::size_t>(text.Caret.Y);
   if (y >= text.Lines.size())
     text.Lines.resize(y + 1);
-  text.Lines[y].insert(std::min(static_cast<std::size_t>(text.Caret.X), text.Lines[y].size()), u"|");
+  text.Lines[y].insert(std::min(static_cast<std::size_t>(text.Caret.X), text.Lines[y].size()), 1, u'|');
   WideString result;
   for (const WideString& line : text.Lines)
     result += line + u"\r\n";
