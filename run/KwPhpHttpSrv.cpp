@@ -11,20 +11,22 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <utility>
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sys/sendfile.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Files go out in large writes: a small one whole with its header, a large one in pieces of this size.
-constexpr qint64 kSendChunk = 1024 * 1024;
+// A small file goes out whole with its header in one write.
 constexpr qint64 kSmallFile = 64 * 1024;
+// A larger one in pieces read into one buffer of the server's. Not sendfile: on loopback the reader then copies
+// from the file's own cached pages, which costs the client more than this copy costs the server.
+constexpr qint64 kSendPiece = 128 * 1024;
+// What an owner's stream is read in.
+constexpr qint64 kSendChunk = 1024 * 1024;
 // Enough queued to keep the socket busy between two bytes-written notifications.
 constexpr qint64 kSendQueue = 2 * kSendChunk;
 constexpr int kLingerMs = 2000;
@@ -54,33 +56,6 @@ bool CookieHeaderHas(const QByteArray& cookies, const QByteArray& name, const QB
   }
   return false;
 }
-
-// sendfile has no MSG_NOSIGNAL: while it runs, SIGPIPE is held back on this thread, and the one a client that
-// went raises is taken off again, so the editor is not ended by it.
-class TPipeSignalHold {
-public:
-  TPipeSignalHold() {
-    sigemptyset(&FPipe);
-    sigaddset(&FPipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
-  }
-  TPipeSignalHold(const TPipeSignalHold&) = delete;
-  TPipeSignalHold& operator=(const TPipeSignalHold&) = delete;
-  ~TPipeSignalHold() {
-    // Held back before, a pending SIGPIPE may be someone else's; otherwise it can only be ours.
-    if (FBroken && !sigismember(&FOld, SIGPIPE)) {
-      const timespec now{};
-      sigtimedwait(&FPipe, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
-  }
-  void Broken() { FBroken = true; }
-
-private:
-  sigset_t FPipe;
-  sigset_t FOld;
-  bool FBroken = false;
-};
 
 } // namespace
 
@@ -280,8 +255,7 @@ void THttpConnection::SendDocument(bool head) {
     FSocket->Write(header, true);
     return CloseAfterSend();
   }
-  // A small file goes out whole with its header in one write; a large one after the header straight from the
-  // file to the socket.
+  // A small file goes out whole with its header in one write; a large one after the header in large pieces.
   if (size <= kSmallFile) {
     QByteArray answer(header.size() + size, Qt::Uninitialized);
     std::copy(header.begin(), header.end(), answer.begin());
@@ -292,7 +266,7 @@ void THttpConnection::SendDocument(bool head) {
     FSocket->Write(answer, true);
     return CloseAfterSend();
   }
-  if (!FSocket->Write(header, true)) {
+  if (!FSocket->Write(header)) {
     // The header waits in the socket's queue, so the body follows it through the queue too.
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -316,23 +290,28 @@ void THttpConnection::CloseDocumentFile() {
 void THttpConnection::PumpFile() {
   RestartIdleTimer();
   const int socket = FSocket->Descriptor();
-  TPipeSignalHold hold;
+  char* const piece = FServer.SendPiece();
   while (FSendOffset < FSendEnd) {
-    off_t offset = FSendOffset;
-    const ssize_t n = ::sendfile(socket, FSendFile, &offset, size_t(std::min<qint64>(FSendEnd - FSendOffset, kSendChunk)));
-    if (n < 0 && errno == EPIPE)
-      hold.Broken();
-    if (n > 0) {
-      FSendOffset = offset;
+    const ssize_t got = ::pread(FSendFile, piece, size_t(std::min(FSendEnd - FSendOffset, kSendPiece)), FSendOffset);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0) {
+      // The file shrank or cannot be read: what was promised cannot be sent.
+      StopFileSending();
+      return got < 0 ? Abort() : CloseAfterSend();
+    }
+    const ssize_t sent = ::send(socket, piece, size_t(got), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      FSendOffset += sent;
       continue;
     }
-    if (n < 0 && errno == EINTR)
+    if (sent < 0 && errno == EINTR)
       continue;
-    if (n < 0 && errno == EAGAIN)
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
       return FSocket->WaitForRoom();
-    // The client went or the file shrank: what was promised cannot be sent.
+    // The client went.
     StopFileSending();
-    return n < 0 ? Abort() : CloseAfterSend();
+    return Abort();
   }
   StopFileSending();
   CloseAfterSend();
@@ -486,6 +465,12 @@ void TKwPhpHttpServer::SetPort(const QString& port) {
 
 quint16 TKwPhpHttpServer::ListeningPort() const {
   return IsListening() ? FListener->Port() : 0;
+}
+
+char* TKwPhpHttpServer::SendPiece() {
+  if (!FSendPiece)
+    FSendPiece = std::make_unique<char[]>(std::size_t(kSendPiece));
+  return FSendPiece.get();
 }
 
 void TKwPhpHttpServer::SetClientClass(TClientFactory factory) {

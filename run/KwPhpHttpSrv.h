@@ -123,7 +123,7 @@ private:
   QByteArray FPostedData;
   std::unique_ptr<THttpChunkedDecoder> FChunkedBody;
   std::unique_ptr<QIODevice> FDocStream;
-  // A file sent straight from its descriptor to the socket.
+  // A file sent in pieces as the socket takes them, and how far it has gone.
   int FSendFile = -1;
   qint64 FSendOffset = 0;
   qint64 FSendEnd = 0;
@@ -203,10 +203,13 @@ private:
   void OnNewConnection(int descriptor, const QHostAddress& peer);
   bool MakeRoomForNewcomer();
   void ReleaseClient(THttpConnection* client);
+  char* SendPiece();
 
   QString FPort = QStringLiteral("80");
   THttpListener* FListener = nullptr;
   std::shared_ptr<THttpPoller> FPoller;
+  // Where pieces of a file are read on their way to a client; connections take turns, so one serves all.
+  std::unique_ptr<char[]> FSendPiece;
   TClientFactory FClientClass;
   QByteArray FRequiredCookieName;
   QByteArray FRequiredCookieValue;
