@@ -8,30 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support/SamplePage.h"
-#include "editor/EasyEditWidget.h"
-#include "platform/core/Paths.h"
-#include "text/EasyEditorParser.h"
+#include "bench/support/SampleEditorWindow.h"
 
 namespace {
 
 constexpr int kLines = 300'000;
 
 struct Document {
-  Document() {
-    parser.LoadRulesFromFile(ProgramDir() + "SyntaxHighlighting.rules");
-    TEasyStrings lines;
-    FillSampleLines(lines, kLines);
-    TCustomEasyEdit& e = widget.Editor();
-    e.EditSource().SetLines(lines);
-    e.SetParser(&parser);
-    widget.resize(1200, 900);
-    widget.show();
-    e.EditSource().ParseToLine(e.Lines().GetCount() - 1);
-    original = e.Lines().GetTextStr();
-    QApplication::processEvents();
-  }
-  TCustomEasyEdit& Editor() { return widget.Editor(); }
+  TCustomEasyEdit& Editor() { return window.Editor(); }
   int ReplaceAll() {
     TEasySearchSettings& settings = GetSearchSettings();
     settings.SetDefaults();
@@ -58,22 +42,12 @@ struct Document {
       std::abort();
     }
   }
-  TEasyEditorParser parser;
-  TEasyEditWidget widget;
-  WideString original;
+  TSampleEditorWindow window{kLines};
+  WideString original = window.Editor().Lines().GetTextStr();
 };
 
 Document& TheDocument() {
-  static int argc = 1;
-  static char name[] = "BenchEasyReplaceAll";
-  static char* argv[] = {name, nullptr};
-  static const bool offscreen = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-  }();
-  (void)offscreen;
-  static QApplication app(argc, argv);
+  EnsureBenchApplication("BenchEasyReplaceAll");
   static Document document;
   return document;
 }

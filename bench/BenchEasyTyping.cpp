@@ -6,10 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "bench/support/SampleEditorWindow.h"
 #include "bench/support/SamplePage.h"
-#include "editor/EasyEditWidget.h"
-#include "platform/core/Paths.h"
-#include "text/EasyEditorParser.h"
 
 namespace {
 
@@ -17,18 +15,10 @@ constexpr int kLines = 300'000;
 
 struct Typing {
   Typing() {
-    parser.LoadRulesFromFile(ProgramDir() + "SyntaxHighlighting.rules");
-    TEasyStrings lines;
-    FillSampleLines(lines, kLines);
-    TCustomEasyEdit& e = widget.Editor();
-    e.EditSource().SetLines(lines);
-    e.SetParser(&parser);
-    widget.resize(1200, 900);
-    widget.show();
+    TCustomEasyEdit& e = window.Editor();
     line = SampleDocumentLine(kLines / 2, kSampleEchoLine);
     e.EditSource().SetCaretPos(kSampleEchoStringColumn, line);
     e.CenterCaretLine(false);
-    e.EditSource().ParseToLine(e.Lines().GetCount() - 1);
     QApplication::processEvents();
   }
   void Key(int qtKey, const QString& text) {
@@ -37,22 +27,13 @@ struct Typing {
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
     QApplication::sendEvent(&widget, &release);
   }
-  TEasyEditorParser parser;
-  TEasyEditWidget widget;
+  TSampleEditorWindow window{kLines};
+  TEasyEditWidget& widget = window.Widget;
   int line = 0;
 };
 
 Typing& TheEditor() {
-  static int argc = 1;
-  static char name[] = "BenchEasyTyping";
-  static char* argv[] = {name, nullptr};
-  static const bool offscreen = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-  }();
-  (void)offscreen;
-  static QApplication app(argc, argv);
+  EnsureBenchApplication("BenchEasyTyping");
   static Typing typing;
   return typing;
 }
