@@ -6,6 +6,7 @@
 
 #include "editor/EasyEditWidget.h"
 #include "platform/qt/SystemColors.h"
+#include "tests/editor/FocusedWindow.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ TEST(EasyEditWidget, FocusMakesItsEditorTheActiveViewOfASharedSource) {
   second.Editor().SetEditSource(&source);
   EXPECT_EQ(source.ActiveView(), &first.Editor());
   first.show();
-  second.show();
-  QApplication::setActiveWindow(&second);
-  second.setFocus();
-  QApplication::processEvents();
-  if (!second.hasFocus())
+  if (!ShowFocused(second))
     GTEST_SKIP() << "the platform gives no focus";
   EXPECT_EQ(source.ActiveView(), &second.Editor());
 }

@@ -15,6 +15,7 @@
 #include "editor/EasyListBox.h"
 #include "editor/EasyPopup.h"
 #include "tests/editor/EditorPicture.h"
+#include "tests/editor/FocusedWindow.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ public:
   void SetUp() override {
     widget.resize(500, 300);
     widget.move(40, 40);
-    widget.show();
-    QApplication::setActiveWindow(&widget);
-    widget.setFocus();
-    QApplication::processEvents();
-    if (!widget.hasFocus())
+    if (!ShowFocused(widget))
       GTEST_SKIP() << "the platform gives no focus";
     E().SetAutoCompletePause(1);
     E().OnAutoComplete = [this](TCustomEasyEdit&, std::vector<WideString>& strings, char16_t key, bool& allow) {

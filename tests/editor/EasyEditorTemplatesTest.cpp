@@ -11,6 +11,7 @@
 #include "editor/EasyListBox.h"
 #include "editor/EasyPopup.h"
 #include "tests/editor/EditorPicture.h"
+#include "tests/editor/FocusedWindow.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ class EasyEditorTemplatesTest : public testing::Test {
 protected:
   void SetUp() override {
     widget.resize(500, 300);
-    widget.show();
-    QApplication::setActiveWindow(&widget);
-    widget.setFocus();
-    QApplication::processEvents();
-    if (!widget.hasFocus())
+    if (!ShowFocused(widget))
       GTEST_SKIP() << "the platform gives no focus";
   }
 

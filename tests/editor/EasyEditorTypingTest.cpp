@@ -14,6 +14,7 @@
 
 #include "editor/EasyEditWidget.h"
 #include "tests/editor/EditorPicture.h"
+#include "tests/editor/FocusedWindow.h"
 
 namespace {
 
@@ -233,11 +234,7 @@ TEST(EasyEditorTyping, BoundKeysAndChordsReachTheEditorBeforeWindowShortcuts) {
   QObject::connect(save, &QAction::triggered, [&] { ++saveCommands; });
   window.addAction(mark);
   window.addAction(save);
-  window.show();
-  QApplication::setActiveWindow(&window);
-  widget->setFocus();
-  QApplication::processEvents();
-  if (!widget->hasFocus())
+  if (!ShowFocused(window, widget))
     GTEST_SKIP() << "the platform gives no focus";
   LoadPicture(widget->Editor(), u"|abc");
   QTest::keyClick(widget, Qt::Key_S, Qt::ControlModifier);
