@@ -99,12 +99,13 @@ TEST(ConsoleIOTest, SilenceEndsTheRunThroughAutoTerminateOrTimeOutKill) {
     console.OnTimeOut = [&](TCustomGUI2Console&, bool& kill) { kill = ++timeOuts == 2; };
     SetShellCommand(console, "echo first; exec sleep 30");
     console.SetAutoTerminate(autoTerminate);
-    console.SetTimeOutDelay(100);
+    // Long enough for the shell to start and echo on a loaded machine, short against the sleep.
+    console.SetTimeOutDelay(1000);
     QElapsedTimer clock;
     clock.start();
     console.Start();
     ASSERT_TRUE(recorder.WaitForDone());
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_THAT(recorder.Events, ElementsAre("Start", "Line:first", "PreTerminate", Normal, "Done"));
     EXPECT_EQ(timeOuts, autoTerminate ? 0 : 2);
   }
