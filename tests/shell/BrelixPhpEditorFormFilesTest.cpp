@@ -232,6 +232,25 @@ TEST_F(BrelixPhpEditorFormFiles, AReadOnlyFileTurnsSaveIntoSaveAsAndIsNeverRepla
   EXPECT_TRUE(Editor().Modified());
 }
 
+// While Close All (and the program's close) asks about each modified document, the status bar names it.
+TEST_F(BrelixPhpEditorFormFiles, TheCloseQuestionsStatusBarNamesTheDocumentAskedAbout) {
+  const QString a = WriteFile("a.php", "a\n");
+  const QString b = WriteFile("b.php", "b\n");
+  Form->OpenFile(a);
+  Type(u"x");
+  Form->OpenFile(b);
+  Type(u"y");
+  QStringList named;
+  const TMessageBoxHandler old = SetMessageBoxHandler([&](const TMessageBoxRequest&) {
+    named << Form->StatusBar()->PanelText(4);
+    return IDNO;
+  });
+  Form->TBCloseAllClick();
+  SetMessageBoxHandler(old);
+  EXPECT_EQ(named, (QStringList{a, b}));
+  EXPECT_EQ(Form->SheetCount(), 0);
+}
+
 TEST_F(BrelixPhpEditorFormFiles, SaveAllWritesNamedDocumentsAndAsksNamesForModifiedNewOnes) {
   const QString a = WriteFile("a.php", "a\r\n");
   const QString b = WriteFile("b.php", "b\r\n");
