@@ -128,9 +128,15 @@ void TFTPAutoForm::CreateControls() {
   FLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   connect(FLog, &QPlainTextEdit::textChanged, this, [this] {
     const QString last = FLog->document()->lastBlock().text();
+    // A failed entry says so, whatever its last reply was.
+    if (FFailed) {
+      FStatusPanel->setText(Lang("const_Stat", " Status: ") + Lang("const_TransferFailed", "Transfer Failed."));
+      return;
+    }
     FStatusPanel->setText(FtpTransferStatusText(last.isEmpty() && FLog->document()->blockCount() > 1
                                                     ? FLog->document()->lastBlock().previous().text()
-                                                    : last));
+                                                    : last,
+                                                Mode == QLatin1String("FTPSave")));
   });
 
   auto* statusBar = new QStatusBar(this);
