@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editor/EasyEditorPopupState.h"
+#include "editor/EasyGutterImageColumn.h"
 #include "editor/EasyPainter.h"
 #include "editor/EasySelStrings.h"
 #include "platform/qt/SystemColors.h"
@@ -138,7 +139,9 @@ void TCustomEasyEdit::ComputeLineNumbersWidth() {
 }
 
 int TCustomEasyEdit::EffectiveGutterWidth() const {
-  return ::EffectiveGutterWidth(HasOption(eoPaintGutter), FGutter, FLineNumbers, FLineNumbersWidth);
+  // On the gutter the number column holds the image column before the digits.
+  return ::EffectiveGutterWidth(HasOption(eoPaintGutter), FGutter, FLineNumbers,
+                                GutterImageColumnWidth(FGutter) + FLineNumbersWidth);
 }
 
 int TCustomEasyEdit::GutterHeight() const {

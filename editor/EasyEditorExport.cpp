@@ -103,20 +103,54 @@ void TCustomEasyEdit::ExportLine(TCustomEasyExporter& exporter, int line, int fr
   const auto styleAt = [&](int index) { return index < static_cast<int>(styles.size()) ? styles[index] : NoStyle; };
   const int begin = std::max(from, 1) - 1;
   const int end = std::min(to == EasyExportToEnd ? length : to - 1, length);
+  // A page has no tab stops and merges or drops blanks beside other blanks and at a line's end. Tabs go out
+  // as the blanks up to the document's next stop, and every blank a browser would not show as a non-breaking
+  // space, so the page shows the indentation and alignment the editor shows.
+  const TTabStopList& tabStops = source.TabStops();
+  const auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+  int column = tabStops.CharPosToColumn(text, begin);
+  bool afterBlank = true;
+  WideString shown;
+  const auto writeRun = [&](int start, int stop) {
+    const std::u16string_view run = std::u16string_view(text).substr(start, stop - start);
+    if (run.find_first_of(u" \t") == std::u16string_view::npos) {
+      column += stop - start;
+      afterBlank = false;
+      ExportStyledText(exporter, run, styleAt(start));
+      return;
+    }
+    shown.clear();
+    for (int i = start; i < stop; ++i) {
+      const char16_t c = text[static_cast<std::size_t>(i)];
+      const int next = c == u'\t' ? tabStops.GetTabPos(column) : column + 1;
+      if (isBlank(c)) {
+        const bool beforeBlank = i + 1 >= end || isBlank(text[static_cast<std::size_t>(i) + 1]);
+        const bool shownAsItIs = !afterBlank && !beforeBlank && next - column == 1;
+        shown.append(static_cast<std::size_t>(next - column), shownAsItIs ? u' ' : u'\u00A0');
+        afterBlank = true;
+      } else {
+        shown += c;
+        afterBlank = false;
+      }
+      column = next;
+    }
+    ExportStyledText(exporter, shown, styleAt(start));
+  };
   int runStart = begin;
   for (int i = begin; i < end; ++i) {
     if (text[static_cast<std::size_t>(i)] == ParamMarkChar) {
       if (i > runStart)
-        ExportStyledText(exporter, std::u16string_view(text).substr(runStart, i - runStart), styleAt(runStart));
+        writeRun(runStart, i);
       ExportParamMark(exporter, styleAt(i));
+      ++column;
       runStart = i + 1;
     } else if (i > runStart && styleAt(i) != styleAt(runStart)) {
-      ExportStyledText(exporter, std::u16string_view(text).substr(runStart, i - runStart), styleAt(runStart));
+      writeRun(runStart, i);
       runStart = i;
     }
   }
   if (end > runStart)
-    ExportStyledText(exporter, std::u16string_view(text).substr(runStart, end - runStart), styleAt(runStart));
+    writeRun(runStart, end);
 }
 
 void TCustomEasyEdit::ExportLineEnd(TCustomEasyExporter& exporter, int /*line*/, bool /*endsAtStart*/, bool first) {
@@ -163,8 +197,13 @@ void TCustomEasyEdit::ExportToClipboard(bool selectionOnly) {
     }
   }
   auto* data = new QMimeData;
-  // The page is 8-bit text whose other characters are references, so reading it back loses nothing.
-  data->setHtml(QString::fromStdU16String(CodePageToWide(page.view(), CodePageAnsi)));
+  // The page is 8-bit text whose other characters are references, so reading it back loses nothing. The
+  // clipboard carries it as Unicode text, which the page's code page statement would misdescribe; the text
+  // itself is escaped, so the first "<meta " is that statement.
+  std::string html = std::move(page).str();
+  if (const std::size_t at = html.find("<meta "); at != std::string::npos)
+    html.erase(at, html.find('>', at) + 1 - at);
+  data->setHtml(QString::fromStdU16String(CodePageToWide(html, CodePageAnsi)));
   data->setText(plain);
   QApplication::clipboard()->setMimeData(data);
 }

@@ -9,6 +9,7 @@
 #include "editor/EasyDrawing.h"
 #include "editor/EasyEditor.h"
 #include "editor/EasyFormattingMarks.h"
+#include "editor/EasyGutterImageColumn.h"
 #include "editor/EasyPainter.h"
 #include "platform/qt/QPainterCanvas.h"
 #include "platform/qt/SystemColors.h"
@@ -209,7 +210,8 @@ void TEditorPaint::PaintNumberCell(int line, bool firstRow, int top, int height)
   C.SetTextColor(ColorToQColor(numbers.Color()));
   C.SetBackgroundColor(ColorToQColor(back));
   C.SetBackgroundMode(transparent ? TBackgroundMode::Transparent : TBackgroundMode::Opaque);
-  C.TextOut(QPoint(cell.Left + numbers.LeftIndent(), top), QString::fromLatin1(text.c_str()));
+  const int imageColumn = onGutter ? GutterImageColumnWidth(E.Gutter()) : 0;
+  C.TextOut(QPoint(cell.Left + imageColumn + numbers.LeftIndent(), top), QString::fromLatin1(text.c_str()));
 }
 
 void TEditorPaint::PaintGutterImages(int line, bool firstRow, bool continues, int top, int height) {

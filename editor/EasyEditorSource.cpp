@@ -139,6 +139,11 @@ void TCustomEasyEdit::ReactToStates(TCustomEasyEditSource& sender) {
     InvalidateLines(first, last);
   }
 
+  // Lines removed below the view (an undone large paste) leave it past the end of the text; it comes back
+  // so that the window is filled down to the last line, rather than following the caret onto the last row.
+  if ((states & csCountChanged) && !InPageLayout() && TopLine() > MaxTopLine())
+    ApplyTopLeft(std::max(MaxTopLine() - VisibleRows() + 1, 0), LeftCol());
+
   if (states & csUndo)
     RemoveSelection();
 

@@ -129,6 +129,11 @@ bool SameColor(TColor a, TColor b, TColor alsoNone) {
 
 constexpr TColor clDefaultBackground = -2;
 
+// The page's bytes are the ANSI code page's; saying so keeps a browser set to another default from
+// misreading them.
+constexpr std::string_view CharsetDeclaration =
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">";
+
 const char* AlignmentName(TEasyAlignment alignment) {
   switch (alignment) {
   case algCenter: return "Center";
@@ -319,6 +324,7 @@ void TEasyHtmlExporter::WriteHeader() {
   FHeaderWritten = true;
   OpenTag("html");
   OpenTag("head");
+  FOut += CharsetDeclaration;
   OpenTag("title");
   AppendEscaped(FOut, Utf8ToWide(TitleOf(FileName())), TEscapeMode::Text);
   EndTag("title");

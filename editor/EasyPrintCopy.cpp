@@ -51,6 +51,9 @@ void TEasyPrintCopy::Load(TCustomEasyEdit& editor) {
   // Set after the text, so that the number column is as wide as the largest number printed.
   copy.SetLineNumbers(editor.LineNumbers());
   copy.LineNumbers().SetOptions(copy.LineNumbers().Options() & ~LineNumbersOptionBit(lnPaintOnGutter));
+  // On screen the gutter stands between the numbers and the text; on paper a blank's width keeps the widest
+  // number from running into its line.
+  copy.LineNumbers().SetIndent(std::max(copy.LineNumbers().Indent(), copy.CharWidth()));
   copy.LineNumbers().SetVisible(false);
   copy.LineNumbers().SetVisible(FSettings.HasOption(prLineNumbers));
   if (FSettings.HasOption(prPrintSyntax))

@@ -89,6 +89,7 @@ TFTPAutoForm::TFTPAutoForm(IFtpDocumentTarget& target, QWidget* parent, TFtpSecr
   FFtp->OnAuthenticate = [this](const TFtpRemoteCertificate& certificate, bool trustedRoot, bool validDate,
                                 bool validSignature, bool& valid) {
     AuthenticateServerCertificate(this, FSettings, certificate, trustedRoot, validDate, validSignature, valid);
+    FCertificateRefused = !valid;
   };
   FFtp->OnCertificate = [this] { ChooseClientCertificate(this, *FFtp); };
 }
@@ -128,9 +129,15 @@ void TFTPAutoForm::CreateControls() {
   FLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   connect(FLog, &QPlainTextEdit::textChanged, this, [this] {
     const QString last = FLog->document()->lastBlock().text();
+    // A failed entry says so, whatever its last reply was.
+    if (FFailed) {
+      FStatusPanel->setText(Lang("const_Stat", " Status: ") + Lang("const_TransferFailed", "Transfer Failed."));
+      return;
+    }
     FStatusPanel->setText(FtpTransferStatusText(last.isEmpty() && FLog->document()->blockCount() > 1
                                                     ? FLog->document()->lastBlock().previous().text()
-                                                    : last));
+                                                    : last,
+                                                Mode == QLatin1String("FTPSave")));
   });
 
   auto* statusBar = new QStatusBar(this);
@@ -267,13 +274,18 @@ bool TFTPAutoForm::ConFTP(int slot) {
   FFtp->SetProxyUsername(FSettings.ProxyUser);
   FFtp->SetProxyPassword(FSettings.ProxyPassword);
   FFtp->SetAuthentication(FSettings.Authentication);
+  FCertificateRefused = false;
   try {
     FFtp->Login(FSettings.Host.trimmed(), FSettings.User, FSettings.Password, QString(), FSettings.Port);
   } catch (const EFtpError& error) {
     AddLog(QString::fromUtf8(error.what()) + CrLf);
     FFtp->Abort();
     FProgress->setValue(0);
-    if (error.HelpContext() == FtpUserCancelledHelpContext || FClosed)
+    // The window closes after this entry, so a refused certificate is named as the reason.
+    if (FCertificateRefused && !FClosed)
+      Fail(Lang("const_CertificateRefused", "The server's certificate was not accepted, so nothing was transferred."),
+           MB_OK | MB_ICONWARNING);
+    else if (error.HelpContext() == FtpUserCancelledHelpContext || FClosed)
       FFailed = true;
     else
       Fail(Lang("const_ConnectionError", "Connection error.") + QLatin1Char('\n') + QString::fromUtf8(error.what()),

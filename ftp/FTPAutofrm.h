@@ -93,6 +93,7 @@ private:
   bool FStarted = false;
   bool FFinished = false;
   bool FFailed = false;   // the current entry failed
+  bool FCertificateRefused = false; // the user answered No to the server certificate's question
   bool FClosed = false;
   bool FLogOpen = false;
   qint64 FStoreBase = 0;

@@ -4,11 +4,26 @@
 #include <QHostAddress>
 #include <QUrl>
 
+#include <set>
+
 #include "platform/qt/Seams.h"
 
 namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
+
+// Certificates the user accepted while the program runs, as server and fingerprint: each transfer opens its
+// own connection, and one answer is meant for all of them.
+std::set<QString>& AcceptedCertificates() {
+  static std::set<QString> accepted;
+  return accepted;
+}
+
+QString AcceptedKey(const TFtpConnectionSettings& settings, const TFtpRemoteCertificate& certificate) {
+  if (certificate.Fingerprint.empty()) return QString();
+  return settings.Host.trimmed().toLower() + QLatin1Char(' ') + QString::number(settings.Port) + QLatin1Char(' ') +
+         QString::fromStdString(certificate.Fingerprint);
+}
 
 bool IsIpAddress(const QString& host, QHostAddress* address = nullptr) {
   QHostAddress parsed;
@@ -91,7 +106,14 @@ void AuthenticateServerCertificate(QWidget* parent, const TFtpConnectionSettings
   const QString conditions =
       CertificateConditions(RemoteCertificate, settings.Host, TrustedRoot, ValidDate, ValidSignature, Valid);
   if (conditions.isEmpty()) return;
-  if (ShowMessageBox(parent, SecurityAlertText(conditions), QStringLiteral("Security Alert"),
-                     MB_YESNO | MB_ICONWARNING) == IDYES)
+  const QString key = AcceptedKey(settings, RemoteCertificate);
+  if (!key.isEmpty() && AcceptedCertificates().count(key)) {
     Valid = true;
+    return;
+  }
+  if (ShowMessageBox(parent, SecurityAlertText(conditions), QStringLiteral("Security Alert"),
+                     MB_YESNO | MB_ICONWARNING) == IDYES) {
+    Valid = true;
+    if (!key.isEmpty()) AcceptedCertificates().insert(key);
+  }
 }

@@ -30,7 +30,8 @@ QString SecurityAlertText(const QString& conditions);
 
 // The control's OnAuthenticate for a connection: accepts unchecked when the connection ignores
 // certificates, else asks "Security Alert" (through the message-box seam) when anything is wrong; Yes
-// accepts, No leaves Valid as the check made it.
+// accepts, No leaves Valid as the check made it. A Yes holds, while the program runs, for later connections
+// to the same server and port that present the same certificate.
 void AuthenticateServerCertificate(QWidget* parent, const TFtpConnectionSettings& settings,
                                    const TFtpRemoteCertificate& RemoteCertificate, bool TrustedRoot,
                                    bool ValidDate, bool ValidSignature, bool& Valid);

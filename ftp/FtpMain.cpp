@@ -816,7 +816,9 @@ void TFtpDialog::Ftp1Progress(int ftpCmd, int status, const QString& reply, qint
   case ftpEnded:
     FAbort->setEnabled(false);
     LogReply(reply);
-    if (ftpCmd == ftpRetr || ftpCmd == ftpList || ftpCmd == ftpNlst || ftpCmd == ftpStor) FTransferDone = true;
+    // Only a transfer the server confirmed is complete; an error reply also ends one.
+    if (ftpCmd == ftpRetr || ftpCmd == ftpList || ftpCmd == ftpNlst || ftpCmd == ftpStor)
+      FTransferDone = reply.trimmed().startsWith(QLatin1Char('2')) && FFtp->State() == ftpStateConnected;
     break;
   default: break;
   }
@@ -828,6 +830,7 @@ void TFtpDialog::Ftp1State() {
     LogReply(Lang("const_ConnectedTo", "Connected to: ") + ServerAddress());
   } else if (FFtp->State() == ftpStateClosed) {
     setWindowTitle(FBaseCaption);
+    FTransferDone = false;
     FListing->clear();
     FPathLabel->clear();
     LogReply(Lang("const_Disconnect", "Connection closed."));

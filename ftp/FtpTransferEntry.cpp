@@ -90,10 +90,24 @@ QString FtpRateText(qint64 count, qint64 elapsedMs) {
   return QStringLiteral("%1 MBps").arg(rate / 1048576);
 }
 
-QString FtpTransferStatusText(const QString& lastLogLine) {
+namespace {
+
+// The code of a server reply line ("226 Done", "550-More"), or 0 for a line that is no reply.
+int ReplyCode(const QString& line) {
+  if (line.size() < 3 || (line.size() > 3 && line[3] != QLatin1Char(' ') && line[3] != QLatin1Char('-'))) return 0;
+  for (int i = 0; i < 3; ++i)
+    if (line[i] < QLatin1Char('0') || line[i] > QLatin1Char('9')) return 0;
+  return line.left(3).toInt();
+}
+
+} // namespace
+
+QString FtpTransferStatusText(const QString& lastLogLine, bool uploading) {
   const QString status = Lang("const_Stat", " Status: ");
-  if (lastLogLine.left(3) == QLatin1String("226")) return status + Lang("const_Transfer", "Transfer Complete.");
-  return status + Lang("const_Loading", "Loading...");
+  const int reply = ReplyCode(lastLogLine);
+  if (reply == 226) return status + Lang("const_Transfer", "Transfer Complete.");
+  if (reply >= 400) return status + Lang("const_TransferFailed", "Transfer Failed.");
+  return status + (uploading ? Lang("const_Uploading", "Uploading...") : Lang("const_Loading", "Loading..."));
 }
 
 QString FtpUploadWarningText(const QString& message, const QString& remotePath) {

@@ -37,8 +37,9 @@ QString FtpDatedCopyPath(const QString& file, const std::string& stamp);
 // "%d Bps", "%d KBps" or "%d MBps" for count bytes in elapsedMs; empty when nothing can be said yet.
 QString FtpRateText(qint64 count, qint64 elapsedMs);
 
-// Status panel 1 for the log's last line: transfer complete after a 226 reply, else loading.
-QString FtpTransferStatusText(const QString& lastLogLine);
+// Status panel 1 for the log's last line: transfer complete after a 226 reply, failed after a 4xx or 5xx
+// reply, else what the window is doing (loading a file or uploading one).
+QString FtpTransferStatusText(const QString& lastLogLine, bool uploading);
 
 // The text of a failed upload: what failed (the reply code when there is one), that the file was not
 // saved, and what to try.

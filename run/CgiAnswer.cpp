@@ -141,9 +141,9 @@ QByteArray const_Answer_TimeOut() {
          "<h1>Request Timed Out</h1>\r\n<p>Possible reasons:</p>\r\n<ul>\r\n"
          "<li>Fatal error in your PHP code.</li>\r\n"
          "<li>Your <i>php-cgi</i> program is bad.</li>\r\n"
-         "<li>If you use a PHP extension, it is possible that the PHP interpreter can't locate one of extension .dll "
-         "files, possibly because of incorrect <i>extension_dir</i> parameter in <i>[PHP]</i> section of your "
-         "<i>php.ini</i> file.</li>\r\n</ul>\r\n</body>\r\n</html>\r\n";
+         "<li>If you use a PHP extension, it is possible that the PHP interpreter can't locate one of its extension "
+         "<i>.so</i> files, possibly because of an incorrect <i>extension_dir</i> parameter in the <i>[PHP]</i> section "
+         "of your <i>php.ini</i> file.</li>\r\n</ul>\r\n</body>\r\n</html>\r\n";
 }
 
 QByteArray OutputTooLargeAnswer(qint64 maxBytes) {

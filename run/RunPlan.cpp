@@ -115,8 +115,8 @@ QString CanNotStartHttpServerText(const QString& port) {
 
 QString NewBrowserWindowHtml() {
   return Lang("str_NewBrowserWindow_single_line",
-              "<html><body><h3>The script has been executed, and the output data has been sent to a new window "
-              "of Internet Explorer.</h3></body></html>");
+              "<html><body><h3>The script has been executed, and the output data has been sent to a new browser "
+              "window of Brelix DIR Azarod.</h3></body></html>");
 }
 
 QString RunHintText() {

@@ -100,8 +100,9 @@ void TBrelixPhpEditorForm::CreateActions() {
   FTBWordWrap = tick("TBWordWrap", "Word Wrap", false);
   FTBHighlightLine = tick("TBHighlightLine", "Highlight Current Line", false);
   FFileFormatGroup = new QActionGroup(this);
-  FTBOFWindows = tick("TBOFWindows", "Windows", true);
-  FTBOFUnix = tick("TBOFUnix", "Unix", false);
+  // New documents take the ticked line end; on this platform that is LF until the user picks another.
+  FTBOFWindows = tick("TBOFWindows", "Windows", false);
+  FTBOFUnix = tick("TBOFUnix", "Unix", true);
   FTBOFMac = tick("TBOFMac", "Mac", false);
   for (QAction* item : {FTBOFWindows, FTBOFUnix, FTBOFMac})
     FFileFormatGroup->addAction(item);

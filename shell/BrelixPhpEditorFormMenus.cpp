@@ -368,7 +368,7 @@ QMenu* TBrelixPhpEditorForm::CreateRunMenu() {
     if (Hooks.RunClick)
       Hooks.RunClick();
   });
-  QAction* external = AddTo(menu, NewItem("TBRunWindowItem", "Run && Open in Internet Explorer",
+  QAction* external = AddTo(menu, NewItem("TBRunWindowItem", "Run && Open in a New Browser Window",
                                               QKeySequence(Qt::SHIFT | Qt::Key_F9)));
   connect(external, &QAction::triggered, this, [this] {
     if (Hooks.RunExternalClick)

@@ -211,6 +211,9 @@ bool TBrelixPhpEditorForm::CloseActiveSheet(bool closingPass, bool& cancel) {
   if (SheetCount() > 0 && FActiveEdit) {
     TCustomEasyEditSource& source = FActiveEdit->EditSource();
     if (source.Modified()) {
+      // The closing pass brings each sheet forward without the page control's signal: the status bar must
+      // name the document the question is about.
+      FilesPageControlChange(nullptr);
       const bool busy = ScreenCursorBusy();
       SetScreenCursor(false);
       const QString question =

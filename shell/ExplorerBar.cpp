@@ -72,6 +72,8 @@ TExplorerBar::TExplorerBar(QWidget* parent) : QWidget(parent) {
   FFileExplorer = new TShellTree(filePage);
   FFileExplorer->setObjectName("FileExplorer");
   FFileExplorer->SetFileMaskUse(true);
+  // The tree's so_Descending is the file manager's own order: files A to Z below the folders.
+  FFileExplorer->SetFileSortOrder(so_Descending);
   FFileExplorer->SetOptions(0);
   connect(FFileExplorer, &QTreeWidget::itemDoubleClicked, this, [this] { FileExplorerDblClick(); });
   fileLayout->addWidget(FFileExplorer);

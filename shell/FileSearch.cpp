@@ -1,4 +1,4 @@
-// Tools > File Search.
+// Search > File Search.
 #include "shell/FileSearch.h"
 
 #include "platform/core/LangStrings.h"

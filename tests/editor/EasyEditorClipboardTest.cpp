@@ -142,6 +142,31 @@ TEST(EasyEditorClipboard, LargePasteIsOneUndoStep) {
   EXPECT_EQ(e.EditSource().CanUndo(), historyBefore);
 }
 
+// Undoing a paste far longer than the window brings the view back over the text that is left: the window is
+// filled down to the last line, with the caret where the paste began.
+TEST(EasyEditorClipboard, UndoingALargePasteShowsAWindowOfTheRemainingText) {
+  ClipboardEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  std::u16string text;
+  for (int i = 0; i < 60; ++i)
+    text += (i % 3 == 0 ? u"\tif ($a) {" : i % 3 == 1 ? u"\t\t$b = 1;" : u"\t}") + std::u16string(i < 59 ? u"\n" : u"");
+  LoadPicture(e, text);
+  e.EditSource().SetCaretPos(0, 59);
+  QString big;
+  for (int i = 0; i < 50000; ++i)
+    big += QStringLiteral("\t\tline %1 of a large paste\n").arg(i);
+  PutOnClipboard(big);
+  t.Key(Qt::Key_V);
+  ASSERT_EQ(e.Lines().GetCount(), 50060);
+  ASSERT_GT(e.TopLine(), 50000);
+  t.Key(Qt::Key_Z);
+  ASSERT_EQ(e.Lines().GetCount(), 60);
+  const int rows = e.VisibleRows();
+  ASSERT_GT(rows, 3);
+  EXPECT_EQ(e.TopLine(), 60 - rows) << "the last line at the window's bottom";
+  EXPECT_EQ(e.EditSource().Caret(), (TPoint{0, 59}));
+}
+
 TEST(EasyEditorClipboard, ReadOnlyTextIsCopiedButNeitherCutNorPastedInto) {
   ClipboardEditor t;
   TCustomEasyEdit& e = t.Editor();

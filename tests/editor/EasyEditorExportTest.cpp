@@ -108,7 +108,9 @@ TEST(EditorExportTest, RunsSplitExactlyAtStyleChangesToTheUnparsedEnd) {
   TRecorder recorder;
   const std::string log = recorder.Run(editor, true);
 
-  // The runs are the maximal spans of equal style of the parsed line, each with its style's colour.
+  // The runs are the maximal spans of equal style of the parsed line, each with its style's colour; the
+  // line's leading blanks go out as non-breaking ones.
+  const std::u16string shown = u"\u00A0\u00A0" + lines.back().substr(2);
   const std::span<const std::uint16_t> styles = editor.Lines().GetLineStyles(last);
   ASSERT_EQ(styles.size(), lines.back().size());
   std::string expected;
@@ -117,13 +119,56 @@ TEST(EditorExportTest, RunsSplitExactlyAtStyleChangesToTheUnparsedEnd) {
     std::size_t end = start;
     while (end < styles.size() && styles[end] == styles[start])
       ++end;
-    expected += "[" + WideToUtf8(WideString(lines.back().substr(start, end - start))) + "]";
+    expected += "[" + WideToUtf8(WideString(shown.substr(start, end - start))) + "]";
     colors.push_back(editor.Painter().GetStyleColors(styles[start]).Color);
     start = end;
   }
   EXPECT_EQ(log, expected + ".");
   EXPECT_EQ(recorder.Colors, colors);
   EXPECT_GE(std::set<TColor>(colors.begin(), colors.end()).size(), 2u) << "more than one colour";
+}
+
+// A page has no tab stops and merges blanks: each tab goes out as the blanks up to the document's next stop,
+// counted from the line's start also when the export starts inside the line or the tab opens a run of its
+// own, and blanks that would be merged or dropped as non-breaking ones.
+TEST(EditorExportTest, TabsAndBlanksGoOutAsTheEditorShowsThem) {
+  TEasyEditorParser parser;
+  parser.LoadRulesFromFile(AZAROD_RESOURCES_DIR "/SyntaxHighlighting.rules");
+  TEasyEdit editor;
+  editor.EditSource().SetOptions(editor.EditSource().Options() | srUseTab);
+  editor.EditSource().SetTabStops("4");
+  SetText(editor, {u"<?php", u"\tif ($a)\t\t{", u"\t\t$b = 1;\t// x"});
+  editor.SetParser(&parser);
+  TRecorder recorder;
+  struct Case {
+    const char* picture;
+    TEasySelection selection;
+    const char* expected;
+  };
+  // "~" is a non-breaking space: a blank a browser would merge with another or drop at the line's end. A
+  // single blank between two other characters, also a tab one column wide, stays a plain blank.
+  const Case cases[] = {
+      {"whole text", {}, "^<?php|~~~~if ($a)~~~~~{|~~~~~~~~$b = 1; // x."},
+      {"\t[if ($a)\t\t{ / \t\t$]b = 1;", {{4, 1}, {9, 2}, smStream}, "^if ($a)~~~~~{|~~~~~~~~$."},
+      {"\tif ($a)\t[\t{]", {{12, 1}, {17, 1}, smStream}, "~~~~{."},
+  };
+  for (const Case& c : cases) {
+    editor.View().SetSelection(c.selection);
+    const std::string log = recorder.Run(editor, c.selection.Mode != smNone);
+    if (c.selection.Mode == smNone) {
+      EXPECT_GT(recorder.Colors.size(), 2u) << "several runs";
+    }
+    std::string text;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      if (log.compare(i, 2, "\xC2\xA0") == 0) {
+        text += '~';
+        ++i;
+      } else if (log[i] != '[' && log[i] != ']') {
+        text += log[i];
+      }
+    }
+    EXPECT_EQ(text, c.expected) << c.picture << "\n" << log;
+  }
 }
 
 // The body text of a page as a browser shows it: non-breaking spaces read as blanks, <br> as line breaks.
@@ -199,6 +244,7 @@ TEST_F(ExportDocumentTest, ClipboardGetsHtmlAndPlainTextOfTheTextOrTheSelection)
     ASSERT_TRUE(data && data->hasHtml() && data->hasText());
     EXPECT_EQ(data->text().toStdString(), c.text);
     EXPECT_EQ(BodyText(WideToCodePage(data->html().toStdU16String(), CodePageAnsi)), c.text) << data->html().toStdString();
+    EXPECT_EQ(data->html().indexOf("charset"), -1) << "the clipboard's Unicode text states no 8-bit code page";
     ExpectDocumentUnchanged();
   }
 }

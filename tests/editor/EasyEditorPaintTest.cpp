@@ -210,8 +210,29 @@ TEST_F(EasyEditorPaintTest, NumbersOnTheGutterWidenItAndFillTheirOwnCells) {
   EXPECT_THAT(canvas.Fills(), Not(Contains(HasSubstr(" 0,0 " + std::to_string(gutter - 2) + "x300"))));
   EXPECT_THAT(canvas.Fills(), Contains(Hex(editor.Gutter().Brush().Color()) + " 0,0 " + std::to_string(gutter - 2) +
                                        "x" + std::to_string(lh)));
-  EXPECT_THAT(canvas.Numbers, Contains("0@0,0"));
-  EXPECT_THAT(canvas.Numbers, Contains("5@0," + std::to_string(5 * lh)));
+  EXPECT_THAT(canvas.Numbers, Contains("0@12,0"));
+  EXPECT_THAT(canvas.Numbers, Contains("5@12," + std::to_string(5 * lh)));
+}
+
+// A bookmark's image takes the gutter's left edge; numbers on the gutter, left- or right-aligned, start
+// right of it, so neither covers the other.
+TEST_F(EasyEditorPaintTest, BookmarkImagesAndNumbersOnTheGutterDoNotCoverEachOther) {
+  SetText(120);
+  editor.LineNumbers().SetVisible(true);
+  editor.LineNumbers().SetOptions(LineNumbersOptionBit(lnPaintOnGutter));
+  editor.EditSource().SetBookmark(3, {0, 1});
+  const int image = editor.Gutter().Images().Width();
+  for (const TEasyLineNumbersAlign alignment : {lnLeft, lnRight}) {
+    SCOPED_TRACE(alignment == lnLeft ? "left-aligned" : "right-aligned");
+    editor.LineNumbers().SetAlignment(alignment);
+    Paint();
+    const int row = (lh - editor.Gutter().Images().Height()) / 2 + lh;
+    EXPECT_THAT(canvas.Calls(), Contains(HasSubstr("DrawMaskedImage(0," + std::to_string(row) + " ")));
+    const std::string second = canvas.Numbers.at(1);
+    const int x = std::stoi(second.substr(second.find('@') + 1));
+    EXPECT_GE(x, image) << second;
+    EXPECT_GE(editor.EffectiveGutterWidth(), image + 3 * cw) << "room for both";
+  }
 }
 
 TEST_F(EasyEditorPaintTest, APaintVisitsOnlyTheRowsOfTheUpdateRectangle) {

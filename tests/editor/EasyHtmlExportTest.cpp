@@ -18,6 +18,8 @@
 namespace {
 
 const std::string kFolder = AZAROD_FIXTURES_DIR "/htmlexport";
+// Every page states its code page, so that a browser whose default is another one shows it right.
+const std::string kHead = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">";
 const TEasyTextFont kBaseFont{u"Courier New", 0, 0, 10, 0, clBlack};
 
 struct TRunLook {
@@ -93,10 +95,10 @@ std::string ParsePage(const std::string& page) {
   return testsupport::RunPython(R"(
 import sys
 from html.parser import HTMLParser
-TAGS = {"a", "b", "body", "br", "font", "head", "html", "i", "img", "li", "ol", "p", "strike", "sub", "sup",
+TAGS = {"a", "b", "body", "br", "font", "head", "html", "i", "img", "li", "meta", "ol", "p", "strike", "sub", "sup",
         "table", "td", "title", "tr", "u", "ul"}
-ATTRS = {"align", "bgcolor", "border", "color", "colspan", "face", "frame", "height", "href", "rowspan",
-         "size", "src", "valign", "width"}
+ATTRS = {"align", "bgcolor", "border", "color", "colspan", "content", "face", "frame", "height", "href",
+         "http-equiv", "rowspan", "size", "src", "valign", "width"}
 SAFE = {"http", "https", "ftp", "gopher", "mailto", "file"}
 class Checker(HTMLParser):
     def __init__(self):
@@ -108,7 +110,8 @@ class Checker(HTMLParser):
             if name not in ATTRS or value is None: self.faults.append("attribute %s=%r" % (name, value))
             if name == "href" and ":" in value.split("/")[0] and value.split(":")[0].lower() not in SAFE:
                 self.faults.append("href " + value)
-        if tag in ("br", "img"): return
+        if tag == "meta" and self.stack != ["html", "head"]: self.faults.append("meta outside the head")
+        if tag in ("br", "img", "meta"): return
         if tag == "p" and self.stack and self.stack[-1] == "p": self.stack.pop()
         self.stack.append(tag)
     def handle_endtag(self, tag):
@@ -290,7 +293,7 @@ TEST(EasyHtmlExport, LineBreaksStandBetweenLinesAndProgressCountsThem) {
   exporter.AddText(u"", nullptr, nullptr);
   exporter.Finish();
   exporter.Finish();
-  EXPECT_EQ(out.str(), "<html><head><title>index</title></head><body>"
+  EXPECT_EQ(out.str(), kHead + "<title>index</title></head><body>"
                        "<font face=\"Courier New\" color=\"#000000\" size=\"2\">a<br>b\r\n<br>c</font></body></html>");
   EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
   EXPECT_EQ(exporter.ParagraphCount(), 2);
@@ -300,7 +303,7 @@ TEST(EasyHtmlExport, LineBreaksStandBetweenLinesAndProgressCountsThem) {
 TEST(EasyHtmlExport, AnExportOfManyPiecesComesOutWholeAndInOrder) {
   std::ostringstream out;
   TEasyHtmlExporter exporter(out, kBaseFont);
-  std::string want = "<html><head><title></title></head><body><font face=\"Courier New\" color=\"#000000\" size=\"2\">";
+  std::string want = kHead + "<title></title></head><body><font face=\"Courier New\" color=\"#000000\" size=\"2\">";
   for (int i = 0; i < 20000; ++i) {
     exporter.NewParagraph(nullptr, i > 0);
     exporter.AddText(Utf8ToWide("line " + std::to_string(i) + " <"), nullptr, nullptr);
@@ -315,7 +318,7 @@ TEST(EasyHtmlExport, TitleComesFromTheFileNameSetAfterCreationAndIsEscaped) {
   TEasyHtmlExporter exporter(out, kBaseFont);
   exporter.SetFileName("/tmp/a<\\title><script>x<\\script>.php");
   exporter.Finish();
-  const std::string head = "<html><head><title>a&lt;\\title&gt;&lt;script&gt;x&lt;\\script&gt;</title></head>";
+  const std::string head = kHead + "<title>a&lt;\\title&gt;&lt;script&gt;x&lt;\\script&gt;</title></head>";
   EXPECT_EQ(out.str().substr(0, head.size()), head);
 }
 

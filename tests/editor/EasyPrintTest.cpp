@@ -145,6 +145,11 @@ TEST_F(PrintTest, LineNumbersPrintOnlyWhenAsked) {
     if (numbers) {
       EXPECT_TRUE(early.startsWith("42 ")) << early.toStdString();
       EXPECT_TRUE(late.startsWith(QString::number(kLines - 1) + " ")) << late.toStdString();
+      // The widest numbers stand apart from a line that starts at the left edge.
+      for (const int index : {10, 190}) {
+        const QString flush = LineWith(pages.join(""), Row(index)).trimmed();
+        EXPECT_TRUE(flush.contains(QRegularExpression(QStringLiteral("^%1\\s+//").arg(index + 1)))) << flush.toStdString();
+      }
     } else {
       EXPECT_TRUE(early.startsWith("echo")) << early.toStdString();
       EXPECT_TRUE(late.startsWith("echo")) << late.toStdString();

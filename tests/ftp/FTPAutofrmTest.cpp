@@ -176,6 +176,33 @@ TEST_F(FTPAutofrm, WrongPasswordIsAConnectionError) {
   EXPECT_TRUE(Sheets.Opened.empty());
 }
 
+// Refusing the server's certificate ends the transfer with its reason; a certificate accepted once is not
+// asked about again by the next transfer to the same server.
+TEST_F(FTPAutofrm, ARefusedCertificateIsNamedAsTheReasonAndAnAcceptedOneIsAskedAboutOnce) {
+  Server = std::make_unique<PythonFixture>(
+      "ftp_server.py", QStringList{"--root", Root, "--tls", "explicit", "--cert", ServerCertificate().CertFile, "--key",
+                                   ServerCertificate().KeyFile});
+  TFtpAccountTables tables;
+  tables.Connections.push_back(
+      {"Site", "127.0.0.1", "user", "secret", "/", QString::number(Server->Port()), "0", "Y", "2", "N"});
+  TFtpAccountStore(Secrets).SaveConnections(tables);
+
+  Seams.MessageBoxAnswers = {IDNO};
+  Transfer("FTPOpen", Entry("/dir/a.php", -1));
+  ASSERT_EQ(Seams.MessageBoxes.size(), 2u);
+  EXPECT_EQ(Seams.MessageBoxes[0].Caption, "Security Alert");
+  EXPECT_TRUE(Seams.MessageBoxes[1].Text.contains("certificate was not accepted")) << Seams.MessageBoxes[1].Text.toStdString();
+  EXPECT_TRUE(Sheets.Opened.empty());
+
+  Seams.MessageBoxAnswers = {IDYES};
+  Transfer("FTPOpen", Entry("/dir/a.php", -1));
+  EXPECT_EQ(Sheets.Opened.size(), 1u);
+  Transfer("FTPSave", Entry("/dir/a.php", 0));
+  EXPECT_EQ(Sheets.Uploaded.size(), 1u);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 3u) << "one question for both transfers";
+  EXPECT_EQ(Seams.MessageBoxes[2].Caption, "Security Alert");
+}
+
 TEST_F(FTPAutofrm, RememberedPasswordIsStoredForTheNextConnection) {
   Secrets = TMemorySecretStore();
   SaveAccount("");

@@ -205,3 +205,52 @@ TEST(FtpCertificateCheck, ALoginOverTlsAsksAboutWhatTheServersCertificateLacks) 
 }
 
 } // namespace
+
+namespace {
+
+// Each transfer window connects anew: a certificate the user accepted is not asked about again for the same
+// server, while a refused one and another server's are.
+TEST(FtpCertificateCheck, AnAcceptedCertificateIsNotAskedAboutAgainForTheSameServer) {
+  const QString root = QString::fromStdString(testsupport::MakeScratchDir("root"));
+  PythonFixture refused("ftp_server.py", {"--root", root, "--tls", "explicit", "--cert",
+                                          ServerCertificate().CertFile, "--key", ServerCertificate().KeyFile});
+  PythonFixture accepted("ftp_server.py", {"--root", root, "--tls", "explicit", "--cert",
+                                           ServerCertificate().CertFile, "--key", ServerCertificate().KeyFile});
+  struct Case {
+    const char* label;
+    const PythonFixture& server;
+    int answer; // 0: no question expected
+    bool connected;
+  };
+  const Case cases[] = {
+      {"refused", refused, IDNO, false},
+      {"refused before: asked again", refused, IDYES, true},
+      {"another server: asked", accepted, IDYES, true},
+      {"accepted before: not asked", accepted, 0, true},
+      {"the first server, accepted before", refused, 0, true},
+  };
+  for (const Case& c : cases) {
+    TFtpConnectionSettings settings;
+    settings.Host = "127.0.0.1";
+    settings.Port = c.server.Port();
+    TFtp ftp;
+    ftp.SetTimeOut(10000);
+    ftp.SetAuthentication(ftpAuthExplicitSsl);
+    ftp.OnAuthenticate = [&](const TFtpRemoteCertificate& remote, bool trustedRoot, bool validDate,
+                             bool validSignature, bool& valid) {
+      AuthenticateServerCertificate(nullptr, settings, remote, trustedRoot, validDate, validSignature, valid);
+    };
+    TSeamRecorder seams;
+    if (c.answer) seams.MessageBoxAnswers = {c.answer};
+    try {
+      ftp.Login(settings.Host, "user", "secret", "", settings.Port);
+    } catch (const EFtpError& error) {
+      EXPECT_FALSE(c.connected) << c.label << ": " << error.what();
+    }
+    EXPECT_EQ(ftp.State() == ftpStateConnected, c.connected) << c.label;
+    EXPECT_EQ(seams.MessageBoxes.size(), c.answer ? 1u : 0u) << c.label;
+    ftp.Close();
+  }
+}
+
+} // namespace

@@ -227,6 +227,12 @@ TEST_F(FtpMain, StatusAndProgressFollowTheWindowsOwnWork) {
   EXPECT_LE(dialog->ProgressBar()->value(), dialog->ProgressBar()->minimum());
   dialog->mnuLogoutClick();
   EXPECT_EQ(dialog->StatusPanel(1)->text(), " Status:");
+  // A failed connection after a finished transfer reports no transfer.
+  dialog->CurrentAlias()->setCurrentIndex(0);
+  dialog->CurrentAliasChange();
+  dialog->TBConnectClick();
+  EXPECT_NE(dialog->Ftp1().State(), ftpStateConnected);
+  EXPECT_EQ(dialog->StatusPanel(1)->text(), " Status:");
 }
 
 TEST(FtpMainTls, AnUntrustedServerCertificateIsConnectedToOnlyAfterTheSecurityAlert) {

@@ -83,8 +83,20 @@ TEST(FtpTransferEntry, RateText) {
 }
 
 TEST(FtpTransferEntry, StatusAndUploadTexts) {
-  EXPECT_EQ(FtpTransferStatusText("226 Transfer complete."), " Status: Transfer Complete.");
-  EXPECT_EQ(FtpTransferStatusText("150 Opening"), " Status: Loading...");
+  struct Case {
+    const char* lastLine;
+    bool uploading;
+    const char* status;
+  };
+  for (const Case& c : {Case{"226 Transfer complete.", false, " Status: Transfer Complete."},
+                        Case{"226 Transfer complete.", true, " Status: Transfer Complete."},
+                        Case{"150 Opening", false, " Status: Loading..."},
+                        Case{"150 Opening", true, " Status: Uploading..."},
+                        Case{"Connecting ...", true, " Status: Uploading..."},
+                        Case{"530 Login incorrect.", false, " Status: Transfer Failed."},
+                        Case{"425 Can't open data connection.", true, " Status: Transfer Failed."},
+                        Case{"2260 bytes", false, " Status: Loading..."}})
+    EXPECT_EQ(FtpTransferStatusText(c.lastLine, c.uploading), c.status) << c.lastLine << (c.uploading ? " up" : " down");
   const QString warning = FtpUploadWarningText("553 Can't open that file: Permission denied", "/dir/a.php");
   EXPECT_TRUE(warning.startsWith("Saving error (553). The user does not have upload permissions.\n"));
   EXPECT_TRUE(warning.contains("\nThe file /dir/a.php was not saved\n"));

@@ -203,7 +203,7 @@ TEST_F(BrelixPhpEditorFormFiles, SaveAsNamesTheDocumentAndARefusedSaveKeepsEvery
   Form->TBUtf8Click();
   Seams.FileDialogAnswers = {{target}};
   EXPECT_TRUE(Form->TBSaveAsClick(nullptr));
-  EXPECT_EQ(ReadFile(target), "a\xe4\xb8\xad\r\n");
+  EXPECT_EQ(ReadFile(target), "a\xe4\xb8\xad\n");
   EXPECT_EQ(Form->GetActiveSheet()->Caption(), "named.php");
   EXPECT_EQ(Form->GetActiveSheet()->Hint(), target);
   EXPECT_EQ(Source().FileName(), target.toStdString());
@@ -232,6 +232,25 @@ TEST_F(BrelixPhpEditorFormFiles, AReadOnlyFileTurnsSaveIntoSaveAsAndIsNeverRepla
   EXPECT_TRUE(Editor().Modified());
 }
 
+// While Close All (and the program's close) asks about each modified document, the status bar names it.
+TEST_F(BrelixPhpEditorFormFiles, TheCloseQuestionsStatusBarNamesTheDocumentAskedAbout) {
+  const QString a = WriteFile("a.php", "a\n");
+  const QString b = WriteFile("b.php", "b\n");
+  Form->OpenFile(a);
+  Type(u"x");
+  Form->OpenFile(b);
+  Type(u"y");
+  QStringList named;
+  const TMessageBoxHandler old = SetMessageBoxHandler([&](const TMessageBoxRequest&) {
+    named << Form->StatusBar()->PanelText(4);
+    return IDNO;
+  });
+  Form->TBCloseAllClick();
+  SetMessageBoxHandler(old);
+  EXPECT_EQ(named, (QStringList{a, b}));
+  EXPECT_EQ(Form->SheetCount(), 0);
+}
+
 TEST_F(BrelixPhpEditorFormFiles, SaveAllWritesNamedDocumentsAndAsksNamesForModifiedNewOnes) {
   const QString a = WriteFile("a.php", "a\r\n");
   const QString b = WriteFile("b.php", "b\r\n");
@@ -249,7 +268,7 @@ TEST_F(BrelixPhpEditorFormFiles, SaveAllWritesNamedDocumentsAndAsksNamesForModif
   Form->TBSaveAllClick(Form->TBSaveAll());
   EXPECT_EQ(ReadFile(a), "a\r\n") << "an unchanged named document is written again";
   EXPECT_EQ(ReadFile(b), "bb\r\n");
-  EXPECT_EQ(ReadFile(fresh), "fresh\r\n");
+  EXPECT_EQ(ReadFile(fresh), "fresh\n") << "a new document ends its lines with LF";
   EXPECT_EQ(Seams.FileDialogs.size(), 1u);
   EXPECT_EQ(Hints(), (QStringList{a, "untitled-2", fresh, b}));
   EXPECT_EQ(Form->FilesPageControl()->ActivePageIndex(), 1) << "the sheet in front comes back";
@@ -264,7 +283,26 @@ TEST_F(BrelixPhpEditorFormFiles, YesToTheCloseQuestionSavesANamedDocument) {
   Seams.MessageBoxAnswers = {IDYES};
   Form->TBCloseClick();
   EXPECT_EQ(Form->SheetCount(), 0);
-  EXPECT_EQ(ReadFile(script), "kept\r\n");
+  EXPECT_EQ(ReadFile(script), "kept\n") << "a file without line ends takes this platform's";
+}
+
+// On first start the File Format menu is on Unix, so a new document ends its lines with LF; an opened file
+// keeps its own line ends.
+TEST_F(BrelixPhpEditorFormFiles, ANewDocumentEndsItsLinesWithLfAndAnOpenedFileKeepsItsOwn) {
+  EXPECT_TRUE(Form->TBOFUnix()->isChecked());
+  Form->NewSheet();
+  EXPECT_EQ(Editor().LineBreak(), lbLF);
+  Form->TBOutputFormatPopup();
+  EXPECT_TRUE(Form->TBOFUnix()->isChecked());
+
+  const QString script = WriteFile("windows.php", "one\r\ntwo\r\n");
+  Form->OpenFile(script);
+  EXPECT_EQ(Editor().LineBreak(), lbCRLF);
+  Form->TBOutputFormatPopup();
+  EXPECT_TRUE(Form->TBOFWindows()->isChecked());
+  Type(u"x");
+  Form->TBSaveClick(nullptr);
+  EXPECT_EQ(ReadFile(script), "xone\r\ntwo\r\n");
 }
 
 TEST_F(BrelixPhpEditorFormFiles, LineEndsMarkTheDocumentAndTheEncodingIsWrittenNextSave) {

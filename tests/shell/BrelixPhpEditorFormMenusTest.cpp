@@ -19,6 +19,8 @@
 #include "editor/EasyBox.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"
+#include "run/CgiAnswer.h"
+#include "run/RunPlan.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/MenuThemes.h"
 #include "shell/SheetParts.h"
@@ -52,6 +54,25 @@ TEST_F(BrelixPhpEditorFormMenus, DocumentCommandsFollowTheSheets) {
   Form->CloseActiveSheet(false, cancel);
   EXPECT_FALSE(Item("TBClose")->isEnabled());
   EXPECT_FALSE(Item("TBtnSave")->isEnabled());
+}
+
+// Texts the user reads speak of what this program does here, not of another platform's browser or libraries.
+TEST_F(BrelixPhpEditorFormMenus, TextsNameWhatThisPlatformUses) {
+  struct Case {
+    const char* where;
+    QString text;
+    const char* names;
+  };
+  const Case cases[] = {
+      {"Run menu", Item("TBRunWindowItem")->text(), "Browser Window"},
+      {"page of a run in a new window", NewBrowserWindowHtml(), "browser window of Brelix DIR Azarod"},
+      {"time-out page", QString::fromUtf8(const_Answer_TimeOut()), "extension <i>.so</i> files"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.text.contains(c.names)) << c.where << ": " << c.text.toStdString();
+    for (const char* foreign : {"Internet Explorer", ".dll", ".exe"})
+      EXPECT_FALSE(c.text.contains(foreign, Qt::CaseInsensitive)) << c.where << ": " << c.text.toStdString();
+  }
 }
 
 TEST_F(BrelixPhpEditorFormMenus, RunWaitsForItsHandler) {

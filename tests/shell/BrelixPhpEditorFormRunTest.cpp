@@ -292,7 +292,7 @@ TEST_F(BrelixPhpEditorFormRun, ExternalServerAsksToSaveAndNeverStartsTheBuiltInO
   ASSERT_EQ(Log.Navigations.size(), 1u);
   EXPECT_EQ(Log.Navigations[0].Url.toString().toStdString(), "http://localhost:8080/ext.php");
   EXPECT_TRUE(Log.Navigations[0].NewWindow);
-  EXPECT_TRUE(Log.Html.last().contains("new window"));
+  EXPECT_TRUE(Log.Html.last().contains("new browser window")) << Log.Html.last().toStdString();
 }
 
 } // namespace

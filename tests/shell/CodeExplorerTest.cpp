@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QStackedWidget>
@@ -234,6 +235,17 @@ TEST_F(CodeExplorer, TheBarHoldsTheCodeAndFileExplorerPages) {
   EXPECT_TRUE(pages->FileExplorer()->isVisible());
   EXPECT_NE(pages->FileExplorer()->Options() & TF_NONFOLDERS, 0u);
   EXPECT_TRUE(pages->FileExplorerPath().has_value());
+  // Folders and then files, both A to Z.
+  const QString listed = QString::fromStdString(testsupport::MakeScratchDir("listed"));
+  for (const char* name : {"b.php", "c.txt", "a.php"})
+    std::ofstream((listed + "/" + name).toStdString()) << "x";
+  for (const char* name : {"sub2", "sub1"})
+    QDir(listed).mkdir(name);
+  pages->FileExplorer()->SetPath(listed + "/a.php");
+  TShellNode* folder = pages->FileExplorer()->FindNodeByPath(listed, false, true, true);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(Children(folder), (QStringList{"sub1", "sub2", "a.php", "b.php", "c.txt"}));
+
   Form->FileExplorerMaskChange(2);
   EXPECT_EQ(pages->FileExplorerMask()->currentIndex(), 2);
   EXPECT_EQ(pages->FileExplorer()->FileMask(), "*.html;*.htm");

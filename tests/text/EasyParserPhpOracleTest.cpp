@@ -204,11 +204,11 @@ std::map<TClass, TCounts> Agreement(TEasyParser& parser, const std::string& path
 
 // One sample for each cause of wrong colours: escaped backslashes, characters above U+00FF, PHP 8's reserved
 // words and names after "$", "->" or "::", PHP inside HTML tags and attributes, here-documents, attributes
-// and "?>" in one-line comments, and numbers.
+// and "?>" in one-line comments, numbers, and reserved words that methods and constants take as names.
 TEST(EasyParserPhpOracle, EveryCharacterHasTheClassPhpGivesIt) {
   auto parser = MakePhpParser();
   std::map<TClass, TCounts> all;
-  for (const char* sample : {"escapes.php", "wide.php", "keywords.php", "html.php", "php8.php", "numbers.php"}) {
+  for (const char* sample : {"escapes.php", "wide.php", "keywords.php", "html.php", "php8.php", "numbers.php", "names.php"}) {
     std::string mismatch;
     const auto counts = Agreement(*parser, AZAROD_FIXTURES_DIR "/phpcolour/" + std::string(sample), mismatch);
     ASSERT_FALSE(counts.empty()) << "php did not tokenize " << sample;
