@@ -151,7 +151,7 @@ void TPreviewPane::TBBrowsweStopClick() {
   QApplication::processEvents();
   FBrowser->Stop();
   if (loading)
-    FBrowser->ShowHtmlAt(StoppedPageHtml(FAddress->text().trimmed()), url);
+    FBrowser->ShowHtmlAt(StoppedPageHtml(AddressText(url).trimmed()), url);
 }
 
 void TPreviewPane::TBBrowsweRefreshClick() {
@@ -186,9 +186,12 @@ void TPreviewPane::NavigateComplete(const QUrl& url) {
     OnPageComplete(url);
 }
 
+QString TPreviewPane::AddressText(const QUrl& url) const {
+  return PreviewAddressText(url.toString(), FGateway.TempRunFileName(), FGateway.RunningFileName(), ServerPort());
+}
+
 void TPreviewPane::ShowAddress(const QUrl& url) {
-  FAddress->setText(PreviewAddressText(url.toString(), FGateway.TempRunFileName(), FGateway.RunningFileName(),
-                                       ServerPort()));
+  FAddress->setText(AddressText(url));
 }
 
 // "0" in the settings lets the system pick the port; the label hides the one actually used.

@@ -55,6 +55,7 @@ public:
 
 private:
   void SetBrowserButtonsEnabled(bool state);
+  QString AddressText(const QUrl& url) const;
   void ShowAddress(const QUrl& url);
   void LoadSourceFile(const QString& html);
   QString ServerPort() const;

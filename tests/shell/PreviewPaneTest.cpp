@@ -26,7 +26,14 @@ namespace {
 
 class TScriptedPreview : public TPreviewBrowser {
 public:
-  void Stop() override { ++Stops; }
+  // A load that is stopped ends, as in the web view, without an address of its own.
+  void Stop() override {
+    ++Stops;
+    if (Loading && OnNavigateComplete) {
+      Loading = false;
+      OnNavigateComplete(QUrl());
+    }
+  }
   void SetAccessCookie(const QUrl&, const QByteArray&, const QByteArray&) override {}
   void Navigate(const TPreviewNavigation&) override {}
   void ShowHtml(const QString& html) override { Html << html; }
@@ -44,6 +51,7 @@ public:
   QString Source;
   QStringList Html;
   QUrl HtmlUrl;
+  bool Loading = false;
 };
 
 class PreviewPane : public testing::Test {
@@ -147,6 +155,7 @@ TEST_F(PreviewPane, StopWhileAScriptRunsEndsItsProcessGroupAndSaysSo) {
   client.write("GET /endless.php HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nCookie: " +
                TCgiGateway::AccessCookieName() + "=" + Gateway.AccessToken() + "\r\n\r\n");
   const QUrl url("http://127.0.0.1:" + port + "/endless.php");
+  Browser.Loading = true;
   Browser.OnNavigateStart(url);
   ASSERT_TRUE(WaitFor([&] { return QFileInfo(folder + "/pid").size() > 0; })) << client.readAll().toStdString();
   QFile pidFile(folder + "/pid");
