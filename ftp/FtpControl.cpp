@@ -10,7 +10,7 @@
 
 #include "ftp/FtpControlSession.h"
 
-TFtp::TFtp(QObject* parent) : QObject(parent) {
+TFtp::TFtp(QObject* parent, int nameCodePage) : QObject(parent), FNames(nameCodePage) {
   FtpSessionEvents events;
   events.Progress = [this](int command, int status, const std::string& reply, int64_t count, int64_t size) {
     const QString text = QString::fromUtf8(reply.data(), static_cast<qsizetype>(reply.size()));

@@ -18,7 +18,8 @@ class FtpSession;
 class TFtp : public QObject {
   Q_OBJECT
 public:
-  explicit TFtp(QObject* parent = nullptr);
+  // nameCodePage: what names that are not UTF-8 are read in on a server without UTF8.
+  explicit TFtp(QObject* parent = nullptr, int nameCodePage = FtpLegacyCodePage());
   // Must not be destroyed while Busy (use deleteLater from an event handler).
   ~TFtp() override;
 
@@ -104,7 +105,7 @@ private:
   TFtpClientCertificate FCertificate;
   bool FBusy = false;
   int FState = ftpStateClosed;
-  FtpNameCodec FNames{FtpLegacyCodePage()};
+  FtpNameCodec FNames;
   std::string FDirectory;
   QString FServerAddress;
   IListEntries FListing;

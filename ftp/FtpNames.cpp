@@ -1,6 +1,6 @@
-// Name encoding for servers without UTF8: each name decoded on its own, listed names remembered per folder
-// with their bytes. Blanks, line ends and "/" are ASCII in UTF-8, Windows-1252 and Shift-JIS alike (no
-// Shift-JIS trail byte is below 0x40), so splitting the bytes there never cuts a character.
+// Name encoding: each name decoded on its own, listed names remembered per folder with their bytes. Blanks,
+// line ends and "/" are ASCII in UTF-8, Windows-1252 and Shift-JIS alike (no Shift-JIS trail byte is below
+// 0x40), so splitting the bytes there never cuts a character.
 #include "ftp/FtpNames.h"
 
 #include <QStringList>
@@ -89,6 +89,16 @@ std::string Parent(const std::string& folder) {
   return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : folder.substr(0, slash);
 }
 
+// Whether text, read from bytes in codePage, writes back as the same bytes: an invalid sequence reads as
+// U+FFFD, which does not.
+bool ReadsBackAs(const WideString& text, std::string_view bytes, int codePage) {
+  try {
+    return WideToCodePage(text, codePage) == bytes;
+  } catch (const ECodePageError&) {
+    return false;
+  }
+}
+
 QString CodePageName(int codePage) {
   return codePage == CodePageShiftJis ? QStringLiteral("Shift-JIS") : QStringLiteral("Windows-1252");
 }
@@ -106,16 +116,22 @@ void FtpNameCodec::Reset(bool utf8) {
   FFolders.clear();
 }
 
+// Windows-1252 gives every byte a character of its own, so a name that is neither UTF-8 nor valid in the
+// edition's code page still reads apart from every other such name.
 QString FtpNameCodec::DecodeName(std::string_view bytes) const {
-  if (FUtf8 || IsValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return QString::fromStdU16String(CodePageToWide(bytes, FCodePage));
+  if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (!FUtf8 && FCodePage != CodePageAnsi) {
+    const WideString text = CodePageToWide(bytes, FCodePage);
+    if (ReadsBackAs(text, bytes, FCodePage)) return QString::fromStdU16String(text);
+  }
+  return QString::fromStdU16String(CodePageToWide(bytes, CodePageAnsi));
 }
 
 QString FtpNameCodec::DecodePath(std::string_view bytes) const { return DecodeRuns(bytes, "/ \t\r\n"); }
 
 // Each run between separators is decoded on its own, so one name's bytes never decide another's reading.
 QString FtpNameCodec::DecodeRuns(std::string_view bytes, std::string_view separators) const {
-  if (FUtf8 || IsAscii(bytes)) return DecodeName(bytes);
+  if (IsAscii(bytes) || (FUtf8 && IsValidUtf8(bytes))) return DecodeName(bytes);
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (size_t i = 0; i < bytes.size();) {
@@ -133,7 +149,7 @@ QString FtpNameCodec::DecodeRuns(std::string_view bytes, std::string_view separa
 
 IListEntries FtpNameCodec::DecodeListing(std::string_view bytes, const QString& folder) {
   IListEntries listing = IListEntries::Parse(DecodeRuns(bytes, ListingSeparators));
-  if (FUtf8) return listing;
+  // Also on a UTF8 server, whose listing may still hold names that are not UTF-8.
   Folder names;
   if (!IsAscii(bytes)) MapNames(bytes, listing, names);
   const QString key = Normalized(folder);
@@ -192,15 +208,20 @@ void FtpNameCodec::MapNames(std::string_view bytes, const IListEntries& listing,
     const std::string_view name = line.substr(*first, *last - *first);
     if (IsAscii(name)) continue;
     ++(IsValidUtf8(name) ? utf8Names : codePageNames);
-    // Two names that read alike: the first keeps the shown name.
-    if (!folder.Names.contains(entry.Name)) folder.Names.insert(entry.Name, std::string(name));
+    // Two names that read alike (a UTF-8 name and one in a code page) cannot be told apart by what is shown;
+    // sending either one's bytes could act on the other file.
+    const auto listed = folder.Names.constFind(entry.Name);
+    if (listed == folder.Names.cend())
+      folder.Names.insert(entry.Name, std::string(name));
+    else if (*listed != name)
+      folder.Ambiguous.insert(entry.Name);
   }
   folder.CodePage = codePageNames > 0 && utf8Names == 0;
 }
 
 std::string FtpNameCodec::EncodePath(const QString& path, const QString& current, const std::string& currentBytes,
                                      const LearnFolder& learn) const {
-  if (FUtf8 || IsAscii(path)) return EncodeNew(path, false);
+  if (IsAscii(path)) return EncodeNew(path, false);
   const QString here = Normalized(current);
   QString folder = here, rest = path;
   std::string folderBytes = Normalized(currentBytes), result;
@@ -238,13 +259,18 @@ std::string FtpNameCodec::EncodeName(const QString& name, const QString& folder,
   if (IsAscii(name)) return name.toStdString();
   const QString key = Normalized(folder);
   auto known = FFolders.constFind(key);
-  if (known == FFolders.cend() && learn) {
+  // A UTF8 server's names are UTF-8 unless a listing showed otherwise; no listing is fetched to find out.
+  if (known == FFolders.cend() && learn && !FUtf8) {
     learn(key, folderBytes);
     known = FFolders.constFind(key);
   }
   if (known == FFolders.cend()) return EncodeNew(name, false);
+  if (known->Ambiguous.contains(name))
+    Refuse(QStringLiteral("The name \"%1\" stands for more than one file in this folder, written in different "
+                          "encodings; rename one of them with another program.")
+               .arg(name));
   if (const auto listed = known->Names.constFind(name); listed != known->Names.cend()) return *listed;
-  return EncodeNew(name, known->CodePage);
+  return EncodeNew(name, !FUtf8 && known->CodePage);
 }
 
 std::string FtpNameCodec::EncodeNew(const QString& name, bool codePage) const {

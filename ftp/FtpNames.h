@@ -1,10 +1,12 @@
-// File names between the server's bytes and the names shown. A server that announces UTF8 gets UTF-8 both
-// ways. Without it, a name is read as UTF-8 when its bytes are valid UTF-8 and otherwise in the edition's
-// code page; a name from a listing goes back as exactly the bytes it came as, and a new name goes out in
-// the encoding its folder's listing used.
+// File names between the server's bytes and the names shown. A name is read as UTF-8 when its bytes are
+// valid UTF-8; otherwise, on a server without UTF8, in the edition's code page when they are valid there;
+// else in Windows-1252, where every byte is a character, so distinct bytes show as distinct names. A name
+// from a listing goes back as exactly the bytes it came as; a new name goes out as UTF-8 to a server that
+// announces UTF8, and otherwise in the encoding its folder's listing used.
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <string>
@@ -43,6 +45,7 @@ public:
 private:
   struct Folder {
     QHash<QString, std::string> Names; // non-ASCII names of the listing: shown -> bytes
+    QSet<QString> Ambiguous;           // shown names that more than one name's bytes read as
     bool CodePage = false;            // new names go out in the code page
   };
 

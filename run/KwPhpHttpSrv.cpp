@@ -508,6 +508,12 @@ void TKwPhpHttpServer::Stop() {
   const bool wasListening = IsListening();
   if (FListener)
     FListener->Close();
+  AbortClients();
+  if (wasListening)
+    TriggerServerStopped();
+}
+
+void TKwPhpHttpServer::AbortClients() {
   while (!FClients.empty()) {
     const std::size_t before = FClients.size();
     FClients.back()->Abort();
@@ -515,8 +521,6 @@ void TKwPhpHttpServer::Stop() {
     if (FClients.size() == before)
       FClients.pop_back();
   }
-  if (wasListening)
-    TriggerServerStopped();
 }
 
 bool TKwPhpHttpServer::IsListening() const {

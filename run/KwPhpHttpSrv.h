@@ -172,6 +172,9 @@ public:
   void Start();
   // Closes the listener, then every client, last first.
   void Stop();
+  // Ends every client's connection at once, as when a client leaves, and goes on listening; what runs for a
+  // request (a script's interpreter and its process group) ends with its connection.
+  void AbortClients();
   bool IsListening() const;
   int ClientCount() const { return int(FClients.size()); }
 

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -113,8 +114,16 @@ QStringList SynCheckMessageItems(const QString& checkOutput) {
   return checkOutput.split(QLatin1Char('\n'));
 }
 
+// "on line N" as in parse errors and warnings; else "in FILE:LINE" ending the message, the form in which
+// the interpreter places an uncaught exception on the first line of its report.
 int MessageLineNumber(const QString& item) {
-  return ExtractLineNumber(item.toStdString());
+  const int number = ExtractLineNumber(item.toStdString());
+  if (number > 0)
+    return number;
+  static const QRegularExpression fileColonLine(QStringLiteral(R"(\bin\s+\S.*:(\d+)\s*$)"));
+  const QRegularExpressionMatch match = fileColonLine.match(MessageCopyText(item));
+  const int line = match.hasMatch() ? match.captured(1).toInt() : 0;
+  return line > 0 ? line : -1;
 }
 
 QString MessageCopyText(const QString& item) {

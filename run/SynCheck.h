@@ -27,7 +27,7 @@ QString CleanSynCheckOutput(const QString& output, const QString& checkFileName,
 // The items of cleaned output; none for empty output.
 QStringList SynCheckMessageItems(const QString& checkOutput);
 
-// The line a message names (from 1); -1 when it names none.
+// The line a message names (from 1), by "line N" or by "in FILE:N" at its end; -1 when it names none.
 int MessageLineNumber(const QString& item);
 // The message as plain text, for the clipboard.
 QString MessageCopyText(const QString& item);

@@ -9,6 +9,7 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -78,6 +79,11 @@ public:
       FView->setHtml(html);
   }
 
+  void ShowHtmlAt(const QString& html, const QUrl& url) override {
+    if (FView)
+      FView->setHtml(html, url);
+  }
+
   void Back() override {
     if (FView)
       FView->back();
@@ -102,9 +108,9 @@ public:
 
 private:
   void WatchView(QWebEngineView* view) {
-    QObject::connect(view, &QWebEngineView::loadStarted, view, [this] {
-      if (OnNavigateStart)
-        OnNavigateStart();
+    QObject::connect(view->page(), &QWebEnginePage::loadingChanged, view, [this](const QWebEngineLoadingInfo& info) {
+      if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && OnNavigateStart)
+        OnNavigateStart(info.url());
     });
     QObject::connect(view, &QWebEngineView::loadFinished, view, [this, view](bool) {
       if (OnNavigateComplete)

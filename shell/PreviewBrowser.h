@@ -31,6 +31,11 @@ public:
   virtual void Navigate(const TPreviewNavigation& navigation) = 0;
   // Shows the HTML text; an empty text blanks the page.
   virtual void ShowHtml(const QString& html) = 0;
+  // Shows the HTML text in place of the page at url, which stays the page's address; nothing is loaded.
+  virtual void ShowHtmlAt(const QString& html, const QUrl& url) {
+    (void)url;
+    ShowHtml(html);
+  }
   // The Run page's toolbar; a browser without history ignores them.
   virtual void Back() {}
   virtual void Forward() {}
@@ -38,8 +43,8 @@ public:
   // Hands the current page's HTML to Done, later when the browser must first fetch it.
   virtual void PageSource(std::function<void(const QString&)> done) { done(QString()); }
 
-  // What the Run page follows. Each may be empty.
-  std::function<void()> OnNavigateStart;
+  // What the Run page follows. Each may be empty. A navigation starts with the address it loads.
+  std::function<void(const QUrl& url)> OnNavigateStart;
   std::function<void(const QUrl& url)> OnNavigateComplete;
   std::function<void(bool canGoBack, bool canGoForward)> OnHistoryChange;
   std::function<void(const QString& text)> OnStatusText;

@@ -19,6 +19,16 @@
 #include "run/PreviewAddress.h"
 #include "shell/PreviewBrowser.h"
 
+namespace {
+
+QString StoppedPageHtml(const QString& address) {
+  return QStringLiteral("<html><head><title>Request Stopped</title></head><body><h1>Request Stopped</h1>"
+                        "<p>The request for <b>%1</b> was stopped before its page arrived.</p></body></html>")
+      .arg(address.toHtmlEscaped());
+}
+
+} // namespace
+
 TPreviewPane::TPreviewPane(TCgiGateway& gateway, TKwPhpHttpServer& server, QWidget* parent)
     : QWidget(parent), FGateway(gateway), FServer(server) {
   setObjectName("PreviewPane");
@@ -83,7 +93,7 @@ void TPreviewPane::Attach(TPreviewBrowser* browser) {
   FBrowser = browser;
   if (!browser)
     return;
-  browser->OnNavigateStart = [this] { SetBrowserButtonsEnabled(false); };
+  browser->OnNavigateStart = [this](const QUrl& url) { NavigateStart(url); };
   browser->OnNavigateComplete = [this](const QUrl& url) { NavigateComplete(url); };
   browser->OnHistoryChange = [this](bool canGoBack, bool canGoForward) {
     FBack->setEnabled(canGoBack);
@@ -93,6 +103,7 @@ void TPreviewPane::Attach(TPreviewBrowser* browser) {
 
 void TPreviewPane::Reset() {
   ++FSourceRequest;
+  FLoading = false;
   FRunPageControl->setCurrentIndex(0);
   FSourceMemo->Editor().Lines().Clear();
   SetBrowserButtonsEnabled(false);
@@ -124,12 +135,23 @@ void TPreviewPane::TBBrowsweForwardClick() {
   FBrowser->Forward();
 }
 
+// A page still loading may be a script that runs on and on: its request is ended at the server, which ends
+// the script's interpreter with it, and the page says what happened in place of the page that never came.
 void TPreviewPane::TBBrowsweStopClick() {
   if (!FBrowser)
     return;
+  const bool loading = FLoading;
+  const QUrl url = FLoadingUrl;
   FBrowser->Stop();
+  if (loading) {
+    FServer.AbortClients();
+    // The request did reach the server, or is no longer wanted; the page is not to be asked for again.
+    FGateway.SetNavigateState(0);
+  }
   QApplication::processEvents();
   FBrowser->Stop();
+  if (loading)
+    FBrowser->ShowHtmlAt(StoppedPageHtml(AddressText(url).trimmed()), url);
 }
 
 void TPreviewPane::TBBrowsweRefreshClick() {
@@ -140,10 +162,20 @@ void TPreviewPane::TBBrowsweRefreshClick() {
   FBrowser->Reload();
 }
 
+// While a page loads, its address shows and Stop is the way out; Refresh would only start it again.
+void TPreviewPane::NavigateStart(const QUrl& url) {
+  FLoading = true;
+  FLoadingUrl = url;
+  FToolbar->setEnabled(true);
+  FStop->setEnabled(true);
+  FRefresh->setEnabled(false);
+  ShowAddress(url);
+}
+
 void TPreviewPane::NavigateComplete(const QUrl& url) {
+  FLoading = false;
   SetBrowserButtonsEnabled(true);
-  FAddress->setText(PreviewAddressText(url.toString(), FGateway.TempRunFileName(), FGateway.RunningFileName(),
-                                       ServerPort()));
+  ShowAddress(url);
   // A GET run whose page came without the server seeing the document is asked for once more.
   if (FGateway.NavigateState() == 1) {
     FGateway.SetNavigateState(0);
@@ -152,6 +184,14 @@ void TPreviewPane::NavigateComplete(const QUrl& url) {
   }
   if (OnPageComplete)
     OnPageComplete(url);
+}
+
+QString TPreviewPane::AddressText(const QUrl& url) const {
+  return PreviewAddressText(url.toString(), FGateway.TempRunFileName(), FGateway.RunningFileName(), ServerPort());
+}
+
+void TPreviewPane::ShowAddress(const QUrl& url) {
+  FAddress->setText(AddressText(url));
 }
 
 // "0" in the settings lets the system pick the port; the label hides the one actually used.

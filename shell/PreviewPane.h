@@ -2,6 +2,7 @@
 // read-only view of the page's source.
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -47,12 +48,15 @@ public:
   void TBBrowsweForwardClick();
   void TBBrowsweStopClick();
   void TBBrowsweRefreshClick();
+  void NavigateStart(const QUrl& url);
   void NavigateComplete(const QUrl& url);
   // Fills the source view from the browser's page.
   void ShowPageSource();
 
 private:
   void SetBrowserButtonsEnabled(bool state);
+  QString AddressText(const QUrl& url) const;
+  void ShowAddress(const QUrl& url);
   void LoadSourceFile(const QString& html);
   QString ServerPort() const;
 
@@ -68,6 +72,9 @@ private:
   QLabel* FAddress = nullptr;
   QWidget* FBrowserHost = nullptr;
   TEasyEditWidget* FSourceMemo = nullptr;
+  // The page being loaded, from the start of its navigation to its end.
+  bool FLoading = false;
+  QUrl FLoadingUrl;
   // Bumped on each request, so a page source that arrives late for an older request is dropped.
   int FSourceRequest = 0;
 };

@@ -151,6 +151,67 @@ TEST(FtpNames, FolderOfCodePageNamesTakesNewNamesInItsCodePageOrRefusesThem) {
   EXPECT_EQ(ftp.State(), ftpStateConnected);
 }
 
+// Two Latin-1 names that are no valid Shift-JIS, listed by a server without UTF8 and by one that announces
+// UTF8 but sends names as their bytes: each shows a name of its own, and each command on an entry reaches
+// that entry's file only.
+TEST(FtpNames, LatinOneNamesInvalidInTheEditionsCodePageStayApart) {
+  const std::string grave = "caf\xE8.txt", acute = "caf\xE9.txt";
+  const std::string graveData = "21 bytes of the grave", acuteData = "12 the acute";
+  const QString graveShown = QStringLiteral(u"cafè.txt"), acuteShown = QStringLiteral(u"café.txt");
+  const struct {
+    const char* ServerOption;
+    int CodePage;
+  } cases[] = {{"--no-utf8", CodePageShiftJis}, {"--raw-names", CodePageShiftJis}, {"--raw-names", CodePageAnsi}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ServerOption) + " " + std::to_string(c.CodePage));
+    const std::string root = testsupport::MakeScratchDir("latin1");
+    const QString local = QString::fromStdString(testsupport::MakeScratchDir("latin1-local"));
+    WriteRaw(root + "/" + grave, graveData);
+    WriteRaw(root + "/" + acute, acuteData);
+    PythonFixture server("ftp_server.py", {"--root", QString::fromStdString(root), c.ServerOption});
+    TFtp ftp(nullptr, c.CodePage);
+    ftp.SetTimeOut(10000);
+    ftp.SetPassive(true);
+    ftp.Login("127.0.0.1", "user", "secret", "", server.Port());
+    ftp.Settype_(0);
+    ftp.List("");
+    ASSERT_EQ(Listed(ftp), (std::set<QString>{graveShown, acuteShown}));
+    for (int i = 1; i <= ftp.Listing().Count(); ++i)
+      EXPECT_EQ(ftp.Listing().Item(i).Size, ftp.Listing().Item(i).Name == graveShown ? 21 : 12);
+
+    ftp.Settype_(1);
+    const QString target = local + "/download.txt";
+    ftp.GetFile("/" + graveShown, target);
+    EXPECT_EQ(ReadRaw(QFile::encodeName(target).toStdString()), graveData);
+    ftp.GetFile("/" + acuteShown, target);
+    EXPECT_EQ(ReadRaw(QFile::encodeName(target).toStdString()), acuteData);
+
+    ftp.DeleteFile(acuteShown);
+    EXPECT_EQ(NamesOnDisk(root), (std::set<std::string>{grave}));
+    ftp.List("");
+    EXPECT_EQ(Listed(ftp), (std::set<QString>{graveShown}));
+    ftp.Logout();
+  }
+}
+
+// A UTF-8 name and a Latin-1 one that read alike cannot be told apart by the name shown: a command on that
+// name is refused rather than sent to either file.
+TEST(FtpNameCodec, NamesThatReadAlikeAreRefused) {
+  FtpNameCodec codec(CodePageAnsi);
+  codec.Reset(false);
+  const std::string listing = "-rw-r--r-- 1 u g 5 Jan 01 10:00 caf\xC3\xA9.txt\r\n"
+                              "-rw-r--r-- 1 u g 5 Jan 01 10:00 caf\xE9.txt\r\n"
+                              "-rw-r--r-- 1 u g 5 Jan 01 10:00 na\xEFve.txt\r\n";
+  const IListEntries entries = codec.DecodeListing(listing, "/");
+  ASSERT_EQ(entries.Count(), 3);
+  EXPECT_EQ(entries.Item(1).Name, Cafe);
+  EXPECT_EQ(entries.Item(2).Name, Cafe);
+  EXPECT_EQ(codec.Refusal("/" + Cafe, "/"), QStringLiteral(u"The name \"café.txt\" stands for more than one file in "
+                                                           u"this folder, written in different encodings; rename one "
+                                                           u"of them with another program."));
+  EXPECT_EQ(codec.EncodePath("/" + Naive, "/", "/", nullptr), "/na\xEFve.txt");
+}
+
 TEST(FtpNameCodec, ShiftJisEditionReadsAndWritesItsCodePage) {
   FtpNameCodec codec(CodePageShiftJis);
   codec.Reset(false);

@@ -105,6 +105,14 @@ TEST(SynCheckTest, MessagesOfferTheirLineAndCopyAsPlainText) {
       {"<b>Parse error</b>: unexpected end in <b>a&amp;b.php</b> on line <b>12</b>", 12,
        "Parse error: unexpected end in a&b.php on line 12"},
       {"No syntax errors detected in index.php", -1, "No syntax errors detected in index.php"},
+      // An uncaught exception names its place as FILE:LINE on its first line.
+      {"PHP Fatal error:  Uncaught Error: Call to undefined function nope() in /site/fatal.php:3", 3,
+       "PHP Fatal error:  Uncaught Error: Call to undefined function nope() in /site/fatal.php:3"},
+      {"<b>Fatal error</b>:  Uncaught Exception: at 10:30 in <b>/site/a&amp;b.php</b>:<b>14</b>", 14,
+       "Fatal error:  Uncaught Exception: at 10:30 in /site/a&b.php:14"},
+      {"  thrown in /site/fatal.php on line 3", 3, "  thrown in /site/fatal.php on line 3"},
+      {"PHP Warning:  started at 10:30", -1, "PHP Warning:  started at 10:30"},
+      {"#0 /site/fatal.php(3): nope()", -1, "#0 /site/fatal.php(3): nope()"},
       {"Errors parsing &#039;x&#x27;&unknown;", -1, "Errors parsing 'x'&unknown;"},
   };
   QStringList items;

@@ -178,6 +178,33 @@ TEST_F(BrelixPhpEditorFormRun, WhatTheScriptWritesToStandardErrorIsListedUnderTh
   Form->TBRunItemClick();
 }
 
+// The first line of an uncaught error gives its place as FILE:LINE, the last one as "on line N"; a double
+// click on either leads to that line.
+TEST_F(BrelixPhpEditorFormRun, BothLinesOfAnUncaughtErrorLeadToItsLine) {
+  const QString file = WriteFile("fatal.php", "<?php\nif (true) {\n\t\tnope();\n\t\t\t$after = 1;\n}\n");
+  Form->OpenFile(file);
+  Form->TBRunItemClick();
+  ASSERT_TRUE(OnRunPage());
+  ASSERT_EQ(Log.Navigations.size(), 1u);
+  Fetch(Log.Navigations[0].Url, Cookie());
+  Form->TBRunItemClick();
+  QListWidget* list = Form->GetActiveMessagesList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->count(), 2);
+  const int last = list->count() - 1;
+  ASSERT_TRUE(list->item(0)->text().endsWith(file + ":3")) << list->item(0)->text().toStdString();
+  ASSERT_TRUE(list->item(last)->text().endsWith(file + " on line 3")) << list->item(last)->text().toStdString();
+  TCustomEasyEdit& editor = *Form->GetActiveEditor();
+  for (int row : {0, last}) {
+    SCOPED_TRACE(row);
+    editor.SetCaretPos(TPoint{2, 3});
+    list->setCurrentRow(row);
+    Form->SynCheckListBoxDblClick();
+    EXPECT_EQ(editor.CaretPos().Y, 2);
+    EXPECT_EQ(editor.CaretPos().X, 0);
+  }
+}
+
 // The page tabs, Ctrl or Alt, and a click on the menu bar switch pages as the Run command does.
 TEST_F(BrelixPhpEditorFormRun, RunTabStartsARunAndReachingForTheMenusEndsIt) {
   Form->OpenFile(WriteFile("tab.php", "<?php echo 1;\n"));

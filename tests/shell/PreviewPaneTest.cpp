@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
@@ -17,15 +20,27 @@
 #include "run/CgiGateway.h"
 #include "run/KwPhpHttpSrv.h"
 #include "shell/PreviewBrowser.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 class TScriptedPreview : public TPreviewBrowser {
 public:
-  void Stop() override { ++Stops; }
+  // A load that is stopped ends, as in the web view, without an address of its own.
+  void Stop() override {
+    ++Stops;
+    if (Loading && OnNavigateComplete) {
+      Loading = false;
+      OnNavigateComplete(QUrl());
+    }
+  }
   void SetAccessCookie(const QUrl&, const QByteArray&, const QByteArray&) override {}
   void Navigate(const TPreviewNavigation&) override {}
-  void ShowHtml(const QString&) override {}
+  void ShowHtml(const QString& html) override { Html << html; }
+  void ShowHtmlAt(const QString& html, const QUrl& url) override {
+    Html << html;
+    HtmlUrl = url;
+  }
   void Back() override { ++Backs; }
   void Reload() override { ++Reloads; }
   void PageSource(std::function<void(const QString&)> done) override { done(Source); }
@@ -34,6 +49,9 @@ public:
   int Backs = 0;
   int Reloads = 0;
   QString Source;
+  QStringList Html;
+  QUrl HtmlUrl;
+  bool Loading = false;
 };
 
 class PreviewPane : public testing::Test {
@@ -52,8 +70,11 @@ protected:
 TEST_F(PreviewPane, CompletedNavigationShowsTheDocumentsAddressAndEnablesTheButtons) {
   Gateway.SetRunningFileName("/site/page.php");
   Gateway.SetTempRunFileName("/site/php12AB.tmp");
-  Browser.OnNavigateStart();
-  EXPECT_FALSE(Pane.BrowserToolbar()->isEnabled());
+  Browser.OnNavigateStart(QUrl("http://127.0.0.1:8088/php12AB.tmp?a=1"));
+  EXPECT_EQ(Pane.AddressLabel()->text(), " http://.../page.php?a=1") << "the page being loaded";
+  EXPECT_TRUE(Pane.BrowserToolbar()->isEnabled());
+  EXPECT_TRUE(Pane.StopButton()->isEnabled()) << "a page that loads can be stopped";
+  EXPECT_FALSE(Pane.RefreshButton()->isEnabled());
   Browser.OnNavigateComplete(QUrl("http://127.0.0.1:8088/php12AB.tmp?a=1&b=2"));
   EXPECT_EQ(Pane.AddressLabel()->text(), " http://.../page.php?a=1&b=2") << "the label shows every character";
   EXPECT_TRUE(Pane.BrowserToolbar()->isEnabled());
@@ -80,6 +101,80 @@ TEST_F(PreviewPane, UnservedGetRunIsRefreshedOnce) {
   Browser.OnNavigateComplete(QUrl("http://127.0.0.1:8088/a.php"));
   EXPECT_EQ(Browser.Reloads, 1);
   EXPECT_EQ(Gateway.NavigateState(), 0);
+}
+
+// The members of a process group that still run (a zombie is gone but for its parent's reaping).
+int LiveMembersOfGroup(pid_t group) {
+  int live = 0;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile stat("/proc/" + entry + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+      continue;
+    // pid (comm) state ppid pgrp ...; comm may hold blanks, so fields count from its closing parenthesis.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 2 && fields[2].toInt() == group && fields[0] != "Z")
+      ++live;
+  }
+  return live;
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // What the event loop would delete on its own; there is none running here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return done();
+}
+
+// A script that never ends, and a child it started, are ended by Stop while its page loads; the page then
+// says it was stopped, under the same address.
+TEST_F(PreviewPane, StopWhileAScriptRunsEndsItsProcessGroupAndSaysSo) {
+  const QString folder = QString::fromStdString(testsupport::MakeScratchDir("endless"));
+  QFile script(folder + "/endless.php");
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("<?php\n"
+               "exec('/bin/sleep 300 > /dev/null 2>&1 &');\n"
+               "file_put_contents(__DIR__ . '/pid', getmypid());\n"
+               "while (true)\n"
+               "\tusleep(10000);\n");
+  script.close();
+  Server.DocDir = folder;
+  Server.SetPort("0");
+  Server.Start();
+  Gateway.SetPhpPath("/usr/bin/php-cgi");
+  Gateway.SetCgiTimeOutMs(120000);
+  const QByteArray port = QByteArray::number(Server.ListeningPort());
+
+  QTcpSocket client;
+  client.connectToHost("127.0.0.1", Server.ListeningPort());
+  ASSERT_TRUE(client.waitForConnected(10000));
+  client.write("GET /endless.php HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nCookie: " +
+               TCgiGateway::AccessCookieName() + "=" + Gateway.AccessToken() + "\r\n\r\n");
+  const QUrl url("http://127.0.0.1:" + port + "/endless.php");
+  Browser.Loading = true;
+  Browser.OnNavigateStart(url);
+  ASSERT_TRUE(WaitFor([&] { return QFileInfo(folder + "/pid").size() > 0; })) << client.readAll().toStdString();
+  QFile pidFile(folder + "/pid");
+  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+  const pid_t group = pid_t(pidFile.readAll().toInt());
+  ASSERT_GT(group, 0);
+  ASSERT_TRUE(WaitFor([&] { return LiveMembersOfGroup(group) >= 2; })) << "the script and its child run";
+
+  ASSERT_TRUE(Pane.StopButton()->isEnabled());
+  Pane.StopButton()->trigger();
+  EXPECT_GE(Browser.Stops, 1);
+  EXPECT_TRUE(WaitFor([&] { return LiveMembersOfGroup(group) == 0; })) << "the request's process group ended";
+  EXPECT_TRUE(WaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_EQ(Gateway.RunningScripts(), 0);
+  ASSERT_EQ(Browser.Html.size(), 1);
+  EXPECT_TRUE(Browser.Html[0].contains("stopped")) << Browser.Html[0].toStdString();
+  EXPECT_TRUE(Browser.Html[0].contains("http://.../endless.php")) << Browser.Html[0].toStdString();
+  EXPECT_EQ(Browser.HtmlUrl, url);
+  EXPECT_TRUE(Server.IsListening()) << "the run goes on";
 }
 
 TEST_F(PreviewPane, ViewSourceShowsThePageAndLeavesNoFileBehind) {
@@ -124,7 +219,7 @@ TEST(PreviewPaneWebEngine, ShownPageCompletesAndItsSourceIsShown) {
   };
 
   browser->ShowHtml("<html><body><p id=\"x\">preview &amp; source</p></body></html>");
-  ASSERT_TRUE(waitFor([&] { return pane.StopButton()->isEnabled(); }));
+  ASSERT_TRUE(waitFor([&] { return pane.RefreshButton()->isEnabled(); }));
   pane.RunPageControl()->setCurrentIndex(1);
   TCustomEasyEdit& memo = pane.SourceMemo()->Editor();
   ASSERT_TRUE(waitFor([&] { return !memo.Lines().GetTextStr().empty(); }));
