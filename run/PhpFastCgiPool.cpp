@@ -35,6 +35,7 @@ QList<qint64> TPhpFastCgiPool::ChildProcessIds() const {
 }
 
 void TPhpFastCgiPool::Stop() {
+  ++FGeneration;
   for (TPhpFastCgiRequest* request : std::exchange(FWaiting, {}))
     request->FState = TPhpFastCgiRequest::TState::Done;
   for (TPhpFastCgiChild* child : std::exchange(FChildren, {})) {
@@ -64,8 +65,18 @@ void TPhpFastCgiPool::Cancel(TPhpFastCgiRequest& request) {
   child->Kill();
   Remove(*child);
   if (verified)
-    StartChild(setup);
+    Replace(setup);
   ScheduleDispatch();
+}
+
+// On the event loop, and not when the pool has been stopped meanwhile: a request cancelled because the server
+// stops must not start a child that is killed at once.
+void TPhpFastCgiPool::Replace(const TPhpFastCgiSetup& setup) {
+  const int generation = FGeneration;
+  QMetaObject::invokeMethod(this, [this, setup, generation] {
+    if (generation == FGeneration)
+      StartChild(setup);
+  }, Qt::QueuedConnection);
 }
 
 // Handing out children waits for the event loop, so that no child or request is inside its own call.
@@ -154,7 +165,7 @@ void TPhpFastCgiPool::ChildGone(TPhpFastCgiChild& child, bool servesFastCgi, con
   if (!servesFastCgi)
     MarkUnavailable(setup.Call.Program, reason);
   else if (verified)
-    StartChild(setup);
+    Replace(setup);
   ScheduleDispatch();
 }
 

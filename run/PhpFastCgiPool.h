@@ -59,6 +59,7 @@ private:
   void ScheduleDispatch();
   void Dispatch();
   TPhpFastCgiChild* StartChild(const TPhpFastCgiSetup& setup);
+  void Replace(const TPhpFastCgiSetup& setup);
   void ChildIdle(TPhpFastCgiChild& child);
   void ChildGone(TPhpFastCgiChild& child, bool servesFastCgi, const QString& reason);
   void MarkUnavailable(const QString& program, const QString& reason);
@@ -71,6 +72,7 @@ private:
   QString FUnavailableNote;
   bool FNoteTaken = false;
   bool FDispatchPending = false;
+  int FGeneration = 0;
 };
 
 // One script request for the pool: sent to a free child, its answer handed on as it comes.
