@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 
 #include <memory>
+#include <utility>
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "platform/core/Paths.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -17,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -282,6 +282,12 @@ void TPhpFastCgiChild::DeliverRecords() {
       FRequest->DeliverErrors(record.Content);
       break;
     case FastCgi::EndRequest: {
+      // What the script wrote straight to the process's standard error is in its pipe by now; it belongs to
+      // this request.
+      if (FProcess && FProcess->state() == QProcess::Running)
+        FProcess->waitForReadyRead(0);
+      if (!FRequest || FGone)
+        return;
       ++FServed;
       FRetiring = FMaxRequests > 0 && FServed >= FMaxRequests;
       EndRequest(TCgiScriptRun::TEnd::Finished);

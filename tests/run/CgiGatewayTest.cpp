@@ -643,6 +643,12 @@ TEST_P(CgiGatewayTest, StandardErrorIsOfferedApartFromThePage) {
   EXPECT_THAT(Messages[0].toStdString(), StartsWith((DocDir + "/warn.php: ").toStdString()));
   EXPECT_THAT(Messages[0].toStdString(), HasSubstr("first problem|"));
   EXPECT_THAT(Messages[0].toStdString(), HasSubstr("second problem"));
+
+  // Written straight to the process's own standard error, past PHP's error log.
+  WriteFile(DocDir + "/direct.php", "<?php file_put_contents('php://stderr', \"direct problem\\n\"); echo 'page';");
+  EXPECT_EQ(Curl({"{URL}/direct.php"}).Body, "page");
+  ASSERT_EQ(Messages.size(), 2);
+  EXPECT_EQ(Messages[1], DocDir + "/direct.php: direct problem");
 }
 
 TEST_P(CgiGatewayTest, ConcurrentPostsKeepTheirOwnBodies) {
@@ -854,6 +860,35 @@ TEST_P(CgiGatewayTest, KilledOrCrashedInterpreterIsReplaced) {
   EXPECT_GT(fourth, 0);
   EXPECT_NE(fourth, third);
   EXPECT_LE(Gateway.Interpreters().ChildCount(), Gateway.Interpreters().MaxChildren());
+}
+
+// A script that never ends holds its interpreter only until its time runs out; a request waiting for one is
+// served then.
+TEST_P(CgiGatewayTest, ScriptThatNeverEndsCannotHoldTheInterpreters) {
+  if (!GetParam())
+    GTEST_SKIP() << "each request has a process of its own";
+  Gateway.Interpreters().SetMaxChildren(1);
+  Gateway.SetCgiTimeOutMs(2000);
+  WriteSleeper("slow.php");
+  WriteFile(DocDir + "/quick.php", "<?php echo 'quick';");
+  const auto get = [&](const char* path) {
+    return RawExchangeBlocking(Port, std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port) +
+                                         "\r\nCookie: " + TokenCookie() + "\r\n\r\n");
+  };
+  TRawReply slow;
+  TRawReply quick;
+  RunBesideEventLoop([&] {
+    auto first = std::async(std::launch::async, get, "/slow.php");
+    // The sleeper holds the only interpreter before the second request comes.
+    for (int i = 0; i < 1000 && ScriptPid() == 0; ++i)
+      ::usleep(10000);
+    auto second = std::async(std::launch::async, get, "/quick.php");
+    slow = first.get();
+    quick = second.get();
+  });
+  EXPECT_THAT(slow.Bytes, StartsWith("HTTP/1.1 504 "));
+  EXPECT_THAT(quick.Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(Body(quick.Bytes), "quick");
 }
 
 TEST_P(CgiGatewayTest, InterpreterWithoutFastCgiServesEachRequestInAProcessOfItsOwn) {
