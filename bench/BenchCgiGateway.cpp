@@ -1,11 +1,13 @@
-// Script requests for a "hello" script over loopback, and for a page that includes 40 files of 50 functions
-// each as applications do: the built-in server and its CGI gateway (one php-cgi per request) against
-// `php -S` running the same script, and php-cgi started directly with the gateway's
-// arguments and environment and nothing else around it. BM_GatewayOwnCost alternates a request through the
-// gateway with a direct start, so that a busy machine slows both alike, and reports the mean of the
-// differences: the gateway's own cost per request above the interpreter's start and run, and the
-// processor time the server's thread spent on it, which a busy machine hardly changes. Each benchmark
-// thread is one client doing connect, GET, read to close.
+// Script requests for a "hello" script over loopback, for a page that includes 40 files of 50 functions each
+// as applications do, and for the start page of DokuWiki (Debian's dokuwiki package, when it is installed):
+// the built-in server and its CGI gateway with resident FastCGI interpreters against `php -S` serving the
+// same files in the same run, with one client (time per request) and eight (requests per second). The
+// gateway with one php-cgi per request, as it runs when the interpreter cannot serve FastCGI, is measured
+// too, and php-cgi started directly with that gateway's arguments and environment and nothing else around it.
+// BM_GatewayOwnCost alternates a request through that gateway with a direct start, so that a busy machine
+// slows both alike, and reports the mean of the differences: the gateway's own cost per request above the
+// interpreter's start and run, and the processor time the server's thread spent on it. Each benchmark thread
+// is one client doing connect, GET, read to close.
 #include "bench/support/LoopbackHttp.h"
 #include "run/CgiEnvironment.h"
 #include "run/CgiGateway.h"
@@ -34,8 +36,13 @@ namespace {
 
 const QString PhpCgi = QStringLiteral("/usr/bin/php-cgi");
 
+const QString DokuWikiDir = QStringLiteral("/usr/share/dokuwiki");
+
 std::atomic<quint16> gGatewayPort{0};
+std::atomic<quint16> gOwnProcessGatewayPort{0};
 std::atomic<quint16> gPhpPort{0};
+std::atomic<quint16> gWikiGatewayPort{0};
+std::atomic<quint16> gWikiPhpPort{0};
 std::string gCookieLine;
 std::vector<std::string> gDirectArgs;
 std::vector<std::string> gDirectEnvironment;
@@ -50,11 +57,15 @@ bool IsHello(const std::string& answer) {
 }
 
 void RequestHello(benchmark::State& state, quint16 port, const std::string& extraHeaders,
-                  const char* script = "/hello.php") {
+                  const char* script = "/hello.php", const char* expected = "Hello, world") {
+  if (port == 0) {
+    state.SkipWithError("server not running");
+    return;
+  }
   const std::string request = HelloRequest(port, extraHeaders, script);
   for (auto _ : state) {
     const std::string answer = FetchAnswer(port, request);
-    if (!IsOkAnswer(answer) || !IsHello(answer)) {
+    if (!IsOkAnswer(answer) || answer.find(expected) == std::string::npos) {
       state.SkipWithError("request failed");
       break;
     }
@@ -117,7 +128,12 @@ std::string RunPhpCgiDirectly() {
 void BM_HelloScript_CgiGateway(benchmark::State& state) {
   RequestHello(state, gGatewayPort, gCookieLine);
 }
-BENCHMARK(BM_HelloScript_CgiGateway)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_HelloScript_CgiGateway)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
+
+void BM_HelloScript_CgiGatewayOwnProcess(benchmark::State& state) {
+  RequestHello(state, gOwnProcessGatewayPort, gCookieLine);
+}
+BENCHMARK(BM_HelloScript_CgiGatewayOwnProcess)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
 
 void BM_HelloScript_PhpCgiDirect(benchmark::State& state) {
   for (auto _ : state) {
@@ -128,7 +144,7 @@ void BM_HelloScript_PhpCgiDirect(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_HelloScript_PhpCgiDirect)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_HelloScript_PhpCgiDirect)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
 
 double CpuMs(int who) {
   rusage usage{};
@@ -139,7 +155,7 @@ double CpuMs(int who) {
 
 void BM_GatewayOwnCost(benchmark::State& state) {
   using TClock = std::chrono::steady_clock;
-  const std::string request = HelloRequest(gGatewayPort, gCookieLine);
+  const std::string request = HelloRequest(gOwnProcessGatewayPort, gCookieLine);
   double gatewayMs = 0;
   double directMs = 0;
   double serverCpuMs = 0;
@@ -147,7 +163,7 @@ void BM_GatewayOwnCost(benchmark::State& state) {
     const double processCpu = CpuMs(RUSAGE_SELF);
     const double clientCpu = CpuMs(RUSAGE_THREAD);
     const auto start = TClock::now();
-    const bool viaGateway = IsHello(FetchAnswer(gGatewayPort, request));
+    const bool viaGateway = IsHello(FetchAnswer(gOwnProcessGatewayPort, request));
     const auto middle = TClock::now();
     // The server's thread and the client are all this process runs during the request.
     serverCpuMs += (CpuMs(RUSAGE_SELF) - processCpu) - (CpuMs(RUSAGE_THREAD) - clientCpu);
@@ -171,17 +187,27 @@ BENCHMARK(BM_GatewayOwnCost)->UseRealTime()->MinTime(5.0);
 void BM_HelloScript_PhpBuiltInServer(benchmark::State& state) {
   RequestHello(state, gPhpPort, "");
 }
-BENCHMARK(BM_HelloScript_PhpBuiltInServer)->Threads(1)->Threads(4)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_HelloScript_PhpBuiltInServer)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
 
 void BM_ApplicationPage_CgiGateway(benchmark::State& state) {
   RequestHello(state, gGatewayPort, gCookieLine, "/page.php");
 }
-BENCHMARK(BM_ApplicationPage_CgiGateway)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ApplicationPage_CgiGateway)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
 
 void BM_ApplicationPage_PhpBuiltInServer(benchmark::State& state) {
   RequestHello(state, gPhpPort, "", "/page.php");
 }
-BENCHMARK(BM_ApplicationPage_PhpBuiltInServer)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ApplicationPage_PhpBuiltInServer)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
+
+void BM_DokuWikiPage_CgiGateway(benchmark::State& state) {
+  RequestHello(state, gWikiGatewayPort, gCookieLine, "/doku.php", "DokuWiki");
+}
+BENCHMARK(BM_DokuWikiPage_CgiGateway)->Threads(1)->Threads(8)->UseRealTime()->MinTime(3.0);
+
+void BM_DokuWikiPage_PhpBuiltInServer(benchmark::State& state) {
+  RequestHello(state, gWikiPhpPort, "", "/doku.php", "DokuWiki");
+}
+BENCHMARK(BM_DokuWikiPage_PhpBuiltInServer)->Threads(1)->Threads(8)->UseRealTime()->MinTime(3.0);
 
 void WriteFile(const QString& path, const QByteArray& text) {
   QFile file(path);
@@ -216,22 +242,38 @@ int main(int argc, char** argv) {
   }
   WriteApplicationPage(docDir.path());
   PrepareDirectRun(docDir.path());
-  TBenchServerThread server(docDir.path(), [](TKwPhpHttpServer& httpServer) {
-    auto gateway = std::make_shared<TCgiGateway>(httpServer);
-    gateway->SetPhpPath(PhpCgi);
-    gCookieLine = "Cookie: " + TCgiGateway::AccessCookieName().toStdString() + "=" +
-                  gateway->AccessToken().toStdString() + "\r\n";
-    return std::shared_ptr<void>(gateway);
-  });
+  // The benchmark clients carry no access cookie.
+  const auto gatewaySetup = [](bool resident) {
+    return [resident](TKwPhpHttpServer& httpServer) {
+      auto gateway = std::make_shared<TCgiGateway>(httpServer);
+      gateway->SetPhpPath(PhpCgi);
+      gateway->SetResidentInterpreters(resident);
+      httpServer.SetRequiredCookie({}, {});
+      return std::shared_ptr<void>(gateway);
+    };
+  };
+  TBenchServerThread server(docDir.path(), gatewaySetup(true));
+  TBenchServerThread ownProcessServer(docDir.path(), gatewaySetup(false));
   gGatewayPort = server.Port();
+  gOwnProcessGatewayPort = ownProcessServer.Port();
   QProcess php;
   gPhpPort = StartPhpDevServer(php, docDir.path());
+
+  std::unique_ptr<TBenchServerThread> wikiServer;
+  QProcess wikiPhp;
+  if (QFile::exists(DokuWikiDir + "/doku.php")) {
+    wikiServer = std::make_unique<TBenchServerThread>(DokuWikiDir, gatewaySetup(true));
+    gWikiGatewayPort = wikiServer->Port();
+    gWikiPhpPort = StartPhpDevServer(wikiPhp, DokuWikiDir);
+  }
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  php.kill();
-  php.waitForFinished(5000);
+  for (QProcess* process : {&php, &wikiPhp}) {
+    process->kill();
+    process->waitForFinished(5000);
+  }
   return 0;
 }

@@ -152,6 +152,12 @@ QByteArray OutputTooLargeAnswer(qint64 maxBytes) {
          QByteArray::number(maxBytes) + " bytes.</p>\r\n</body>\r\n</html>\r\n";
 }
 
+QByteArray InterpretersBusyAnswer() {
+  return "Status: 503 Service Unavailable\r\nContent-type: text/html; charset=utf-8\r\n\r\n<html>\r\n<head><title>"
+         "Interpreters Busy</title></head>\r\n<body>\r\n<h1>Interpreters Busy</h1>\r\n<p>Every PHP interpreter was busy "
+         "with another script for as long as a script may run.</p>\r\n</body>\r\n</html>\r\n";
+}
+
 QByteArray WrapStatusOnlyOutput(const QByteArray& output) {
   if (output.size() <= 8 || output.size() >= 10000 || output.left(7).toLower() != "status:")
     return output;
@@ -163,18 +169,23 @@ QByteArray WrapStatusOnlyOutput(const QByteArray& output) {
          "</h1><pre>" + HtmlEscape(statusLine) + "\r\n</pre></body></html>";
 }
 
-QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& output, bool withBody) {
-  const auto badGateway = [&](const QByteArray& reason) {
-    const QByteArray page = "<HTML><HEAD><TITLE>502 Bad Gateway</TITLE></HEAD><BODY><H1>502 Bad Gateway</H1>" +
-                            reason + "</BODY></HTML>\r\n";
-    return version + " 502 Bad Gateway\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-           QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + (withBody ? page : QByteArray());
-  };
-  if (output.isEmpty())
-    return badGateway("The PHP interpreter ended without an answer.");
+QByteArray BadGatewayAnswer(const QByteArray& version, const QByteArray& reason, bool withBody) {
+  const QByteArray page = "<HTML><HEAD><TITLE>502 Bad Gateway</TITLE></HEAD><BODY><H1>502 Bad Gateway</H1>" + reason +
+                          "</BODY></HTML>\r\n";
+  return version + " 502 Bad Gateway\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+         QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + (withBody ? page : QByteArray());
+}
+
+TCgiHead ParseCgiHead(const QByteArray& output, bool complete) {
+  TCgiHead head;
+  if (output.isEmpty()) {
+    head.Error = "The PHP interpreter ended without an answer.";
+    return head;
+  }
 
   QList<QByteArray> headers;
   qsizetype bodyStart = output.size();
+  bool ended = false;
   for (qsizetype pos = 0; pos < output.size();) {
     qsizetype lf = output.indexOf('\n', pos);
     const qsizetype next = lf < 0 ? output.size() : lf + 1;
@@ -184,25 +195,30 @@ QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& ou
     pos = next;
     if (line.isEmpty()) {
       bodyStart = next;
+      ended = true;
       break;
     }
     // Passed on, a lone CR would end the header line early for some clients and let the rest pose as
     // headers or a body of its own.
-    if (line.contains('\r') || line.contains('\0'))
-      return badGateway("The PHP interpreter sent a malformed header line.");
+    if (line.contains('\r') || line.contains('\0')) {
+      head.Error = "The PHP interpreter sent a malformed header line.";
+      return head;
+    }
     headers.append(line);
   }
+  if (!ended && !complete) {
+    head.Error = "The PHP interpreter sent no end of its header lines.";
+    return head;
+  }
 
-  QByteArray status;
   bool statusSeen = false;
   bool statusFinal = true;
   bool hasLocation = false;
-  QByteArray head;
   for (const QByteArray& line : headers) {
     const QByteArray name = HeaderName(line);
     if (name == "status") {
       if (!statusSeen)
-        status = StatusFromHeader(line.mid(line.indexOf(':') + 1).trimmed(), statusFinal);
+        head.Status = StatusFromHeader(line.mid(line.indexOf(':') + 1).trimmed(), statusFinal);
       statusSeen = true;
       continue;
     }
@@ -211,14 +227,28 @@ QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& ou
         name == "keep-alive")
       continue;
     hasLocation = hasLocation || name == "location";
-    head += line + "\r\n";
+    head.Lines += line + "\r\n";
   }
-  if (!statusFinal)
-    return badGateway("The PHP interpreter sent a status that is not a final one.");
-  if (status.isEmpty())
-    status = hasLocation ? "302 Found" : "200 OK";
+  if (!statusFinal) {
+    head.Error = "The PHP interpreter sent a status that is not a final one.";
+    return head;
+  }
+  if (head.Status.isEmpty())
+    head.Status = hasLocation ? "302 Found" : "200 OK";
+  head.BodyStart = bodyStart;
+  return head;
+}
 
-  const qsizetype bodySize = output.size() - bodyStart;
-  return version + ' ' + status + "\r\n" + head + "Content-Length: " + QByteArray::number(bodySize) +
-         "\r\nConnection: close\r\n\r\n" + (withBody ? output.mid(bodyStart) : QByteArray());
+QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& output, bool withBody) {
+  const TCgiHead head = ParseCgiHead(output, true);
+  if (!head.Error.isEmpty())
+    return BadGatewayAnswer(version, head.Error, withBody);
+  const qsizetype bodySize = output.size() - head.BodyStart;
+  return version + ' ' + head.Status + "\r\n" + head.Lines + "Content-Length: " + QByteArray::number(bodySize) +
+         "\r\nConnection: close\r\n\r\n" + (withBody ? output.mid(head.BodyStart) : QByteArray());
+}
+
+QByteArray CgiStreamedAnswerHead(const QByteArray& version, const TCgiHead& head, bool chunked) {
+  return version + ' ' + head.Status + "\r\n" + head.Lines + (chunked ? "Transfer-Encoding: chunked\r\n" : "") +
+         "Connection: close\r\n\r\n";
 }

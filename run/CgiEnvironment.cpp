@@ -219,3 +219,20 @@ QStringList BuildCgiEnvironment(const QString& extraEnvironment, const TCgiReque
   environment.Add("PATH", "/usr/local/bin:/usr/bin:/bin");
   return environment.Block();
 }
+
+QStringList BuildInterpreterEnvironment(const QString& extraEnvironment) {
+  static const QStringList requestNames = {
+      "SERVER_SOFTWARE", "SERVER_NAME",   "GATEWAY_INTERFACE", "REQUEST_METHOD", "CONTENT_TYPE",    "CONTENT_LENGTH",
+      "QUERY_STRING",    "SCRIPT_FILENAME", "DOCUMENT_ROOT",   "PATH_INFO",      "PATH_TRANSLATED", "SCRIPT_NAME",
+      "REQUEST_URI",     "REDIRECT_STATUS", "SERVER_PORT",     "SERVER_PROTOCOL", "REMOTE_ADDR"};
+  TEnvironmentList environment;
+  for (const QString& rawLine : extraEnvironment.split(u'\n')) {
+    const QString line = rawLine.trimmed();
+    const qsizetype equals = line.indexOf(u'=');
+    const QString name = line.left(equals).trimmed();
+    if (equals > 0 && !requestNames.contains(name) && !name.startsWith(QLatin1String("HTTP_")))
+      environment.Add(name, line.mid(equals + 1));
+  }
+  environment.Add("PATH", "/usr/local/bin:/usr/bin:/bin");
+  return environment.Block();
+}

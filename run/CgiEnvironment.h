@@ -44,5 +44,10 @@ QByteArray RemoveCookie(const QByteArray& cookies, const QByteArray& cookieName)
 QStringList BuildCgiEnvironment(const QString& extraEnvironment, const TCgiRequest& request,
                                 const QByteArray& hiddenCookie);
 
+// The own environment of a resident interpreter, which serves many requests: the extra variables but those
+// that name CGI variables or request headers, and PATH unless the extra variables give one. Each request's
+// variables reach it apart from this.
+QStringList BuildInterpreterEnvironment(const QString& extraEnvironment);
+
 // The fixed value of SERVER_SOFTWARE.
 extern const char* const CgiServerSoftware;

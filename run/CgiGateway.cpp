@@ -1,10 +1,13 @@
-// Script requests of the built-in server: each runs its own php-cgi child while the event loop goes on, and
-// its answer reaches the connection only if the connection is still there.
+// Script requests of the built-in server: each runs in a resident php-cgi (or, where that cannot be, a php-cgi
+// of its own) while the event loop goes on, and its answer reaches the connection only if the connection is
+// still there.
 #include "run/CgiGateway.h"
 
 #include "run/CgiAnswer.h"
 #include "run/CgiEnvironment.h"
+#include "run/CgiScriptRequest.h"
 #include "run/PhpConsole.h"
+#include "run/PhpFastCgiPool.h"
 #include "run/PhpInterpreter.h"
 #include "run/PhpInterpreterLookup.h"
 
@@ -15,6 +18,7 @@
 #include <QRandomGenerator>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -45,7 +49,8 @@ void TMyHttpConnection::Answer405() {
 
 // ---- TCgiGateway ----
 
-TCgiGateway::TCgiGateway(TKwPhpHttpServer& server, QObject* parent) : QObject(parent), FServer(&server) {
+TCgiGateway::TCgiGateway(TKwPhpHttpServer& server, QObject* parent)
+    : QObject(parent), FServer(&server), FInterpreters(new TPhpFastCgiPool(this)) {
   server.SetClientClass(
       [](THttpSocket* socket, TKwPhpHttpServer& owner) { return new TMyHttpConnection(socket, owner); });
   server.OnServerStarted = [this] { HttpServerServerStarted(); };
@@ -62,6 +67,7 @@ TCgiGateway::TCgiGateway(TKwPhpHttpServer& server, QObject* parent) : QObject(pa
 
 TCgiGateway::~TCgiGateway() {
   StopScripts();
+  FInterpreters->Stop();
   if (FBusyCursor)
     QGuiApplication::restoreOverrideCursor();
   if (FServer) {
@@ -87,6 +93,7 @@ void TCgiGateway::HttpServerServerStarted() {
 
 void TCgiGateway::HttpServerServerStopped() {
   StopScripts();
+  FInterpreters->Stop();
   FScriptExtensions.clear();
   FPhpPath.clear();
   FExtraEnvironment.clear();
@@ -226,34 +233,37 @@ void TCgiGateway::RunPhpCgi(THttpConnection& client, const TScriptTarget& script
   request.FileToRun = script.FileToRun;
   const QString fileToRun = script.FileToRun;
   const QStringList environment = BuildCgiEnvironment(FExtraEnvironment, request, AccessCookieName());
+  const QString workDir = WorkDirFor(fileToRun);
 
-  // Owned by the connection, so a client that goes away takes its child with it.
-  auto* console = new TPHPConsole(&client);
-  FConsoles.append(console);
-  connect(console, &QObject::destroyed, this, [this, console] {
-    FConsoles.removeOne(console);
+  // Owned by the connection, so a client that goes away takes its interpreter's run with it.
+  auto* scriptRequest = new TCgiScriptRequest(client, fileToRun, FCgiTimeOutMs, FMaxScriptOutput);
+  FRequests.append(scriptRequest);
+  connect(scriptRequest, &QObject::destroyed, this, [this, scriptRequest] {
+    FRequests.removeOne(scriptRequest);
     UpdateBusyCursor();
   });
-  const QPointer<THttpConnection> guard(&client);
-  console->OnDone = [this, guard, fileToRun](TPHPConsole& sender) { ScriptEnded(sender, guard, fileToRun); };
+  scriptRequest->OnDone = [this](TCgiScriptRequest& sender, const QStringList& messages, bool fellBack) {
+    ScriptEnded(sender, messages, fellBack);
+  };
   UpdateBusyCursor();
-  console->Start(PhpCgiCall(FPhpPath, WorkDirFor(fileToRun), fileToRun), environment, body, FCgiTimeOutMs,
-                  FMaxScriptOutput);
+  const TProgramCall ownProcess = PhpCgiCall(FPhpPath, workDir, fileToRun);
+  const auto fallback = [ownProcess, environment, body]() -> TCgiScriptRun* {
+    return new TPHPConsole(ownProcess, environment, body);
+  };
+  if (!FResidentInterpreters || !FInterpreters->Serves(FPhpPath))
+    return scriptRequest->Start(fallback(), {});
+  const TPhpFastCgiSetup setup{PhpFastCgiCall(FPhpPath, workDir), BuildInterpreterEnvironment(FExtraEnvironment)};
+  scriptRequest->Start(new TPhpFastCgiRequest(*FInterpreters, setup, environment, body), fallback);
 }
 
-void TCgiGateway::ScriptEnded(TPHPConsole& console, const QPointer<THttpConnection>& client,
-                              const QString& fileToRun) {
-  const QStringList messages = console.ErrorLines();
-  QByteArray output;
-  switch (console.End()) {
-  case TPHPConsole::TEnd::FailedToStart: output = const_Answer_PHPPathError(); break;
-  case TPHPConsole::TEnd::TimedOut: output = const_Answer_TimeOut(); break;
-  case TPHPConsole::TEnd::OutputTooLarge: output = OutputTooLargeAnswer(FMaxScriptOutput); break;
-  default: output = WrapStatusOnlyOutput(console.Output()); break;
-  }
-  console.deleteLater();
-  if (client)
-    SendScriptOutput(*client, output);
+void TCgiGateway::ScriptEnded(TCgiScriptRequest& request, QStringList messages, bool fellBack) {
+  const QString note = fellBack ? FInterpreters->TakeUnavailableNote() : QString();
+  if (!note.isEmpty())
+    messages.prepend(note);
+  FRequests.removeOne(&request);
+  UpdateBusyCursor();
+  const QString fileToRun = request.FileToRun();
+  request.deleteLater();
   if (!messages.isEmpty() && OnScriptMessages)
     OnScriptMessages(fileToRun, messages);
 }
@@ -267,16 +277,16 @@ void TCgiGateway::SendScriptOutput(THttpConnection& client, const QByteArray& ou
 }
 
 void TCgiGateway::StopScripts() {
-  const QList<TPHPConsole*> running = FConsoles;
-  for (TPHPConsole* console : running) {
-    console->Stop();
-    console->deleteLater();
+  for (TCgiScriptRequest* request : std::exchange(FRequests, {})) {
+    request->Stop();
+    request->deleteLater();
   }
+  UpdateBusyCursor();
 }
 
 // The hourglass shows while any script runs.
 void TCgiGateway::UpdateBusyCursor() {
-  const bool busy = !FConsoles.isEmpty();
+  const bool busy = !FRequests.isEmpty();
   if (busy == FBusyCursor || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     return;
   FBusyCursor = busy;

@@ -1,5 +1,5 @@
 // The editor's handling of its HTTP server's requests: plain files are left to the server, scripts run
-// through the PHP CGI interpreter and their output is the answer. The interpreter runs the user's code as
+// through the PHP CGI interpreter, resident over FastCGI, and their output is the answer. The interpreter runs the user's code as
 // the user, so only a request carrying this run's access cookie, which only the editor's own preview
 // browser is given, is served at all.
 #pragma once
@@ -15,7 +15,8 @@
 
 #include <functional>
 
-class TPHPConsole;
+class TCgiScriptRequest;
+class TPhpFastCgiPool;
 
 // The connection class the gateway installs: the server's connection with the gateway's refusal pages.
 class TMyHttpConnection : public THttpConnection {
@@ -61,7 +62,13 @@ public:
   static QByteArray AccessCookieName();
   const QByteArray& AccessToken() const { return FAccessToken; }
 
-  int RunningScripts() const { return int(FConsoles.size()); }
+  int RunningScripts() const { return int(FRequests.size()); }
+
+  // Scripts run in resident interpreters over FastCGI (the default), or each request in a php-cgi of its own,
+  // as they do anyway when the interpreter cannot serve FastCGI.
+  bool ResidentInterpreters() const { return FResidentInterpreters; }
+  void SetResidentInterpreters(bool value) { FResidentInterpreters = value; }
+  TPhpFastCgiPool& Interpreters() const { return *FInterpreters; }
 
   // The lines a script wrote to standard error, with the file that was run.
   std::function<void(const QString& fileToRun, const QStringList& lines)> OnScriptMessages;
@@ -90,7 +97,7 @@ private:
   bool RefuseIfNotAllowed(THttpConnection& client);
   QString WorkDirFor(const QString& fileToRun) const;
   void RunPhpCgi(THttpConnection& client, const TScriptTarget& script, const QByteArray& body);
-  void ScriptEnded(TPHPConsole& console, const QPointer<THttpConnection>& client, const QString& fileToRun);
+  void ScriptEnded(TCgiScriptRequest& request, QStringList messages, bool fellBack);
   void SendScriptOutput(THttpConnection& client, const QByteArray& output);
   void NewAccessToken(bool listening);
   void StopScripts();
@@ -106,6 +113,8 @@ private:
   int FCgiTimeOutMs = 5000;
   qint64 FMaxScriptOutput = 256LL * 1024 * 1024;
   QByteArray FAccessToken;
-  QList<TPHPConsole*> FConsoles;
+  QList<TCgiScriptRequest*> FRequests;
+  TPhpFastCgiPool* FInterpreters = nullptr;
+  bool FResidentInterpreters = true;
   bool FBusyCursor = false;
 };

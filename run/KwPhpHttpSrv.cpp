@@ -334,6 +334,16 @@ void THttpConnection::SendStream() {
     return CloseAfterSend();
   if (!FDocStream->isOpen())
     FDocStream->open(QIODevice::ReadOnly);
+  // A stream still being written says when more has come or it has ended; it is read in a later pass, so
+  // that whoever writes it is never inside the sending, and the stream may go when it ends.
+  if (FDocStream->isSequential()) {
+    const auto resume = [this] {
+      if (FDocStream && !FFinished)
+        PumpStream();
+    };
+    connect(FDocStream.get(), &QIODevice::readyRead, this, resume, Qt::QueuedConnection);
+    connect(FDocStream.get(), &QIODevice::readChannelFinished, this, resume, Qt::QueuedConnection);
+  }
   PumpStream();
 }
 
@@ -341,9 +351,13 @@ void THttpConnection::PumpStream() {
   RestartIdleTimer();
   while (FDocStream && FSocket->BytesToWrite() < kSendQueue) {
     // No piece larger than what is left, so the end of a file costs no large allocation.
-    const qint64 left = FDocStream->isSequential() ? kSendChunk : FDocStream->size() - FDocStream->pos();
+    const bool sequential = FDocStream->isSequential();
+    const qint64 left = sequential ? FDocStream->bytesAvailable() : FDocStream->size() - FDocStream->pos();
     const QByteArray chunk = FDocStream->read(std::clamp<qint64>(left, 1, kSendChunk));
     if (chunk.isEmpty()) {
+      // A stream still being written has more to come; its readyRead resumes the sending.
+      if (sequential && !FDocStream->atEnd())
+        return;
       FDocStream.reset();
       return CloseAfterSend();
     }

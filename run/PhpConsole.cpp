@@ -1,107 +1,164 @@
-// A php-cgi child per script request on QProcess, driven by the event loop without waiting in place.
+// A php-cgi child per script request on QProcess, driven by the event loop without waiting in place. Its
+// standard output is a pipe of our own rather than QProcess's, which reads whatever arrives into memory: left
+// unread, the pipe holds the child back until the answer has room.
 #include "run/PhpConsole.h"
 
+#include <QPointer>
 #include <QProcess>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-constexpr qsizetype MaxErrorBytes = 1024 * 1024;
 // A killed child is gone at once; this only bounds the reaping of one that is slow to go.
 constexpr int ReapWaitMs = 1000;
+constexpr qsizetype ReadChunk = 64 * 1024;
+// Reads per wake-up, so that a script writing without pause cannot hold the event loop.
+constexpr int ReadsPerWake = 16;
 
 } // namespace
 
-TPHPConsole::TPHPConsole(QObject* parent) : QObject(parent) {
-  FTimer.setSingleShot(true);
-  connect(&FTimer, &QTimer::timeout, this, [this] {
-    FKilledForTime = true;
-    KillGroup();
-  });
-}
+TPHPConsole::TPHPConsole(const TProgramCall& call, const QStringList& environment, const QByteArray& input,
+                         QObject* parent)
+    : TCgiScriptRun(parent), FCall(call), FEnvironment(environment), FInput(input) {}
 
 TPHPConsole::~TPHPConsole() {
   ReleaseProcess();
+  CloseOutput();
 }
 
-void TPHPConsole::Start(const TProgramCall& call, const QStringList& environment, const QByteArray& input,
-                        int timeOutMs, qint64 maxOutputBytes) {
-  FMaxOutputBytes = maxOutputBytes;
+void TPHPConsole::Start() {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+    return Finish(TEnd::FailedToStart);
+  FOutput = pipeFds[0];
+  ::fcntl(FOutput, F_SETFL, ::fcntl(FOutput, F_GETFL) | O_NONBLOCK);
+  const int writeEnd = pipeFds[1];
+
   FProcess = new QProcess(this);
-  FProcess->setProgram(call.Program);
-  FProcess->setArguments(call.Arguments);
-  FProcess->setWorkingDirectory(call.WorkingFolder);
-  FProcess->setEnvironment(environment);
-  // A session of its own makes the child lead a process group, so whatever the script starts can be
-  // ended with it.
-  FProcess->setChildProcessModifier([] { ::setsid(); });
-  FInput = input;
+  FProcess->setProgram(FCall.Program);
+  FProcess->setArguments(FCall.Arguments);
+  FProcess->setWorkingDirectory(FCall.WorkingFolder);
+  FProcess->setEnvironment(FEnvironment);
+  FProcess->setStandardOutputFile(QProcess::nullDevice());
+  // A session of its own makes the child lead a process group, so whatever the script starts can be ended
+  // with it; its standard output becomes our pipe.
+  FProcess->setChildProcessModifier([writeEnd] {
+    ::dup2(writeEnd, STDOUT_FILENO);
+    ::setsid();
+  });
   connect(FProcess, &QProcess::started, this, [this] {
     FProcess->write(FInput);
     FInput.clear();
     FProcess->closeWriteChannel();
   });
-  connect(FProcess, &QProcess::readyReadStandardOutput, this, &TPHPConsole::ReadOutput);
-  connect(FProcess, &QProcess::readyReadStandardError, this, &TPHPConsole::ReadErrors);
+  connect(FProcess, &QProcess::readyReadStandardError, this, [this] { AddErrors(FProcess->readAllStandardError()); });
   connect(FProcess, &QProcess::finished, this, [this] {
-    ReadOutput();
-    ReadErrors();
-    Finish(FKilledForTime ? TEnd::TimedOut : TEnd::Finished);
+    AddErrors(FProcess->readAllStandardError());
+    FProcessEnded = true;
+    ProcessEnded();
   });
   connect(FProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart)
       Finish(TEnd::FailedToStart);
   });
-  FTimer.start(timeOutMs);
+  FOutputNotifier = new QSocketNotifier(FOutput, QSocketNotifier::Read, this);
+  connect(FOutputNotifier, &QSocketNotifier::activated, this, &TPHPConsole::ReadOutput);
+  const QPointer<TPHPConsole> alive(this);
+  if (OnStarted)
+    OnStarted();
+  if (!alive || FDone)
+    return;
   FProcess->start();
+  // The child has its copy; ours would keep the pipe open after the child's end.
+  ::close(writeEnd);
 }
 
-void TPHPConsole::Stop() {
-  FTimer.stop();
-  OnDone = nullptr;
-  ReleaseProcess();
-  if (FEnd == TEnd::Running)
-    FEnd = TEnd::Finished;
-}
-
-QStringList TPHPConsole::ErrorLines() const {
-  QStringList lines;
-  for (QByteArray line : FErrors.split('\n')) {
-    if (line.endsWith('\r'))
-      line.chop(1);
-    if (!line.trimmed().isEmpty())
-      lines.append(QString::fromUtf8(line));
-  }
-  return lines;
+void TPHPConsole::SetPaused(bool paused) {
+  if (FPaused == paused || FDone)
+    return;
+  FPaused = paused;
+  if (FOutputNotifier)
+    FOutputNotifier->setEnabled(!paused && FOutput >= 0);
+  // A child that ended while its output waited is finished once the rest has been read.
+  if (!paused && FProcessEnded)
+    QMetaObject::invokeMethod(this, [this] { ProcessEnded(); }, Qt::QueuedConnection);
 }
 
 void TPHPConsole::ReadOutput() {
-  if (!FProcess || FEnd != TEnd::Running)
+  char buffer[ReadChunk];
+  const QPointer<TPHPConsole> alive(this);
+  for (int reads = 0; reads < ReadsPerWake && FOutput >= 0 && !FPaused && !FDone; ++reads) {
+    const ssize_t n = ::read(FOutput, buffer, sizeof buffer);
+    if (n > 0) {
+      if (OnOutput)
+        OnOutput(QByteArray(buffer, n));
+      if (!alive)
+        return;
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      return;
+    // The end of the output: every writer has closed the pipe.
+    CloseOutput();
+    if (FProcessEnded)
+      Finish(TEnd::Finished);
     return;
-  FOutput += FProcess->readAllStandardOutput();
-  if (FOutput.size() > FMaxOutputBytes) {
-    FOutput.clear();
-    ReleaseProcess();
-    Finish(TEnd::OutputTooLarge);
   }
 }
 
-void TPHPConsole::ReadErrors() {
-  if (!FProcess)
+// The child is gone. What it wrote is in the pipe by now; once that has been read the run is over, even when
+// something the script started still holds the pipe open.
+void TPHPConsole::ProcessEnded() {
+  if (FDone || FPaused)
     return;
-  const QByteArray bytes = FProcess->readAllStandardError();
-  FErrors += bytes.left(MaxErrorBytes - FErrors.size());
+  const QPointer<TPHPConsole> alive(this);
+  while (FOutput >= 0 && !FPaused) {
+    char buffer[ReadChunk];
+    const ssize_t n = ::read(FOutput, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    if (OnOutput)
+      OnOutput(QByteArray(buffer, n));
+    if (!alive || FDone)
+      return;
+  }
+  if (!FPaused)
+    Finish(TEnd::Finished);
+}
+
+void TPHPConsole::Kill() {
+  OnOutput = nullptr;
+  OnEnd = nullptr;
+  OnStarted = nullptr;
+  FDone = true;
+  ReleaseProcess();
+  CloseOutput();
+}
+
+void TPHPConsole::CloseOutput() {
+  if (FOutputNotifier)
+    FOutputNotifier->setEnabled(false);
+  if (FOutput >= 0)
+    ::close(std::exchange(FOutput, -1));
 }
 
 void TPHPConsole::Finish(TEnd end) {
-  if (FEnd != TEnd::Running)
+  if (FDone)
     return;
-  FEnd = end;
-  FTimer.stop();
-  if (auto handler = OnDone)
-    handler(*this);
+  FDone = true;
+  CloseOutput();
+  if (auto handler = OnEnd)
+    handler(end);
 }
 
 // Until the child is reaped its id is still its group's, so the signal reaches no stranger.

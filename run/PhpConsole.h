@@ -1,57 +1,44 @@
-// One run of the PHP CGI interpreter for one script request: the request body on its standard input, its
-// standard output collected as bytes and its standard error as lines, ended when it takes too long.
+// One run of the PHP CGI interpreter in a process of its own for one script request: the request body on its
+// standard input, its standard output handed on as it comes through a pipe that is read only while the
+// answer can take more, its standard error collected as lines.
 #pragma once
 
+#include "run/CgiScriptRun.h"
 #include "run/PhpInterpreter.h"
 
-#include <QByteArray>
-#include <QObject>
-#include <QStringList>
-#include <QTimer>
-
-#include <functional>
-
 class QProcess;
+class QSocketNotifier;
 
-class TPHPConsole : public QObject {
+class TPHPConsole : public TCgiScriptRun {
 public:
-  enum class TEnd { Running, Finished, TimedOut, FailedToStart, OutputTooLarge };
-
-  explicit TPHPConsole(QObject* parent = nullptr);
-  // A child still running is killed and reaped.
+  // Runs call with exactly this environment, in a session of its own; input is written once the child runs,
+  // then its input is closed.
+  TPHPConsole(const TProgramCall& call, const QStringList& environment, const QByteArray& input,
+              QObject* parent = nullptr);
+  // A child still running is killed with its process group and reaped.
   ~TPHPConsole() override;
 
-  // Starts call with exactly this environment, in a session of its own; input is written once the child
-  // runs, then its input is closed. After timeOutMs the child and its process group are killed and the run
-  // ends as TimedOut; output beyond maxOutputBytes kills them too, ending the run as OutputTooLarge, so a
-  // runaway script cannot exhaust the editor's memory.
-  void Start(const TProgramCall& call, const QStringList& environment, const QByteArray& input, int timeOutMs,
-             qint64 maxOutputBytes);
-  // Kills the child and whatever it started at once; OnDone is not called.
-  void Stop();
+  void Start() override;
+  void SetPaused(bool paused) override;
+  void Kill() override;
 
-  bool Done() const { return FEnd != TEnd::Running; }
-  TEnd End() const { return FEnd; }
-  const QByteArray& Output() const { return FOutput; }
-  // The non-empty lines the child wrote to standard error (the first MiB of it).
-  QStringList ErrorLines() const;
-
-  // Called once when the run ends by itself, on the event loop; the handler may deleteLater the console.
-  std::function<void(TPHPConsole& sender)> OnDone;
+  bool Done() const { return FDone; }
 
 private:
   void ReadOutput();
-  void ReadErrors();
+  void ProcessEnded();
+  void CloseOutput();
   void Finish(TEnd end);
   void KillGroup();
   void ReleaseProcess();
 
-  QProcess* FProcess = nullptr;
-  QTimer FTimer;
+  TProgramCall FCall;
+  QStringList FEnvironment;
   QByteArray FInput;
-  QByteArray FOutput;
-  QByteArray FErrors;
-  qint64 FMaxOutputBytes = 0;
-  bool FKilledForTime = false;
-  TEnd FEnd = TEnd::Running;
+  QProcess* FProcess = nullptr;
+  int FOutput = -1;
+  QSocketNotifier* FOutputNotifier = nullptr;
+  bool FPaused = false;
+  bool FProcessEnded = false;
+  bool FDone = false;
 };

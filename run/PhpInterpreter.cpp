@@ -38,6 +38,16 @@ TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QS
   return call;
 }
 
+TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir) {
+  // "-C" keeps every request in workDir, as a request of its own process is kept there.
+  return {phpPath,
+          {QStringLiteral("-C"), QStringLiteral("-e"), QStringLiteral("-d"), QStringLiteral("opcache.enable=1"),
+           QStringLiteral("-d"), QStringLiteral("opcache.validate_timestamps=1"), QStringLiteral("-d"),
+           QStringLiteral("opcache.revalidate_freq=0"), QStringLiteral("-d"),
+           QStringLiteral("opcache.file_update_protection=2")},
+          workDir};
+}
+
 TProgramCall PhpSyntaxCheckCall(const QString& phpPath, const QString& workDir, const QString& file) {
   TProgramCall call{phpPath, {}, workDir};
   if (!workDir.isEmpty() && !SameFolder(workDir, QFileInfo(file).absolutePath()))

@@ -21,5 +21,10 @@ bool IsPhpFileName(const QString& path);
 // environment (SCRIPT_FILENAME, with REDIRECT_STATUS=200), which the caller supplies in full.
 TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun);
 
+// A resident FastCGI interpreter in workDir: "-C -e" with the opcode cache on and checking every file's time
+// stamp at each request, so that a file saved since is compiled anew. The cache does not take a file younger
+// than two seconds, whose time stamp a save within the same second would leave unchanged.
+TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir);
+
 // The syntax check of file: "[-C] -l -f file", in workDir (empty for an untitled document).
 TProgramCall PhpSyntaxCheckCall(const QString& phpPath, const QString& workDir, const QString& file);

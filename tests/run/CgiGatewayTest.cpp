@@ -1,6 +1,7 @@
 // The gateway behind the built-in server, with the real php-cgi, driven by curl and raw sockets.
 #include "run/CgiGateway.h"
 #include "run/KwPhpHttpSrv.h"
+#include "run/PhpFastCgiPool.h"
 #include "tests/run/HttpTestClient.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QDeadlineTimer>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -224,7 +226,9 @@ struct TCurlReply {
   std::string Body;
 };
 
-class CgiGatewayTest : public testing::Test {
+// Every case runs over the resident FastCGI interpreters and over one php-cgi per request, which is what the
+// gateway falls back to when an interpreter cannot serve FastCGI.
+class CgiGatewayTest : public testing::TestWithParam<bool> {
 protected:
   void SetUp() override {
     Root = QString::fromStdString(testsupport::MakeScratchDir("cgi"));
@@ -234,6 +238,7 @@ protected:
     Server.DocDir = DocDir;
     Server.DefaultDoc = "index.html";
     Server.SetPort("0");
+    Gateway.SetResidentInterpreters(GetParam());
     Gateway.OnScriptMessages = [this](const QString& file, const QStringList& lines) {
       Messages.append(file + ": " + lines.join('|'));
     };
@@ -308,7 +313,7 @@ protected:
   std::string Url;
 };
 
-TEST_F(CgiGatewayTest, RequestsReachTheScriptAsTheCgiStandardSays) {
+TEST_P(CgiGatewayTest, RequestsReachTheScriptAsTheCgiStandardSays) {
   const QString uploadPath = Root + "/upload.bin";
   const QByteArray upload = QByteArray("GIF89a\0\x01\x02", 9) + QByteArray(70000, 'u') + QByteArray("\0end", 4);
   WriteFile(uploadPath, upload);
@@ -421,14 +426,14 @@ TEST_F(CgiGatewayTest, RequestsReachTheScriptAsTheCgiStandardSays) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return Server.ClientCount() == 0; }, 10000)) << Server.ClientCount();
 }
 
-TEST_F(CgiGatewayTest, CookieHeaderInAnyCaseReachesTheScript) {
+TEST_P(CgiGatewayTest, CookieHeaderInAnyCaseReachesTheScript) {
   const TRawReply reply = Raw("GET /dump.php HTTP/1.0\r\n{HOST}cookie: a=b; " + TokenCookie() + "\r\n\r\n");
   const QJsonObject dump = QJsonDocument::fromJson(QByteArray::fromStdString(Body(reply.Bytes))).object();
   EXPECT_THAT(reply.Bytes, StartsWith("HTTP/1.0 200 OK\r\n"));
   EXPECT_EQ(At(dump, "server/HTTP_COOKIE"), "a=b");
 }
 
-TEST_F(CgiGatewayTest, ExtraEnvironmentCannotOverrideTheCgiVariables) {
+TEST_P(CgiGatewayTest, ExtraEnvironmentCannotOverrideTheCgiVariables) {
   Gateway.SetExtraEnvironment("SERVER_NAME=foo\nMY_SETTING=on\nEMPTY=");
   const QJsonObject dump = Dump({"{URL}/dump.php"});
   EXPECT_EQ(At(dump, "server/SERVER_NAME"), "127.0.0.1");
@@ -436,7 +441,7 @@ TEST_F(CgiGatewayTest, ExtraEnvironmentCannotOverrideTheCgiVariables) {
   EXPECT_FALSE(Has(dump, "env/EMPTY"));
 }
 
-TEST_F(CgiGatewayTest, ModifiedDocumentRunsFromItsCopyUnderItsOwnName) {
+TEST_P(CgiGatewayTest, ModifiedDocumentRunsFromItsCopyUnderItsOwnName) {
   WriteFile(DocDir + "/page.php", "<?php echo 'saved version';");
   Gateway.SetRunningFileName(DocDir + "/page.php");
   const struct {
@@ -459,7 +464,7 @@ TEST_F(CgiGatewayTest, ModifiedDocumentRunsFromItsCopyUnderItsOwnName) {
   EXPECT_EQ(Curl({"{URL}/page.php"}).Body, "saved version");
 }
 
-TEST_F(CgiGatewayTest, OnlyTheRunningDocumentItselfRunsOutsideTheScriptExtensions) {
+TEST_P(CgiGatewayTest, OnlyTheRunningDocumentItselfRunsOutsideTheScriptExtensions) {
   WriteFile(DocDir + "/page.html", "<?php echo 6 * 7;");
   WriteFile(DocDir + "/other.html", "<?php echo 6 * 7;");
   WriteFile(DocDir + "/index.php", "<?php echo 'index ran';");
@@ -488,7 +493,7 @@ TEST_F(CgiGatewayTest, OnlyTheRunningDocumentItselfRunsOutsideTheScriptExtension
   }
 }
 
-TEST_F(CgiGatewayTest, ScriptStatusAndRedirectsReachTheBrowser) {
+TEST_P(CgiGatewayTest, ScriptStatusAndRedirectsReachTheBrowser) {
   WriteFile(DocDir + "/a.php", "<?php header('Location: /b.php');");
   WriteFile(DocDir + "/b.php", "<?php echo 'arrived';");
   WriteFile(DocDir + "/missing.php", "<?php http_response_code(404); echo 'no such thing';");
@@ -514,7 +519,7 @@ TEST_F(CgiGatewayTest, ScriptStatusAndRedirectsReachTheBrowser) {
   EXPECT_THAT(interim.Bytes, Not(HasSubstr("smuggled")));
 }
 
-TEST_F(CgiGatewayTest, ScriptsBehindLinksLeavingTheFolderAreRefused) {
+TEST_P(CgiGatewayTest, ScriptsBehindLinksLeavingTheFolderAreRefused) {
   WriteFile(Root + "/outside.php", "<?php file_put_contents(__DIR__ . '/ran', 'yes'); echo 'outside';");
   ASSERT_TRUE(QFile::link(Root + "/outside.php", DocDir + "/linked.php"));
   ASSERT_TRUE(QFile::link(Root, DocDir + "/up"));
@@ -538,7 +543,7 @@ TEST_F(CgiGatewayTest, ScriptsBehindLinksLeavingTheFolderAreRefused) {
   EXPECT_FALSE(QFile::exists(Root + "/ran"));
 }
 
-TEST_F(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
+TEST_P(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
   // Long enough for a loaded machine to start php-cgi and let it write its pid.
   Gateway.SetCgiTimeOutMs(3000);
   WriteSleeper("slow.php");
@@ -551,7 +556,7 @@ TEST_F(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return Gateway.RunningScripts() == 0; }, 10000));
 }
 
-TEST_F(CgiGatewayTest, RunawayOutputEndsTheScript) {
+TEST_P(CgiGatewayTest, RunawayOutputEndsTheScript) {
   Gateway.SetMaxScriptOutput(1024 * 1024);
   WriteFile(DocDir + "/flood.php", "<?php file_put_contents(__DIR__ . '/pid', getmypid());"
                                    " while (true) { echo str_repeat('x', 65536); flush(); }");
@@ -565,7 +570,7 @@ TEST_F(CgiGatewayTest, RunawayOutputEndsTheScript) {
   EXPECT_EQ(big.Body, std::string(1000000, 'y'));
 }
 
-TEST_F(CgiGatewayTest, InterpreterProblemsGiveTheirPages) {
+TEST_P(CgiGatewayTest, InterpreterProblemsGiveTheirPages) {
   const QString notExecutable = Root + "/bin/php-cgi";
   WriteFile(notExecutable, "#!/bin/sh\n");
   QFile::setPermissions(notExecutable, QFile::ReadOwner | QFile::WriteOwner);
@@ -588,7 +593,7 @@ TEST_F(CgiGatewayTest, InterpreterProblemsGiveTheirPages) {
   }
 }
 
-TEST_F(CgiGatewayTest, PostsOnlyToScripts) {
+TEST_P(CgiGatewayTest, PostsOnlyToScripts) {
   const TRawReply toFile = Raw("POST /style.css HTTP/1.1\r\n{HOST}{COOKIE}Content-Length: 3\r\n\r\na=1");
   EXPECT_THAT(toFile.Bytes, StartsWith("HTTP/1.1 405 Method Not Allowed\r\n"));
   EXPECT_THAT(toFile.Bytes, HasSubstr("<p>Cannot POST to a document that is not a PHP script.</p>"));
@@ -601,7 +606,7 @@ TEST_F(CgiGatewayTest, PostsOnlyToScripts) {
   EXPECT_EQ(Curl({"{URL}/missing.php"}).Status, 404);
 }
 
-TEST_F(CgiGatewayTest, OnlyRequestsWithThisRunsCookieAreServed) {
+TEST_P(CgiGatewayTest, OnlyRequestsWithThisRunsCookieAreServed) {
   WriteFile(DocDir + "/mark.php", "<?php file_put_contents(__DIR__ . '/ran', 'yes');");
   const std::string firstToken = TokenCookie();
   Server.Stop();
@@ -630,7 +635,7 @@ TEST_F(CgiGatewayTest, OnlyRequestsWithThisRunsCookieAreServed) {
   EXPECT_TRUE(QFile::exists(DocDir + "/ran"));
 }
 
-TEST_F(CgiGatewayTest, StandardErrorIsOfferedApartFromThePage) {
+TEST_P(CgiGatewayTest, StandardErrorIsOfferedApartFromThePage) {
   WriteFile(DocDir + "/warn.php", "<?php error_log('first problem'); error_log('second problem'); echo 'page';");
   const TCurlReply reply = Curl({"{URL}/warn.php"});
   EXPECT_EQ(reply.Body, "page");
@@ -638,9 +643,15 @@ TEST_F(CgiGatewayTest, StandardErrorIsOfferedApartFromThePage) {
   EXPECT_THAT(Messages[0].toStdString(), StartsWith((DocDir + "/warn.php: ").toStdString()));
   EXPECT_THAT(Messages[0].toStdString(), HasSubstr("first problem|"));
   EXPECT_THAT(Messages[0].toStdString(), HasSubstr("second problem"));
+
+  // Written straight to the process's own standard error, past PHP's error log.
+  WriteFile(DocDir + "/direct.php", "<?php file_put_contents('php://stderr', \"direct problem\\n\"); echo 'page';");
+  EXPECT_EQ(Curl({"{URL}/direct.php"}).Body, "page");
+  ASSERT_EQ(Messages.size(), 2);
+  EXPECT_EQ(Messages[1], DocDir + "/direct.php: direct problem");
 }
 
-TEST_F(CgiGatewayTest, ConcurrentPostsKeepTheirOwnBodies) {
+TEST_P(CgiGatewayTest, ConcurrentPostsKeepTheirOwnBodies) {
   WriteFile(DocDir + "/echo.php", "<?php usleep(200000); echo file_get_contents('php://input');");
   auto post = [&](const std::string& body) {
     return RawExchangeBlocking(Port, "POST /echo.php HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port) +
@@ -659,7 +670,7 @@ TEST_F(CgiGatewayTest, ConcurrentPostsKeepTheirOwnBodies) {
   EXPECT_EQ(Body(second.Bytes), "second, longer body");
 }
 
-TEST_F(CgiGatewayTest, StoppingTheServerOrLeavingEndsTheScript) {
+TEST_P(CgiGatewayTest, StoppingTheServerOrLeavingEndsTheScript) {
   WriteSleeper("slow.php");
   for (const bool stopServer : {false, true}) {
     SCOPED_TRACE(stopServer ? "server stopped" : "client left");
@@ -695,7 +706,7 @@ TEST_F(CgiGatewayTest, StoppingTheServerOrLeavingEndsTheScript) {
   }
 }
 
-TEST_F(CgiGatewayTest, SmallApplicationRunsThroughTheGateway) {
+TEST_P(CgiGatewayTest, SmallApplicationRunsThroughTheGateway) {
   for (const char* name : {"common.php", "index.php", "login.php", "sign.php", "style.css"})
     WriteFile(DocDir + "/" + name, ReadFile(FixtureDir + "/app/" + name));
   const std::string jar = (Root + "/cookies.txt").toStdString();
@@ -732,7 +743,7 @@ TEST_F(CgiGatewayTest, SmallApplicationRunsThroughTheGateway) {
 
 // The same requests to a small application under the built-in server and under `php -S`: what the
 // application and the browser see must agree.
-TEST_F(CgiGatewayTest, PhpApplicationAnswersAsUnderPhpsOwnServer) {
+TEST_P(CgiGatewayTest, PhpApplicationAnswersAsUnderPhpsOwnServer) {
   for (const char* name : {"app.php", "blog/index.php"})
     WriteFile(DocDir + "/" + name, ReadFile(FixtureDir + "/router/" + name));
   TPhpDevServer php(DocDir);
@@ -789,5 +800,169 @@ TEST_F(CgiGatewayTest, PhpApplicationAnswersAsUnderPhpsOwnServer) {
     }
   }
 }
+
+TEST_P(CgiGatewayTest, ScriptChangedOnDiskGivesItsNewOutput) {
+  // Saved a minute ago, so that the opcode cache keeps the compiled files, as it does with files edited a while back.
+  const QDateTime aMinuteAgo = QDateTime::currentDateTime().addSecs(-60);
+  for (const auto& [name, text] : {std::pair<const char*, QByteArray>{"page.php", "<?php require 'part.php'; echo 'page one ', part();"},
+                                   {"part.php", "<?php function part() { return 'part one'; }"}}) {
+    WriteFile(DocDir + "/" + name, text);
+    QFile file(DocDir + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(aMinuteAgo, QFileDevice::FileModificationTime));
+  }
+  WriteFile(DocDir + "/cached.php", "<?php echo (int) (function_exists('opcache_is_script_cached') && opcache_is_script_cached(__DIR__ . '/part.php'));");
+  EXPECT_EQ(Curl({"{URL}/page.php"}).Body, "page one part one");
+  EXPECT_EQ(Curl({"{URL}/cached.php"}).Body, GetParam() ? "1" : "0") << "the resident interpreter keeps what it compiled";
+
+  const struct {
+    const char* Picture;
+    const char* File;
+    QByteArray Text;
+    std::string Body;
+  } edits[] = {
+      {"an included file, same length", "part.php", "<?php function part() { return 'part two'; }", "page one part two"},
+      {"the page itself", "page.php", "<?php require 'part.php'; echo 'page two ', part();", "page two part two"},
+      {"saved again within the same second", "page.php", "<?php require 'part.php'; echo 'page 3rd ', part();", "page 3rd part two"},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.Picture);
+    WriteFile(DocDir + "/" + e.File, e.Text);
+    EXPECT_EQ(Curl({"{URL}/page.php"}).Body, e.Body);
+  }
+}
+
+TEST_P(CgiGatewayTest, KilledOrCrashedInterpreterIsReplaced) {
+  if (!GetParam())
+    GTEST_SKIP() << "each request has a process of its own";
+  WriteFile(DocDir + "/pid.php", "<?php echo getmypid();");
+  WriteFile(DocDir + "/crash.php", "<?php posix_kill(getmypid(), 9);");
+  const auto servingPid = [&] { return QByteArray::fromStdString(Curl({"{URL}/pid.php"}).Body).toLongLong(); };
+  const qint64 first = servingPid();
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(servingPid(), first) << "the same interpreter serves the next request";
+
+  ::kill(pid_t(first), SIGKILL);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !Gateway.Interpreters().ChildProcessIds().contains(first); }, 10000));
+  const qint64 second = servingPid();
+  EXPECT_GT(second, 0);
+  EXPECT_NE(second, first);
+
+  EXPECT_EQ(Curl({"{URL}/crash.php"}).Status, 502);
+  const qint64 third = servingPid();
+  EXPECT_GT(third, 0);
+  EXPECT_NE(third, second);
+
+  Gateway.SetCgiTimeOutMs(2000);
+  WriteSleeper("slow.php");
+  EXPECT_EQ(Curl({"{URL}/slow.php"}).Status, 504);
+  const qint64 fourth = servingPid();
+  EXPECT_GT(fourth, 0);
+  EXPECT_NE(fourth, third);
+  EXPECT_LE(Gateway.Interpreters().ChildCount(), Gateway.Interpreters().MaxChildren());
+}
+
+// A script that never ends holds its interpreter only until its time runs out; a request waiting for one is
+// served then.
+TEST_P(CgiGatewayTest, ScriptThatNeverEndsCannotHoldTheInterpreters) {
+  if (!GetParam())
+    GTEST_SKIP() << "each request has a process of its own";
+  Gateway.Interpreters().SetMaxChildren(1);
+  Gateway.SetCgiTimeOutMs(2000);
+  WriteSleeper("slow.php");
+  WriteFile(DocDir + "/quick.php", "<?php echo 'quick';");
+  const auto get = [&](const char* path) {
+    return RawExchangeBlocking(Port, std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port) +
+                                         "\r\nCookie: " + TokenCookie() + "\r\n\r\n");
+  };
+  TRawReply slow;
+  TRawReply quick;
+  RunBesideEventLoop([&] {
+    auto first = std::async(std::launch::async, get, "/slow.php");
+    // The sleeper holds the only interpreter before the second request comes.
+    for (int i = 0; i < 1000 && ScriptPid() == 0; ++i)
+      ::usleep(10000);
+    auto second = std::async(std::launch::async, get, "/quick.php");
+    slow = first.get();
+    quick = second.get();
+  });
+  EXPECT_THAT(slow.Bytes, StartsWith("HTTP/1.1 504 "));
+  EXPECT_THAT(quick.Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(Body(quick.Bytes), "quick");
+}
+
+TEST_P(CgiGatewayTest, InterpreterWithoutFastCgiServesEachRequestInAProcessOfItsOwn) {
+  if (!GetParam())
+    GTEST_SKIP() << "concerns the resident interpreters";
+  const QString plain = Root + "/plain/php-cgi";
+  WriteFile(plain, "#!/bin/sh\n# A php-cgi that does not serve FastCGI: it refuses a socket as its input.\n"
+                   "if [ -S /dev/stdin ]; then exit 1; fi\nexec /usr/bin/php-cgi \"$@\"\n");
+  QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  Gateway.SetPhpPath(plain);
+  const QJsonObject first = Dump({"-d", "a=1", "{URL}/dump.php?x=2"});
+  EXPECT_EQ(At(first, "post/a"), "1");
+  EXPECT_EQ(At(first, "get/x"), "2");
+  EXPECT_EQ(At(first, "cwd"), DocDir);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_THAT(Messages[0].toStdString(), HasSubstr("could not be kept running as a FastCGI server"));
+  EXPECT_EQ(At(Dump({"{URL}/dump.php"}), "server/REQUEST_METHOD"), "GET");
+  EXPECT_EQ(Messages.size(), 1) << "said once";
+  EXPECT_TRUE(Gateway.Interpreters().ChildProcessIds().isEmpty());
+}
+
+qint64 StatusKb(const char* field) {
+  for (const QByteArray& line : ReadFile("/proc/self/status").split('\n'))
+    if (line.startsWith(field))
+      return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+// The answer goes on as the script writes it, and the script waits while the client has not taken it.
+TEST_P(CgiGatewayTest, LargeAnswerToASlowReaderKeepsMemoryBounded) {
+  constexpr qint64 pieces = 768;
+  constexpr qint64 answerBytes = pieces * 65536;
+  WriteFile(DocDir + "/large.php", "<?php $piece = str_repeat('z', 65536); for ($i = 0; $i < " +
+                                       QByteArray::number(pieces) + "; ++$i) { echo $piece; flush(); }");
+  Gateway.SetCgiTimeOutMs(60000);
+  // A small answer first, so that starting an interpreter and the client thread do not count.
+  WriteFile(DocDir + "/small.php", "<?php echo 'small';");
+  ASSERT_EQ(Curl({"{URL}/small.php"}).Body, "small");
+  // The peak is counted from here.
+  WriteFile("/proc/self/clear_refs", "5");
+  const qint64 startKb = StatusKb("VmRSS:");
+  // Only the head and the end are kept: the client's memory counts too.
+  std::string head;
+  std::string tail;
+  qint64 received = 0;
+  RunBesideEventLoop([&] {
+    const int fd = ConnectLoopback(Port);
+    const std::string request = "GET /large.php HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port) + "\r\nCookie: " +
+                                TokenCookie() + "\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[65536];
+    ssize_t n = 0;
+    // A slow client: a piece, then a pause.
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+      if (head.size() < 4096)
+        head.append(buffer, std::min<std::size_t>(std::size_t(n), 4096));
+      tail = (tail + std::string(buffer, std::size_t(n))).substr(std::max<qint64>(0, qint64(tail.size()) + n - 16));
+      received += n;
+      ::usleep(1000);
+    }
+    ::close(fd);
+  });
+  const qint64 peakKb = StatusKb("VmHWM:");
+  EXPECT_THAT(head, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_THAT(Head(head), HasSubstr("\r\nTransfer-Encoding: chunked\r\n"));
+  EXPECT_THAT(tail, testing::EndsWith("\r\n0\r\n\r\n"));
+  EXPECT_GT(received, answerBytes);
+  // Held whole, the answer alone would take the whole of answerBytes, and more while it is copied.
+  EXPECT_LT((peakKb - startKb) * 1024, answerBytes / 3) << "peak " << peakKb << " kB from " << startKb << " kB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Interpreters, CgiGatewayTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Resident" : "OwnProcess");
+                         });
 
 } // namespace
