@@ -2,6 +2,8 @@
 #include "shell/CodeExplorer.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "editor/EasyEditor.h"
@@ -54,6 +56,16 @@ std::string ScanText(const TEasyStrings& lines) {
   return text;
 }
 
+std::uint64_t TextFingerprint(const TEasyStrings& lines) {
+  std::uint64_t fingerprint = static_cast<std::uint64_t>(lines.GetCount());
+  for (int i = 0; i < lines.GetCount(); ++i) {
+    fingerprint ^= std::hash<std::u16string_view>{}(lines.GetRaw(i));
+    fingerprint *= 0x9E3779B97F4A7C15u; // the line's place counts
+    fingerprint ^= fingerprint >> 29;
+  }
+  return fingerprint;
+}
+
 int DisplayColumnOf(const TCustomEasyEdit& editor, int line, int scanColumn) {
   const WideString& text = editor.Lines().GetRaw(line);
   int bytes = scanColumn - 1;
@@ -83,11 +95,12 @@ void TCodeExplorer::RestartInspectorTimer() { FInspectorTimer.start(); }
 
 void TCodeExplorer::ExplorerBarClose() {
   FTree.ClearRoots();
-  FScannedText.reset();
+  FScanned.reset();
   ++FGeneration; // a scan still running fills nothing
 }
 
-// The text is taken on this thread, in one pass over the lines; scanning and sorting run on the worker.
+// The lines are read on this thread only: one pass gives their fingerprint, and when they changed a second
+// makes the worker's own copy of the text. The worker scans that copy in place and frees it when done.
 void TCodeExplorer::InspectorTimerTimer() {
   FInspectorTimer.stop();
   if (FBusy) {
@@ -97,16 +110,16 @@ void TCodeExplorer::InspectorTimerTimer() {
   if (BarVisible && !BarVisible())
     return;
   const TCustomEasyEdit* editor = ActiveEditor ? ActiveEditor() : nullptr;
-  auto text = std::make_shared<const std::string>(editor ? ScanText(editor->Lines()) : std::string());
-  if (FScannedText && editor == FScannedEditor && *text == *FScannedText)
+  const TScannedText scanned{editor, editor ? TextFingerprint(editor->Lines()) : 0};
+  if (FScanned == scanned)
     return;
-  FScannedEditor = editor;
-  FScannedText = text;
+  FScanned = scanned;
   FBusy = true;
   const std::uint64_t generation = ++FGeneration;
-  // The worker copies the text for the scanner; this thread keeps its own to compare the next one with.
-  FWorker.start([this, generation, text] {
+  auto text = std::make_shared<std::string>(editor ? ScanText(editor->Lines()) : std::string());
+  FWorker.start([this, generation, text]() mutable {
     TScanResults results = ScanPhpSource(FScanner, *text);
+    text.reset();
     QMetaObject::invokeMethod(
         this, [this, generation, results = std::move(results)]() mutable { ScanDone(generation, std::move(results)); },
         Qt::QueuedConnection);

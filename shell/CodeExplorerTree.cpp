@@ -22,7 +22,7 @@ QString Lang(const char* identifier, const char* text) {
   return QString::fromStdString(GetLangString(identifier, text));
 }
 
-QIcon NodeIcon(TCodeNodeImage image) {
+QIcon PaintNodeIcon(TCodeNodeImage image) {
   static const struct {
     char Letter;
     QColor Colour;
@@ -43,8 +43,6 @@ QIcon NodeIcon(TCodeNodeImage image) {
   painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(QChar(looks[image].Letter)));
   return QIcon(pixmap);
 }
-
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 } // namespace
 
@@ -74,6 +72,8 @@ struct TCodeExplorerTree::TClassGroups {
 };
 
 TCodeExplorerTree::TCodeExplorerTree(QWidget* parent) : QTreeWidget(parent) {
+  for (int i = 0; i < 4; ++i)
+    FIcons[i] = PaintNodeIcon(static_cast<TCodeNodeImage>(i));
   setObjectName("TreeView");
   setHeaderHidden(true);
   setColumnCount(1);
@@ -86,7 +86,7 @@ TCodeExplorerTree::TCodeExplorerTree(QWidget* parent) : QTreeWidget(parent) {
                                                        {"const_CodeExClasses", "Classes"}};
   for (int i = 0; i < 4; ++i) {
     auto* root = new QTreeWidgetItem(this, QStringList(Lang(roots[i].first, roots[i].second)));
-    root->setIcon(0, NodeIcon(static_cast<TCodeNodeImage>(i)));
+    root->setIcon(0, FIcons[i]);
     root->setData(0, StateRole, -1);
     root->setData(0, ImageRole, i);
   }
@@ -163,7 +163,7 @@ QTreeWidgetItem* TCodeExplorerTree::ReuseChild(QTreeWidgetItem* parent, int inde
     item = new QTreeWidgetItem(parent, QStringList(text));
   }
   if (!item->data(0, ImageRole).isValid() || ImageOf(item) != image) {
-    item->setIcon(0, NodeIcon(image));
+    item->setIcon(0, FIcons[image]);
     item->setData(0, ImageRole, static_cast<int>(image));
   }
   item->setData(0, StateRole, static_cast<int>(FPositions.size()));
@@ -176,6 +176,11 @@ void TCodeExplorerTree::Fill(TScanResults results) {
   FVariableLines.clear();
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
+  // Each name is made a QString once; the nodes that show it share its text.
+  FNames.clear();
+  FNames.reserve(results.Names.size());
+  for (const std::string& name : results.Names)
+    FNames.push_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 
   TClassGroups groups(results);
   std::vector<const TScanEntry*> includes;
@@ -185,6 +190,7 @@ void TCodeExplorerTree::Fill(TScanResults results) {
   TrimChildren(Root(cniFunction), FillEntries(Root(cniFunction), 0, groups.Functions[0], cniFunction));
   TrimChildren(Root(cniVariable), FillVariableNodes(Root(cniVariable), 0, groups.Variables[0]));
   TrimChildren(Root(cniClass), FillClassNodes(Root(cniClass), 0, -1, groups));
+  FNames = {};
 
   setUpdatesEnabled(updates);
 }
@@ -200,7 +206,7 @@ void TCodeExplorerTree::ClearRoots() {
 int TCodeExplorerTree::FillEntries(QTreeWidgetItem* parent, int index, const std::vector<const TScanEntry*>& entries,
                                    TCodeNodeImage image) {
   for (const TScanEntry* e : entries) {
-    QTreeWidgetItem* item = ReuseChild(parent, index++, FromUtf8(e->Name), image, e->Pos);
+    QTreeWidgetItem* item = ReuseChild(parent, index++, FNames[e->Name], image, e->Pos);
     DropChildren(item);
     item->setData(0, LinesRole, QVariant());
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -217,7 +223,7 @@ int TCodeExplorerTree::FillVariableNodes(QTreeWidgetItem* parent, int index,
     std::vector<TScanPos> lines;
     while (end < entries.size() && entries[end]->Name == entries[i]->Name)
       lines.push_back(entries[end++]->Pos);
-    QTreeWidgetItem* item = ReuseChild(parent, index++, FromUtf8(entries[i]->Name), cniVariable, entries[i]->Pos);
+    QTreeWidgetItem* item = ReuseChild(parent, index++, FNames[entries[i]->Name], cniVariable, entries[i]->Pos);
     item->setData(0, LinesRole, static_cast<int>(FVariableLines.size()));
     FVariableLines.push_back(std::move(lines));
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -251,7 +257,7 @@ int TCodeExplorerTree::FillClassNodes(QTreeWidgetItem* parent, int index, int en
     if (slot == 0 || groups.Listed[slot - 1])
       continue;
     groups.Listed[slot - 1] = true;
-    QTreeWidgetItem* item = ReuseChild(parent, index++, FromUtf8(e->Name), cniClass, e->Pos);
+    QTreeWidgetItem* item = ReuseChild(parent, index++, FNames[e->Name], cniClass, e->Pos);
     item->setData(0, LinesRole, QVariant());
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     FillClassMembers(item, e->Id, groups);

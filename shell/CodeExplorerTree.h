@@ -64,6 +64,10 @@ private:
   void GoToItem(QTreeWidgetItem* item);
   QString IncludePath(const QTreeWidgetItem* item) const;
 
+  // One set of icons that every node shares.
+  QIcon FIcons[4];
+  // The names of the outline being filled, by number.
+  std::vector<QString> FNames;
   std::vector<TScanPos> FPositions;
   // Each variable node's occurrences, for its "Line N" nodes.
   std::vector<std::vector<TScanPos>> FVariableLines;

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -262,4 +263,37 @@ TEST(CodeExplorerTree, RefillReusesNodesAndListsEachClassOnce) {
   EXPECT_EQ(tree.FindFunctionNode("k"), TCodeExplorerTree::StateIndex(first));
   EXPECT_EQ(tree.FindFunctionNode("K"), -1);
   EXPECT_EQ(tree.Position(TCodeExplorerTree::StateIndex(tree.Root(cniFunction))), std::nullopt);
+}
+
+// A refresh scans only a text that changed since the last one: a pause after a caret move scans nothing,
+// while two lines that trade places are a change, and the tree's places follow them.
+TEST(CodeExplorerRefresh, ScansOnlyAChangedText) {
+  TEasyEditWidget widget;
+  TCustomEasyEdit& editor = widget.Editor();
+  editor.Lines().SetTextStr(u"<?php\nfunction a() {}\nfunction b() {}\n");
+  TCodeExplorerTree tree;
+  TCodeExplorer explorer(tree);
+  explorer.ActiveEditor = [&editor] { return &editor; };
+  explorer.InspectorTimer().setInterval(0);
+  // Called after the explorer's own handler of the pause: a scan has started when it is busy then.
+  bool started = false;
+  QObject::connect(&explorer.InspectorTimer(), &QTimer::timeout, [&] { started = explorer.Busy(); });
+  const auto refresh = [&] {
+    started = false;
+    explorer.RestartInspectorTimer();
+    EXPECT_TRUE(WaitFor([&] { return !explorer.InspectorTimer().isActive() && !explorer.Busy(); }));
+    return started;
+  };
+  const auto lineOf = [&tree](const char* name) { return tree.Position(tree.FindFunctionNode(name)).value().Line; };
+
+  ASSERT_TRUE(refresh());
+  ASSERT_EQ(Children(tree.Root(cniFunction)), (QStringList{"a", "b"}));
+  EXPECT_EQ(lineOf("a"), 2);
+  editor.SetCaretPos({3, 2});
+  EXPECT_FALSE(refresh());
+
+  editor.Lines().Exchange(1, 2);
+  EXPECT_TRUE(refresh());
+  EXPECT_EQ(lineOf("a"), 3);
+  EXPECT_EQ(lineOf("b"), 2);
 }
