@@ -1,6 +1,8 @@
 // The code explorer's refresh on a worker thread, and going to a node's place.
 #include "shell/CodeExplorer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -130,6 +132,10 @@ void TCodeExplorer::ScanDone(std::uint64_t generation, TScanResults results) {
   FBusy = false;
   if (generation == FGeneration)
     FTree.Fill(std::move(results));
+  results = {};
+  // The text, the worker's lists and the outline the tree let go are free now, but the allocator would keep
+  // their pages for the program's life: give them back.
+  malloc_trim(0);
   if (FPending) {
     FPending = false;
     InspectorTimerTimer();
