@@ -2,9 +2,12 @@
 #include "shell/CodeExplorer.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -17,7 +20,16 @@ constexpr int InspectorInterval = 500;
 
 int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-void AppendUtf8(std::string& out, const WideString& text) {
+// Writes through a pointer into memory known to be large enough.
+struct TCharWriter {
+  char* Next;
+  TCharWriter& operator+=(char c) {
+    *Next++ = c;
+    return *this;
+  }
+};
+
+template <class TOut> void AppendUtf8(TOut& out, const WideString& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
@@ -41,6 +53,57 @@ void AppendUtf8(std::string& out, const WideString& text) {
     }
   }
 }
+
+// The worker's copy of the text, in pages of its own that are reserved for the longest UTF-8 the lines can
+// give: pages never written take no memory, and the scan gives back those it has passed, so that the copy
+// shrinks while the outline grows. Made on the user-interface thread, then used by the worker alone.
+class TScanTextPages {
+public:
+  explicit TScanTextPages(const TEasyStrings& lines) {
+    std::size_t capacity = 1;
+    for (int i = 0; i < lines.GetCount(); ++i)
+      capacity += 3 * lines.GetRaw(i).size() + 1; // a UTF-16 unit gives 3 bytes at most
+    void* pages = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pages == MAP_FAILED) {
+      FFallback = ScanText(lines);
+      return;
+    }
+    FData = static_cast<char*>(pages);
+    FCapacity = capacity;
+    TCharWriter out{FData};
+    for (int i = 0; i < lines.GetCount(); ++i) {
+      if (i > 0)
+        out += '\n';
+      AppendUtf8(out, lines.GetRaw(i));
+    }
+    FSize = static_cast<std::size_t>(out.Next - FData);
+  }
+  ~TScanTextPages() {
+    if (FData)
+      munmap(FData, FCapacity);
+  }
+  TScanTextPages(const TScanTextPages&) = delete;
+  TScanTextPages& operator=(const TScanTextPages&) = delete;
+
+  std::string_view View() const { return FData ? std::string_view(FData, FSize) : std::string_view(FFallback); }
+
+  // The text before offset is read no more: its whole pages go back to the system.
+  void Release(std::size_t offset) {
+    static const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(offset, FSize) / pageSize * pageSize;
+    if (!FData || end <= FReleased)
+      return;
+    madvise(FData + FReleased, end - FReleased, MADV_DONTNEED);
+    FReleased = end;
+  }
+
+private:
+  char* FData = nullptr;
+  std::size_t FCapacity = 0;
+  std::size_t FSize = 0;
+  std::size_t FReleased = 0;
+  std::string FFallback; // where no pages could be mapped
+};
 
 } // namespace
 
@@ -102,7 +165,8 @@ void TCodeExplorer::ExplorerBarClose() {
 }
 
 // The lines are read on this thread only: one pass gives their fingerprint, and when they changed a second
-// makes the worker's own copy of the text. The worker scans that copy in place and frees it when done.
+// makes the worker's own copy of the text. The worker scans that copy in place, gives its pages back as it
+// passes them and frees the rest when done.
 void TCodeExplorer::InspectorTimerTimer() {
   FInspectorTimer.stop();
   if (FBusy) {
@@ -118,9 +182,10 @@ void TCodeExplorer::InspectorTimerTimer() {
   FScanned = scanned;
   FBusy = true;
   const std::uint64_t generation = ++FGeneration;
-  auto text = std::make_shared<std::string>(editor ? ScanText(editor->Lines()) : std::string());
+  auto text = editor ? std::make_shared<TScanTextPages>(editor->Lines()) : nullptr;
   FWorker.start([this, generation, text]() mutable {
-    TScanResults results = ScanPhpSource(FScanner, *text);
+    TScanResults results = ScanPhpSource(FScanner, text ? text->View() : std::string_view(),
+                                         [&text](std::size_t passed) { text->Release(passed); });
     text.reset();
     QMetaObject::invokeMethod(
         this, [this, generation, results = std::move(results)]() mutable { ScanDone(generation, std::move(results)); },

@@ -77,14 +77,21 @@ struct TNameHash {
 
 class TOutlineWalk {
 public:
-  explicit TOutlineWalk(TTokenStream& stream) : FTokens(stream) {}
+  TOutlineWalk(TTokenStream& stream, std::function<void(std::size_t)> passed)
+      : FTokens(stream), FPassed(std::move(passed)) {}
 
   TScanResults Run() {
     for (std::size_t i = 0; FTokens.HasNext(i); ++i) {
       FTokens.Pass(i);
+      if (FPassed && FTokens[i].Position >= FNextPassed) {
+        FPassed(FTokens[i].Position);
+        FNextPassed = FTokens[i].Position + PassedStep;
+      }
       Step(i);
-      if (const TToken& p = FTokens[i]; p.Kind != tkComment)
-        FPrevious = p;
+      if (const TToken& p = FTokens[i]; p.Kind != tkComment) {
+        FPreviousChar = p.Text.size() == 1 && IsCode(p) ? p.Text[0] : '\0';
+        FPreviousIsUse = p.Kind == tkIdentifier && SameText(p.Text, "use");
+      }
     }
     FResults.Names.resize(FNames.size());
     while (!FNames.empty()) {
@@ -100,14 +107,20 @@ private:
     int Braces = 0;
   };
 
+  // Told now and then how much of the text lies before the current token and is not read again.
+  static constexpr std::size_t PassedStep = 1 << 20;
   TTokenWindow FTokens;
-  // The last token before the current one that is no comment; the end token before the first.
-  TToken FPrevious;
+  std::function<void(std::size_t)> FPassed;
+  std::size_t FNextPassed = PassedStep;
+  // The last token before the current one that is no comment, as far as the walk asks about it: its
+  // character when it is one character of code, and whether it is "use". No view into the passed text.
+  char FPreviousChar = '\0';
+  bool FPreviousIsUse = false;
   TScanResults FResults;
   // Each distinct name with its number, until the results take them.
   std::unordered_map<std::string, std::uint32_t, TNameHash, std::equal_to<>> FNames;
   int FDepth = 0;
-  std::string_view FClosing;
+  char FClosing = '?';
   std::vector<TOpenClass> FStack;
 
   static TScanPos PosOf(const TToken& token) { return {token.Column, token.Line}; }
@@ -127,9 +140,9 @@ private:
     const TToken& n = FTokens[i + 1];
     if (Is(p, "<") && (SameText(n.Text, "?php") || Is(n, "?") || Is(n, "%"))) {
       if (FDepth == 0)
-        FClosing = n.Text.substr(0, 1);
+        FClosing = n.Text[0];
       ++FDepth;
-    } else if (FDepth > 0 && Is(p, FClosing) && Is(n, ">")) {
+    } else if (FDepth > 0 && Is(p, std::string_view(&FClosing, 1)) && Is(n, ">")) {
       --FDepth;
     }
     if (FDepth == 0)
@@ -155,7 +168,7 @@ private:
   }
 
   // "use function name;" imports a function.
-  bool ImportsFunction() const { return FPrevious.Kind == tkIdentifier && SameText(FPrevious.Text, "use"); }
+  bool ImportsFunction() const { return FPreviousIsUse; }
 
   // The text up to ";", "?", a comment, a keyword or the end, strings in apostrophes; "(name)" and a lone
   // string lose their brackets and quotes.
@@ -220,7 +233,7 @@ private:
     if (!IsKeyword(p, "class") && !isEnum &&
         !(p.Kind == tkIdentifier && (SameText(p.Text, "interface") || SameText(p.Text, "trait"))))
       return false;
-    if (p.Kind == tkIdentifier && (Is(FPrevious, "$") || Is(FPrevious, ">") || Is(FPrevious, ":")))
+    if (p.Kind == tkIdentifier && (FPreviousChar == '$' || FPreviousChar == '>' || FPreviousChar == ':'))
       return false;
     const TToken& after = FTokens[NextCode(i + 2)];
     return (Is(after, "{") && after.Kind == tkSpecial) || (isEnum && Is(after, ":")) ||
@@ -254,7 +267,9 @@ const std::string& TScanResults::OwnerOf(const TScanEntry& entry) const {
   return Names[ClassNames[static_cast<std::size_t>(entry.OwnerId)]];
 }
 
-TScanResults ScanTokens(TTokenStream& tokens) { return TOutlineWalk(tokens).Run(); }
+TScanResults ScanTokens(TTokenStream& tokens, std::function<void(std::size_t)> passed) {
+  return TOutlineWalk(tokens, std::move(passed)).Run();
+}
 
 // The names are ranked once; entries then sort in place by rank and place, with no copy of the lists.
 void SortScanResults(TScanResults& results) {
@@ -274,9 +289,9 @@ void SortScanResults(TScanResults& results) {
     std::sort(list->begin(), list->end(), before);
 }
 
-TScanResults ScanPhpSource(const TScanner& scanner, std::string_view text) {
+TScanResults ScanPhpSource(const TScanner& scanner, std::string_view text, std::function<void(std::size_t)> passed) {
   TTokenStream tokens(scanner, text);
-  TScanResults results = ScanTokens(tokens);
+  TScanResults results = ScanTokens(tokens, std::move(passed));
   SortScanResults(results);
   return results;
 }

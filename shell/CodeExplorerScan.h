@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,12 @@ struct TScanResults {
 };
 
 // The walk over the tokens of a scanner set up for PHP, a few at a time; only tokens inside PHP blocks count.
-// Interfaces, traits and enums are listed with the classes.
-TScanResults ScanTokens(TTokenStream& tokens);
+// Interfaces, traits and enums are listed with the classes. passed, when given, is told now and then the
+// offset before which the text is read no more.
+TScanResults ScanTokens(TTokenStream& tokens, std::function<void(std::size_t offset)> passed = {});
 // Each list by name in byte order; equal names keep their scan order, which is their order in the text.
 void SortScanResults(TScanResults& results);
 // Scans the text in place with a scanner set up for PHP and returns the sorted outline; no token list is made.
-TScanResults ScanPhpSource(const TScanner& scanner, std::string_view text);
+TScanResults ScanPhpSource(const TScanner& scanner, std::string_view text,
+                           std::function<void(std::size_t offset)> passed = {});
 TScanResults ScanPhpSource(std::string_view text);

@@ -504,8 +504,9 @@ struct TTokenStream::TState {
   std::string FoldedFunction;
   std::string_view Function;
   std::string FoldBuffer;
-  // The two code tokens before: PHP reads a name after "$", "->", "::" or "function" as a name, whatever it is.
-  std::string_view Before, Last;
+  // The two code tokens before, as their character when they are one: PHP reads a name after "$", "->", "::"
+  // or "function" as a name, whatever it is. No views into text already read, which a reader may free.
+  char Before = 0, Last = 0;
   bool LastIsFunction = false, BeforeIsFunction = false;
   bool Ended = false;
   TToken EndToken;
@@ -547,8 +548,8 @@ struct TTokenStream::TState {
   }
 
   bool IsMemberName() const {
-    return Php && (Last == "$" || (Before == "-" && Last == ">") || (Before == ":" && Last == ":") || LastIsFunction ||
-                   (BeforeIsFunction && Last == "&"));
+    return Php && (Last == '$' || (Before == '-' && Last == '>') || (Before == ':' && Last == ':') || LastIsFunction ||
+                   (BeforeIsFunction && Last == '&'));
   }
 
   TToken Next() {
@@ -563,7 +564,7 @@ struct TTokenStream::TState {
     }
     if (token.Kind != tkComment) {
       Before = Last;
-      Last = token.Text;
+      Last = token.Text.size() == 1 ? token.Text[0] : '\0';
       BeforeIsFunction = LastIsFunction;
       LastIsFunction = token.Kind == tkKeyword && Fold(token.Text, FoldBuffer) == Function;
     }

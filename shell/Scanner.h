@@ -110,7 +110,8 @@ private:
 
 // The tokens of a text one at a time, as Scan lists them (OnTokenRead is not called), for a reader that needs
 // only a few at once. The scanner's settings are taken at the start; the scanner and the text must outlive
-// the stream, whose tokens view into the text.
+// the stream, whose tokens view into the text. The stream reads nothing before the start of the token it
+// read last, so a reader may free the text before that.
 class TTokenStream {
 public:
   TTokenStream(const TScanner& scanner, std::string_view text);
