@@ -1,7 +1,14 @@
 // The code explorer's refresh on a worker thread, and going to a node's place.
 #include "shell/CodeExplorer.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "editor/EasyEditor.h"
@@ -13,7 +20,16 @@ constexpr int InspectorInterval = 500;
 
 int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-void AppendUtf8(std::string& out, const WideString& text) {
+// Writes through a pointer into memory known to be large enough.
+struct TCharWriter {
+  char* Next;
+  TCharWriter& operator+=(char c) {
+    *Next++ = c;
+    return *this;
+  }
+};
+
+template <class TOut> void AppendUtf8(TOut& out, const WideString& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
@@ -38,6 +54,57 @@ void AppendUtf8(std::string& out, const WideString& text) {
   }
 }
 
+// The worker's copy of the text, in pages of its own that are reserved for the longest UTF-8 the lines can
+// give: pages never written take no memory, and the scan gives back those it has passed, so that the copy
+// shrinks while the outline grows. Made on the user-interface thread, then used by the worker alone.
+class TScanTextPages {
+public:
+  explicit TScanTextPages(const TEasyStrings& lines) {
+    std::size_t capacity = 1;
+    for (int i = 0; i < lines.GetCount(); ++i)
+      capacity += 3 * lines.GetRaw(i).size() + 1; // a UTF-16 unit gives 3 bytes at most
+    void* pages = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pages == MAP_FAILED) {
+      FFallback = ScanText(lines);
+      return;
+    }
+    FData = static_cast<char*>(pages);
+    FCapacity = capacity;
+    TCharWriter out{FData};
+    for (int i = 0; i < lines.GetCount(); ++i) {
+      if (i > 0)
+        out += '\n';
+      AppendUtf8(out, lines.GetRaw(i));
+    }
+    FSize = static_cast<std::size_t>(out.Next - FData);
+  }
+  ~TScanTextPages() {
+    if (FData)
+      munmap(FData, FCapacity);
+  }
+  TScanTextPages(const TScanTextPages&) = delete;
+  TScanTextPages& operator=(const TScanTextPages&) = delete;
+
+  std::string_view View() const { return FData ? std::string_view(FData, FSize) : std::string_view(FFallback); }
+
+  // The text before offset is read no more: its whole pages go back to the system.
+  void Release(std::size_t offset) {
+    static const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(offset, FSize) / pageSize * pageSize;
+    if (!FData || end <= FReleased)
+      return;
+    madvise(FData + FReleased, end - FReleased, MADV_DONTNEED);
+    FReleased = end;
+  }
+
+private:
+  char* FData = nullptr;
+  std::size_t FCapacity = 0;
+  std::size_t FSize = 0;
+  std::size_t FReleased = 0;
+  std::string FFallback; // where no pages could be mapped
+};
+
 } // namespace
 
 std::string ScanText(const TEasyStrings& lines) {
@@ -52,6 +119,16 @@ std::string ScanText(const TEasyStrings& lines) {
     AppendUtf8(text, lines.GetRaw(i));
   }
   return text;
+}
+
+std::uint64_t TextFingerprint(const TEasyStrings& lines) {
+  std::uint64_t fingerprint = static_cast<std::uint64_t>(lines.GetCount());
+  for (int i = 0; i < lines.GetCount(); ++i) {
+    fingerprint ^= std::hash<std::u16string_view>{}(lines.GetRaw(i));
+    fingerprint *= 0x9E3779B97F4A7C15u; // the line's place counts
+    fingerprint ^= fingerprint >> 29;
+  }
+  return fingerprint;
 }
 
 int DisplayColumnOf(const TCustomEasyEdit& editor, int line, int scanColumn) {
@@ -83,11 +160,13 @@ void TCodeExplorer::RestartInspectorTimer() { FInspectorTimer.start(); }
 
 void TCodeExplorer::ExplorerBarClose() {
   FTree.ClearRoots();
-  FScannedText.reset();
+  FScanned.reset();
   ++FGeneration; // a scan still running fills nothing
 }
 
-// The text is taken on this thread, in one pass over the lines; scanning and sorting run on the worker.
+// The lines are read on this thread only: one pass gives their fingerprint, and when they changed a second
+// makes the worker's own copy of the text. The worker scans that copy in place, gives its pages back as it
+// passes them and frees the rest when done.
 void TCodeExplorer::InspectorTimerTimer() {
   FInspectorTimer.stop();
   if (FBusy) {
@@ -97,16 +176,17 @@ void TCodeExplorer::InspectorTimerTimer() {
   if (BarVisible && !BarVisible())
     return;
   const TCustomEasyEdit* editor = ActiveEditor ? ActiveEditor() : nullptr;
-  auto text = std::make_shared<const std::string>(editor ? ScanText(editor->Lines()) : std::string());
-  if (FScannedText && editor == FScannedEditor && *text == *FScannedText)
+  const TScannedText scanned{editor, editor ? TextFingerprint(editor->Lines()) : 0};
+  if (FScanned == scanned)
     return;
-  FScannedEditor = editor;
-  FScannedText = text;
+  FScanned = scanned;
   FBusy = true;
   const std::uint64_t generation = ++FGeneration;
-  // The worker copies the text for the scanner; this thread keeps its own to compare the next one with.
-  FWorker.start([this, generation, text] {
-    TScanResults results = ScanPhpSource(FScanner, *text);
+  auto text = editor ? std::make_shared<TScanTextPages>(editor->Lines()) : nullptr;
+  FWorker.start([this, generation, text]() mutable {
+    TScanResults results = ScanPhpSource(FScanner, text ? text->View() : std::string_view(),
+                                         [&text](std::size_t passed) { text->Release(passed); });
+    text.reset();
     QMetaObject::invokeMethod(
         this, [this, generation, results = std::move(results)]() mutable { ScanDone(generation, std::move(results)); },
         Qt::QueuedConnection);
@@ -117,6 +197,10 @@ void TCodeExplorer::ScanDone(std::uint64_t generation, TScanResults results) {
   FBusy = false;
   if (generation == FGeneration)
     FTree.Fill(std::move(results));
+  results = {};
+  // The text, the worker's lists and the outline the tree let go are free now, but the allocator would keep
+  // their pages for the program's life: give them back.
+  malloc_trim(0);
   if (FPending) {
     FPending = false;
     InspectorTimerTimer();

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/CodeExplorerScan.h"
@@ -19,6 +19,8 @@ class TEasyStrings;
 
 // The text as the scanner reads it: UTF-8, one "\n" after each line but the last.
 std::string ScanText(const TEasyStrings& lines);
+// A fingerprint of the lines' text: equal for equal texts, and different texts almost surely differ.
+std::uint64_t TextFingerprint(const TEasyStrings& lines);
 // A scanner column (bytes from 1) on a line as the display column (from 0) of the editor's caret.
 int DisplayColumnOf(const TCustomEasyEdit& editor, int line, int scanColumn);
 
@@ -60,7 +62,12 @@ private:
   // A change came while a scan ran: scan again when it ends.
   bool FPending = false;
   std::uint64_t FGeneration = 0;
-  // What the tree shows, so that a pause without a change of the text (caret moves) scans nothing.
-  const TCustomEasyEdit* FScannedEditor = nullptr;
-  std::shared_ptr<const std::string> FScannedText;
+  // What the tree shows, so that a pause without a change of the text (caret moves) scans nothing. A
+  // fingerprint instead of the text, which for a large file would be a second copy kept for good.
+  struct TScannedText {
+    const TCustomEasyEdit* Editor = nullptr;
+    std::uint64_t Fingerprint = 0;
+    bool operator==(const TScannedText&) const = default;
+  };
+  std::optional<TScannedText> FScanned;
 };

@@ -16,13 +16,13 @@ namespace {
 
 constexpr int StateRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
-constexpr int LinesRole = Qt::UserRole + 2; // a variable node's entry in the occurrence lists
+constexpr int LazyRole = Qt::UserRole + 2; // a node's entry in the list of children made when expanded
 
 QString Lang(const char* identifier, const char* text) {
   return QString::fromStdString(GetLangString(identifier, text));
 }
 
-QIcon NodeIcon(TCodeNodeImage image) {
+QIcon PaintNodeIcon(TCodeNodeImage image) {
   static const struct {
     char Letter;
     QColor Colour;
@@ -44,8 +44,6 @@ QIcon NodeIcon(TCodeNodeImage image) {
   return QIcon(pixmap);
 }
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 } // namespace
 
 // The outline grouped by owning class (its number + 1; 0 for the top level), in sorted order, so that each
@@ -53,7 +51,9 @@ QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data()
 struct TCodeExplorerTree::TClassGroups {
   explicit TClassGroups(const TScanResults& results)
       : Functions(results.Classes.size() + 1), Variables(results.Classes.size() + 1),
-        Classes(results.Classes.size() + 1), ClassList(results.Classes), Listed(results.Classes.size(), false) {
+        Classes(results.Classes.size() + 1), Includes(results.Includes.size()) {
+    for (std::size_t i = 0; i < results.Includes.size(); ++i)
+      Includes[i] = &results.Includes[i];
     for (const TScanEntry& e : results.Functions)
       Functions[Slot(e.OwnerId)].push_back(&e);
     for (const TScanEntry& e : results.Variables)
@@ -62,18 +62,22 @@ struct TCodeExplorerTree::TClassGroups {
       Classes[Slot(e.OwnerId)].push_back(&e);
   }
   std::size_t Slot(int id) const {
-    return id >= 0 && static_cast<std::size_t>(id) < ClassList.size() ? static_cast<std::size_t>(id) + 1 : 0;
+    return id >= 0 && static_cast<std::size_t>(id) + 1 < Classes.size() ? static_cast<std::size_t>(id) + 1 : 0;
+  }
+  bool HasMembers(int id) const {
+    const std::size_t slot = Slot(id);
+    return slot > 0 && (!Functions[slot].empty() || !Variables[slot].empty() || !Classes[slot].empty());
   }
 
   std::vector<std::vector<const TScanEntry*>> Functions;
   std::vector<std::vector<const TScanEntry*>> Variables;
   std::vector<std::vector<const TScanEntry*>> Classes; // by enclosing class
-  const std::vector<TScanEntry>& ClassList;
-  // Each class is listed once, whatever numbers a damaged outline holds.
-  std::vector<bool> Listed;
+  std::vector<const TScanEntry*> Includes;
 };
 
 TCodeExplorerTree::TCodeExplorerTree(QWidget* parent) : QTreeWidget(parent) {
+  for (int i = 0; i < 4; ++i)
+    FIcons[i] = PaintNodeIcon(static_cast<TCodeNodeImage>(i));
   setObjectName("TreeView");
   setHeaderHidden(true);
   setColumnCount(1);
@@ -86,15 +90,12 @@ TCodeExplorerTree::TCodeExplorerTree(QWidget* parent) : QTreeWidget(parent) {
                                                        {"const_CodeExClasses", "Classes"}};
   for (int i = 0; i < 4; ++i) {
     auto* root = new QTreeWidgetItem(this, QStringList(Lang(roots[i].first, roots[i].second)));
-    root->setIcon(0, NodeIcon(static_cast<TCodeNodeImage>(i)));
+    root->setIcon(0, FIcons[i]);
     root->setData(0, StateRole, -1);
     root->setData(0, ImageRole, i);
   }
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { GoToItem(item); });
-  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-    if (item->data(0, LinesRole).isValid())
-      FillVariableLines(item);
-  });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { FillLazy(item); });
 
   FPopupMenu = new QMenu(this);
   FPopupMenu->setObjectName("TBCodeExplorerPopupMenu");
@@ -108,6 +109,8 @@ TCodeExplorerTree::TCodeExplorerTree(QWidget* parent) : QTreeWidget(parent) {
   FOpenThisFileSeparator = FPopupMenu->addSeparator();
   const auto subtree = [this](bool expand) {
     if (QTreeWidgetItem* item = currentItem()) {
+      if (expand)
+        MakeAllChildren(item);
       item->setExpanded(expand);
       if (expand)
         expandRecursively(indexFromItem(item));
@@ -121,7 +124,12 @@ TCodeExplorerTree::TCodeExplorerTree(QWidget* parent) : QTreeWidget(parent) {
   FPopupMenu->addAction(Lang("const_CodeExCollapseThis", "Collapse This Node"), this, [subtree] { subtree(false); })
       ->setObjectName("TBItemCollapseThis");
   FPopupMenu->addSeparator();
-  FPopupMenu->addAction(Lang("const_CodeExExpandAll", "Expand All"), this, [this] { expandAll(); })
+  FPopupMenu->addAction(Lang("const_CodeExExpandAll", "Expand All"), this,
+                        [this] {
+                          for (int i = 0; i < topLevelItemCount(); ++i)
+                            MakeAllChildren(topLevelItem(i));
+                          expandAll();
+                        })
       ->setObjectName("TBItemFullExpand");
   FPopupMenu->addAction(Lang("const_CodeExCollapseAll", "Collapse All"), this, [this] { collapseAll(); })
       ->setObjectName("TBItemFullCollapse");
@@ -163,7 +171,7 @@ QTreeWidgetItem* TCodeExplorerTree::ReuseChild(QTreeWidgetItem* parent, int inde
     item = new QTreeWidgetItem(parent, QStringList(text));
   }
   if (!item->data(0, ImageRole).isValid() || ImageOf(item) != image) {
-    item->setIcon(0, NodeIcon(image));
+    item->setIcon(0, FIcons[image]);
     item->setData(0, ImageRole, static_cast<int>(image));
   }
   item->setData(0, StateRole, static_cast<int>(FPositions.size()));
@@ -171,20 +179,28 @@ QTreeWidgetItem* TCodeExplorerTree::ReuseChild(QTreeWidgetItem* parent, int inde
   return item;
 }
 
+TCodeExplorerTree::~TCodeExplorerTree() = default;
+
 void TCodeExplorerTree::Fill(TScanResults results) {
   FPositions.clear();
-  FVariableLines.clear();
+  FLazy.clear();
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
+  FGroups.reset();
+  FOutline = std::move(results);
+  FGroups = std::make_unique<TClassGroups>(FOutline);
+  // Each name is made a QString once; the nodes that show it share its text.
+  FNames.clear();
+  FNames.reserve(FOutline.Names.size());
+  for (const std::string& name : FOutline.Names)
+    FNames.push_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 
-  TClassGroups groups(results);
-  std::vector<const TScanEntry*> includes;
-  for (const TScanEntry& e : results.Includes)
-    includes.push_back(&e);
-  TrimChildren(Root(cniInclude), FillEntries(Root(cniInclude), 0, includes, cniInclude));
-  TrimChildren(Root(cniFunction), FillEntries(Root(cniFunction), 0, groups.Functions[0], cniFunction));
-  TrimChildren(Root(cniVariable), FillVariableNodes(Root(cniVariable), 0, groups.Variables[0]));
-  TrimChildren(Root(cniClass), FillClassNodes(Root(cniClass), 0, -1, groups));
+  FRefreshing = true;
+  TrimChildren(Root(cniInclude), FillEntries(Root(cniInclude), 0, FGroups->Includes, cniInclude));
+  TrimChildren(Root(cniFunction), FillEntries(Root(cniFunction), 0, FGroups->Functions[0], cniFunction));
+  TrimChildren(Root(cniVariable), FillVariableNodes(Root(cniVariable), 0, 0));
+  TrimChildren(Root(cniClass), FillClassNodes(Root(cniClass), 0, -1));
+  FRefreshing = false;
 
   setUpdatesEnabled(updates);
 }
@@ -193,77 +209,105 @@ void TCodeExplorerTree::ClearRoots() {
   for (int i = 0; i < topLevelItemCount(); ++i)
     DropChildren(topLevelItem(i));
   FPositions.clear();
-  FVariableLines.clear();
+  FLazy.clear();
+  FGroups.reset();
+  FOutline = {};
+  FNames = {};
+}
+
+// A node whose children are made when it is first expanded: they are kept up to date while it stays
+// expanded, and dropped on the next refresh once it is collapsed. Between refreshes they stay, so that a
+// branch made for Expand All is not undone while Qt expands it.
+void TCodeExplorerTree::SetLazy(QTreeWidgetItem* item, std::optional<TLazyChildren> children) {
+  if (!children) {
+    item->setData(0, LazyRole, QVariant());
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    DropChildren(item);
+    return;
+  }
+  item->setData(0, LazyRole, static_cast<int>(FLazy.size()));
+  FLazy.push_back(*children);
+  item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  if (item->isExpanded())
+    FillLazy(item);
+  else if (FRefreshing)
+    DropChildren(item);
+}
+
+void TCodeExplorerTree::FillLazy(QTreeWidgetItem* item) {
+  const QVariant lazy = item->data(0, LazyRole);
+  if (!lazy.isValid() || !FGroups || lazy.toInt() < 0 || lazy.toInt() >= static_cast<int>(FLazy.size()))
+    return;
+  const TLazyChildren children = FLazy[static_cast<std::size_t>(lazy.toInt())];
+  if (children.ClassId >= 0)
+    FillClassMembers(item, children.ClassId);
+  else
+    FillVariableLines(item, children);
+}
+
+// The node and every node under it get their children, so that expanding them all shows the whole branch.
+void TCodeExplorerTree::MakeAllChildren(QTreeWidgetItem* item) {
+  FillLazy(item);
+  for (int i = 0; i < item->childCount(); ++i)
+    MakeAllChildren(item->child(i));
 }
 
 // Includes and functions: leaves, so a reused node loses what it held as another kind.
 int TCodeExplorerTree::FillEntries(QTreeWidgetItem* parent, int index, const std::vector<const TScanEntry*>& entries,
                                    TCodeNodeImage image) {
-  for (const TScanEntry* e : entries) {
-    QTreeWidgetItem* item = ReuseChild(parent, index++, FromUtf8(e->Name), image, e->Pos);
-    DropChildren(item);
-    item->setData(0, LinesRole, QVariant());
-    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-  }
+  for (const TScanEntry* e : entries)
+    SetLazy(ReuseChild(parent, index++, FNames[e->Name], image, e->Pos), std::nullopt);
   return index;
 }
 
-// One node per name, at its first occurrence; its "Line N" nodes are made only while it is expanded, so that
-// a large file's thousands of occurrences cost nothing until asked for.
-int TCodeExplorerTree::FillVariableNodes(QTreeWidgetItem* parent, int index,
-                                         const std::vector<const TScanEntry*>& entries) {
+// One node per name, at its first occurrence, with a "Line N" node for each occurrence.
+int TCodeExplorerTree::FillVariableNodes(QTreeWidgetItem* parent, int index, std::size_t slot) {
+  const std::vector<const TScanEntry*>& entries = FGroups->Variables[slot];
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t end = i;
-    std::vector<TScanPos> lines;
     while (end < entries.size() && entries[end]->Name == entries[i]->Name)
-      lines.push_back(entries[end++]->Pos);
-    QTreeWidgetItem* item = ReuseChild(parent, index++, FromUtf8(entries[i]->Name), cniVariable, entries[i]->Pos);
-    item->setData(0, LinesRole, static_cast<int>(FVariableLines.size()));
-    FVariableLines.push_back(std::move(lines));
-    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    if (item->isExpanded())
-      FillVariableLines(item);
-    else
-      DropChildren(item);
+      ++end;
+    QTreeWidgetItem* item = ReuseChild(parent, index++, FNames[entries[i]->Name], cniVariable, entries[i]->Pos);
+    SetLazy(item, TLazyChildren{-1, static_cast<int>(slot), static_cast<int>(i), static_cast<int>(end)});
     i = end;
   }
   return index;
 }
 
-void TCodeExplorerTree::FillVariableLines(QTreeWidgetItem* item) {
-  const int lists = item->data(0, LinesRole).toInt();
-  if (lists < 0 || lists >= static_cast<int>(FVariableLines.size()))
-    return;
+void TCodeExplorerTree::FillVariableLines(QTreeWidgetItem* item, const TLazyChildren& lines) {
+  const std::vector<const TScanEntry*>& entries = FGroups->Variables[static_cast<std::size_t>(lines.Slot)];
   const QString caption = Lang("const_CodeExLine_WITH_SPACE", "Line ");
   int index = 0;
-  for (const TScanPos pos : FVariableLines[static_cast<std::size_t>(lists)]) {
-    QTreeWidgetItem* line = ReuseChild(item, index++, caption + QString::number(pos.Line), cniVariable, pos);
-    line->setData(0, LinesRole, QVariant());
-    line->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    DropChildren(line);
+  for (int i = lines.First; i < lines.End && i < static_cast<int>(entries.size()); ++i) {
+    const TScanPos pos = entries[static_cast<std::size_t>(i)]->Pos;
+    SetLazy(ReuseChild(item, index++, caption + QString::number(pos.Line), cniVariable, pos), std::nullopt);
   }
   TrimChildren(item, index);
 }
 
-int TCodeExplorerTree::FillClassNodes(QTreeWidgetItem* parent, int index, int enclosingId, TClassGroups& groups) {
-  for (const TScanEntry* e : groups.Classes[groups.Slot(enclosingId)]) {
-    const std::size_t slot = groups.Slot(e->Id);
-    if (slot == 0 || groups.Listed[slot - 1])
+// A class's members are made when it is expanded: a large file's thousands of classes cost one node each
+// until then.
+int TCodeExplorerTree::FillClassNodes(QTreeWidgetItem* parent, int index, int enclosingId) {
+  for (const TScanEntry* e : FGroups->Classes[FGroups->Slot(enclosingId)]) {
+    // A class is declared after the one that encloses it; a damaged outline that says otherwise could make
+    // a class its own member.
+    if (e->Id <= enclosingId || FGroups->Slot(e->Id) == 0)
       continue;
-    groups.Listed[slot - 1] = true;
-    QTreeWidgetItem* item = ReuseChild(parent, index++, FromUtf8(e->Name), cniClass, e->Pos);
-    item->setData(0, LinesRole, QVariant());
-    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    FillClassMembers(item, e->Id, groups);
+    QTreeWidgetItem* item = ReuseChild(parent, index++, FNames[e->Name], cniClass, e->Pos);
+    if (FGroups->HasMembers(e->Id))
+      SetLazy(item, TLazyChildren{e->Id, 0, 0, 0});
+    else
+      SetLazy(item, std::nullopt);
   }
   return index;
 }
 
 // Nested classes, then methods, then variables.
-void TCodeExplorerTree::FillClassMembers(QTreeWidgetItem* node, int classId, TClassGroups& groups) {
-  int index = FillClassNodes(node, 0, classId, groups);
-  index = FillEntries(node, index, groups.Functions[groups.Slot(classId)], cniFunction);
-  index = FillVariableNodes(node, index, groups.Variables[groups.Slot(classId)]);
+void TCodeExplorerTree::FillClassMembers(QTreeWidgetItem* node, int classId) {
+  const std::size_t slot = FGroups->Slot(classId);
+  int index = FillClassNodes(node, 0, classId);
+  index = FillEntries(node, index, FGroups->Functions[slot], cniFunction);
+  index = FillVariableNodes(node, index, slot);
   TrimChildren(node, index);
 }
 

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,9 +20,11 @@ class TCodeExplorerTree : public QTreeWidget {
 
 public:
   explicit TCodeExplorerTree(QWidget* parent = nullptr);
+  ~TCodeExplorerTree() override;
 
   QTreeWidgetItem* Root(TCodeNodeImage image) const { return topLevelItem(image); }
-  // Fills the roots from a sorted outline. A variable's "Line N" nodes are made when it is expanded.
+  // Fills the roots from a sorted outline and keeps it. A class's members and a variable's "Line N" nodes
+  // are made when the node is expanded.
   void Fill(TScanResults results);
   // Deletes the roots' children.
   void ClearRoots();
@@ -50,23 +53,40 @@ protected:
 
 private:
   struct TClassGroups;
+  // The children of a node that are made when it is expanded: a class's members, or a variable's
+  // occurrences First .. End - 1 among the variables of the slot's class.
+  struct TLazyChildren {
+    int ClassId = -1;
+    int Slot = 0;
+    int First = 0;
+    int End = 0;
+  };
 
   QTreeWidgetItem* ReuseChild(QTreeWidgetItem* parent, int index, const QString& text, TCodeNodeImage image,
                               TScanPos pos);
   static void TrimChildren(QTreeWidgetItem* parent, int count);
   static void DropChildren(QTreeWidgetItem* item);
+  void SetLazy(QTreeWidgetItem* item, std::optional<TLazyChildren> children);
+  void FillLazy(QTreeWidgetItem* item);
+  void MakeAllChildren(QTreeWidgetItem* item);
   int FillEntries(QTreeWidgetItem* parent, int index, const std::vector<const TScanEntry*>& entries,
                   TCodeNodeImage image);
-  int FillVariableNodes(QTreeWidgetItem* parent, int index, const std::vector<const TScanEntry*>& entries);
-  void FillVariableLines(QTreeWidgetItem* item);
-  int FillClassNodes(QTreeWidgetItem* parent, int index, int enclosingId, TClassGroups& groups);
-  void FillClassMembers(QTreeWidgetItem* node, int classId, TClassGroups& groups);
+  int FillVariableNodes(QTreeWidgetItem* parent, int index, std::size_t slot);
+  void FillVariableLines(QTreeWidgetItem* item, const TLazyChildren& lines);
+  int FillClassNodes(QTreeWidgetItem* parent, int index, int enclosingId);
+  void FillClassMembers(QTreeWidgetItem* node, int classId);
   void GoToItem(QTreeWidgetItem* item);
   QString IncludePath(const QTreeWidgetItem* item) const;
 
+  // One set of icons that every node shares.
+  QIcon FIcons[4];
+  // The outline shown, grouped by class, for the nodes made when expanded; its names as the nodes show them.
+  TScanResults FOutline;
+  std::unique_ptr<TClassGroups> FGroups;
+  std::vector<QString> FNames;
   std::vector<TScanPos> FPositions;
-  // Each variable node's occurrences, for its "Line N" nodes.
-  std::vector<std::vector<TScanPos>> FVariableLines;
+  std::vector<TLazyChildren> FLazy;
+  bool FRefreshing = false;
   QMenu* FPopupMenu = nullptr;
   QAction* FOpenThisFile = nullptr;
   QAction* FOpenThisFileSeparator = nullptr;

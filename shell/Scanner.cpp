@@ -1,6 +1,7 @@
 // The tokenizer: one pass over the text, each token a view into it.
 #include "shell/Scanner.h"
 
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -450,9 +451,10 @@ std::string TScanner::SpecialChars() const { return SetToString(FSpecialChars); 
 
 void TScanner::SetSpecialChars(std::string_view chars) { FSpecialChars = CharSet(chars); }
 
+// Gives the memory back: a large file's list would otherwise stay until the next scan.
 void TScanner::ClearTokens() {
-  FTokens.clear();
-  FText.clear();
+  FTokens = {};
+  FText = {};
 }
 
 const TToken* TScanner::GetToken(int index) const {
@@ -464,67 +466,9 @@ const TToken* TScanner::GetToken(int index) const {
 void TScanner::Scan(std::string text) {
   ClearTokens();
   FText = std::move(text);
-
-  TScanSettings settings;
-  for (int c = 0; c < 256; ++c) {
-    std::uint8_t& cls = settings.Classes[c];
-    if (FIdentifierChars.test(c))
-      cls |= ccIdentifier;
-    if (FSpecialChars.test(c))
-      cls |= ccSpecial;
-    if (c >= '0' && c <= '9')
-      cls |= ccDigit | ccHexDigit;
-    if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
-      cls |= ccHexDigit;
-    if (c == '\t' || c == '\n' || c == '\r' || c == ' ')
-      cls |= ccBlank;
-  }
-  settings.AllowFigures = FAllowFigures;
-  settings.CaseSensitive = FKeywordsCaseSensitive;
-  settings.Php = FPhpSyntax;
-  settings.CommentLine = FCommentLine;
-  settings.CommentLine2 = FCommentLine2;
-  settings.CommentBegin = FCommentBegin;
-  settings.CommentEnd = FCommentEnd;
-
-  // Keywords are looked up by their upper-case form unless case matters.
-  auto fold = [this](std::string_view text, std::string& into) -> std::string_view {
-    if (FKeywordsCaseSensitive)
-      return text;
-    into.assign(text);
-    for (char& c : into)
-      c = UpperAscii(c);
-    return into;
-  };
-  std::vector<std::string> foldedKeywords(FKeywords.size());
-  std::unordered_set<std::string_view> keywords;
-  for (std::size_t i = 0; i < FKeywords.size(); ++i)
-    keywords.insert(fold(FKeywords[i], foldedKeywords[i]));
-  std::string foldBuffer, foldBuffer2;
-
-  // PHP reads a name after "$", "->", "::" or "function" as a name, whatever it is.
-  std::string_view before, last;
-  bool lastIsFunction = false, beforeIsFunction = false;
-  auto isMemberName = [&] {
-    return FPhpSyntax && (last == "$" || (before == "-" && last == ">") || (before == ":" && last == ":") ||
-                          lastIsFunction || (beforeIsFunction && last == "&"));
-  };
-
-  TTokenReader reader(FText, settings);
+  TTokenStream stream(*this, FText);
   for (;;) {
-    TToken token = reader.Next();
-    if (token.Kind == tkIdentifier) {
-      if (!keywords.empty() && !isMemberName() && keywords.contains(fold(token.Text, foldBuffer)))
-        token.Kind = tkKeyword;
-      else if (!FAllowIdentifier)
-        token.Kind = tkOther;
-    }
-    if (token.Kind != tkComment) {
-      before = last;
-      last = token.Text;
-      beforeIsFunction = lastIsFunction;
-      lastIsFunction = token.Kind == tkKeyword && fold(token.Text, foldBuffer) == fold("function", foldBuffer2);
-    }
+    const TToken token = stream.Next();
     bool addToList = true;
     bool stop = false;
     if (OnTokenRead)
@@ -535,6 +479,109 @@ void TScanner::Scan(std::string text) {
       break;
   }
 }
+
+// The reader with the scanner's settings, and keywords told from names.
+struct TTokenStream::TState {
+  TState(const TScanner& scanner, std::string_view text)
+      : Settings(SettingsOf(scanner)), CaseSensitive(scanner.KeywordsCaseSensitive()), Php(scanner.PhpSyntax()),
+        AllowIdentifier(scanner.AllowIdentifier()), Reader(text, Settings) {
+    FoldedKeywords.reserve(scanner.Keywords().size());
+    for (const std::string& keyword : scanner.Keywords()) {
+      FoldedKeywords.emplace_back();
+      Keywords.insert(Fold(keyword, FoldedKeywords.back()));
+    }
+    Function = Fold("function", FoldedFunction);
+  }
+
+  TScanSettings Settings;
+  bool CaseSensitive;
+  bool Php;
+  bool AllowIdentifier;
+  TTokenReader Reader;
+  // Keywords are looked up by their upper-case form unless case matters.
+  std::vector<std::string> FoldedKeywords;
+  std::unordered_set<std::string_view> Keywords;
+  std::string FoldedFunction;
+  std::string_view Function;
+  std::string FoldBuffer;
+  // The two code tokens before, as their character when they are one: PHP reads a name after "$", "->", "::"
+  // or "function" as a name, whatever it is. No views into text already read, which a reader may free.
+  char Before = 0, Last = 0;
+  bool LastIsFunction = false, BeforeIsFunction = false;
+  bool Ended = false;
+  TToken EndToken;
+
+  static TScanSettings SettingsOf(const TScanner& scanner) {
+    TScanSettings settings;
+    const std::bitset<256> identifiers = CharSet(scanner.AdditionalChars()) | LetterSet();
+    const std::bitset<256> specials = CharSet(scanner.SpecialChars());
+    for (int c = 0; c < 256; ++c) {
+      std::uint8_t& cls = settings.Classes[c];
+      if (identifiers.test(c))
+        cls |= ccIdentifier;
+      if (specials.test(c))
+        cls |= ccSpecial;
+      if (c >= '0' && c <= '9')
+        cls |= ccDigit | ccHexDigit;
+      if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
+        cls |= ccHexDigit;
+      if (c == '\t' || c == '\n' || c == '\r' || c == ' ')
+        cls |= ccBlank;
+    }
+    settings.AllowFigures = scanner.AllowFigures();
+    settings.CaseSensitive = scanner.KeywordsCaseSensitive();
+    settings.Php = scanner.PhpSyntax();
+    settings.CommentLine = scanner.CommentLine();
+    settings.CommentLine2 = scanner.CommentLine2();
+    settings.CommentBegin = scanner.CommentBegin();
+    settings.CommentEnd = scanner.CommentEnd();
+    return settings;
+  }
+
+  std::string_view Fold(std::string_view text, std::string& into) const {
+    if (CaseSensitive)
+      return text;
+    into.assign(text);
+    for (char& c : into)
+      c = UpperAscii(c);
+    return into;
+  }
+
+  bool IsMemberName() const {
+    return Php && (Last == '$' || (Before == '-' && Last == '>') || (Before == ':' && Last == ':') || LastIsFunction ||
+                   (BeforeIsFunction && Last == '&'));
+  }
+
+  TToken Next() {
+    if (Ended)
+      return EndToken;
+    TToken token = Reader.Next();
+    if (token.Kind == tkIdentifier) {
+      if (!Keywords.empty() && !IsMemberName() && Keywords.contains(Fold(token.Text, FoldBuffer)))
+        token.Kind = tkKeyword;
+      else if (!AllowIdentifier)
+        token.Kind = tkOther;
+    }
+    if (token.Kind != tkComment) {
+      Before = Last;
+      Last = token.Text.size() == 1 ? token.Text[0] : '\0';
+      BeforeIsFunction = LastIsFunction;
+      LastIsFunction = token.Kind == tkKeyword && Fold(token.Text, FoldBuffer) == Function;
+    }
+    if (token.Kind == tkEof) {
+      Ended = true;
+      EndToken = token;
+    }
+    return token;
+  }
+};
+
+TTokenStream::TTokenStream(const TScanner& scanner, std::string_view text)
+    : F(std::make_unique<TState>(scanner, text)) {}
+
+TTokenStream::~TTokenStream() = default;
+
+TToken TTokenStream::Next() { return F->Next(); }
 
 void SetupPhpScanner(TScanner& scanner) {
   scanner.SetAllowFigures(true);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ enum TTokenKind : std::uint8_t {
 
 // Kind last keeps the token at 40 bytes; a large file has millions.
 struct TToken {
-  // Points into the scanner's copy of the text: valid until the next Scan or ClearTokens.
+  // Points into the scanned text: for a list, the scanner's copy, valid until the next Scan or ClearTokens.
   std::string_view Text;
   std::size_t Position = 0; // byte offset of the token's first character
   int Line = 1;             // from 1
@@ -83,6 +84,7 @@ public:
   // Tokenizes the whole text into the token list, ending with a tkEof token. The scanner keeps the text, so
   // hand it over with std::move when the caller no longer needs it.
   void Scan(std::string text);
+  // Empties the list and frees its memory and the text's.
   void ClearTokens();
   int TokenCount() const { return static_cast<int>(FTokens.size()); }
   // nullptr outside 0..TokenCount()-1.
@@ -104,6 +106,25 @@ private:
 
   std::string FText;
   std::vector<TToken> FTokens;
+};
+
+// The tokens of a text one at a time, as Scan lists them (OnTokenRead is not called), for a reader that needs
+// only a few at once. The scanner's settings are taken at the start; the scanner and the text must outlive
+// the stream, whose tokens view into the text. The stream reads nothing before the start of the token it
+// read last, so a reader may free the text before that.
+class TTokenStream {
+public:
+  TTokenStream(const TScanner& scanner, std::string_view text);
+  ~TTokenStream();
+  TTokenStream(const TTokenStream&) = delete;
+  TTokenStream& operator=(const TTokenStream&) = delete;
+
+  // The next token; the tkEof token at the end, and again after it.
+  TToken Next();
+
+private:
+  struct TState;
+  std::unique_ptr<TState> F;
 };
 
 // The settings the code explorer scans PHP with.

@@ -13,12 +13,13 @@
 
 namespace {
 
-std::string Show(const std::vector<TScanEntry>& list) {
+std::string Show(const TScanResults& results, const std::vector<TScanEntry>& list) {
   std::string out;
   for (const TScanEntry& e : list) {
-    out += (out.empty() ? "" : " ") + e.Name + "@" + std::to_string(e.Pos.Line) + ":" + std::to_string(e.Pos.Column);
-    if (!e.Owner.empty())
-      out += "<" + e.Owner;
+    out += (out.empty() ? "" : " ") + results.NameOf(e) + "@" + std::to_string(e.Pos.Line) + ":" +
+           std::to_string(e.Pos.Column);
+    if (!results.OwnerOf(e).empty())
+      out += "<" + results.OwnerOf(e);
   }
   return out;
 }
@@ -54,6 +55,9 @@ const TOutlineCase OutlineCases[] = {
     {"a function by reference, not an imported one", "<?php use function x\\y; function &z() {}", "", "z@1:35", "",
      ""},
     {"a comment between a class's name and its brace", "<?php class A // note\n{ }", "", "", "", "A@1:13"},
+    {"comments over lines before a class's brace and after use",
+     "<?php class A /* one\n two\n three */ { }\nuse /* note */ function x\\y; function z() {}", "", "z@4:39", "",
+     "A@1:13"},
     {"names after function stay names", "<?php class A { function include() {} }", "", "include@1:26<A", "",
      "A@1:13"},
 };
@@ -61,10 +65,10 @@ const TOutlineCase OutlineCases[] = {
 TEST(CodeExplorerScan, OutlineOfEachCase) {
   for (const TOutlineCase& c : OutlineCases) {
     const TScanResults results = ScanPhpSource(c.Text);
-    EXPECT_EQ(Show(results.Includes), c.Includes) << c.Picture;
-    EXPECT_EQ(Show(results.Functions), c.Functions) << c.Picture;
-    EXPECT_EQ(Show(results.Variables), c.Variables) << c.Picture;
-    EXPECT_EQ(Show(results.Classes), c.Classes) << c.Picture;
+    EXPECT_EQ(Show(results, results.Includes), c.Includes) << c.Picture;
+    EXPECT_EQ(Show(results, results.Functions), c.Functions) << c.Picture;
+    EXPECT_EQ(Show(results, results.Variables), c.Variables) << c.Picture;
+    EXPECT_EQ(Show(results, results.Classes), c.Classes) << c.Picture;
   }
 }
 
@@ -122,7 +126,7 @@ std::vector<std::string> ExplorerOutline(const std::string& text) {
   std::vector<std::string> lines;
   const auto add = [&](const char* kind, const std::vector<TScanEntry>& list) {
     for (const TScanEntry& e : list)
-      lines.push_back(std::string(kind) + " " + e.Name + " " + std::to_string(e.Pos.Line));
+      lines.push_back(std::string(kind) + " " + results.NameOf(e) + " " + std::to_string(e.Pos.Line));
   };
   add("F", results.Functions);
   add("C", results.Classes);

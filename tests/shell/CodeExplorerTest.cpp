@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -7,7 +8,9 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <fstream>
@@ -101,6 +104,7 @@ TEST_F(CodeExplorer, TheTreeFollowsTheActiveSheet) {
   Form->OpenFile(WriteFile("a.php", "<?php\nfunction alpha() {}\nclass A { function m() {} }\n"));
   ASSERT_TRUE(Lists(cniFunction, {"alpha"}));
   EXPECT_EQ(Children(Tree->Root(cniClass)), QStringList{"A"});
+  Tree->expandItem(Tree->Root(cniClass)->child(0));
   EXPECT_EQ(Children(Tree->Root(cniClass)->child(0)), QStringList{"m"});
 
   Form->OpenFile(WriteFile("b.php", "<?php\nfunction beta() { include 'x.php'; }\n"));
@@ -123,6 +127,7 @@ TEST_F(CodeExplorer, GoingToANodePutsTheCaretOnItsName) {
   Form->OpenFile(WriteFile("go.php", "<?php\n/* größe */ $v = 1;\nclass K {\n\tfunction target() {}\n}\n"
                                      "/* äöü */ $v++; $v--;\n"));
   ASSERT_TRUE(Lists(cniClass, {"K"}));
+  Tree->expandItem(Tree->Root(cniClass)->child(0));
   QTreeWidgetItem* method = Child(Tree->Root(cniClass)->child(0), "target");
   ASSERT_NE(method, nullptr);
   Tree->setFocus();
@@ -260,7 +265,9 @@ TEST(CodeExplorerTree, RefillReusesNodesAndListsEachClassOnce) {
   TCodeExplorerTree tree;
   tree.Fill(ScanPhpSource("<?php class A { class B { function f() {} } }\nclass A { }\nfunction g() {}\nfunction h() {}"));
   ASSERT_EQ(Children(tree.Root(cniClass)), (QStringList{"A", "A"}));
+  tree.expandItem(tree.Root(cniClass)->child(0));
   EXPECT_EQ(Children(tree.Root(cniClass)->child(0)), QStringList{"B"});
+  tree.expandItem(tree.Root(cniClass)->child(0)->child(0));
   EXPECT_EQ(Children(tree.Root(cniClass)->child(0)->child(0)), QStringList{"f"});
   EXPECT_EQ(Children(tree.Root(cniClass)->child(1)), QStringList());
   EXPECT_EQ(Children(tree.Root(cniFunction)), (QStringList{"g", "h"}));
@@ -274,4 +281,61 @@ TEST(CodeExplorerTree, RefillReusesNodesAndListsEachClassOnce) {
   EXPECT_EQ(tree.FindFunctionNode("k"), TCodeExplorerTree::StateIndex(first));
   EXPECT_EQ(tree.FindFunctionNode("K"), -1);
   EXPECT_EQ(tree.Position(TCodeExplorerTree::StateIndex(tree.Root(cniFunction))), std::nullopt);
+}
+
+// A class's members and a variable's "Line N" nodes are made when their node is expanded, so the menu's
+// Expand This Node and Expand All make the whole branch before they show it.
+TEST(CodeExplorerTree, ExpandingTheMenuWayShowsEveryNode) {
+  TCodeExplorerTree tree;
+  tree.Fill(ScanPhpSource("<?php class A { class B { function f() {} } var $v; }\n$w = 1;\n$w++;"));
+  const auto trigger = [&tree](const char* name) {
+    for (QAction* action : tree.PopupMenu()->actions())
+      if (action->objectName() == name)
+        action->trigger();
+  };
+  QTreeWidgetItem* w = tree.Root(cniVariable)->child(0);
+  tree.setCurrentItem(tree.Root(cniVariable));
+  trigger("TBItemExpandThis");
+  EXPECT_TRUE(w->isExpanded());
+  EXPECT_EQ(Children(w), (QStringList{"Line 2", "Line 3"}));
+
+  trigger("TBItemFullExpand");
+  QTreeWidgetItem* a = tree.Root(cniClass)->child(0);
+  ASSERT_EQ(Children(a), (QStringList{"B", "v"}));
+  EXPECT_EQ(Children(a->child(0)), QStringList{"f"});
+  EXPECT_EQ(Children(a->child(1)), QStringList{"Line 1"});
+  EXPECT_TRUE(a->isExpanded() && a->child(0)->isExpanded() && a->child(1)->isExpanded());
+}
+
+// A refresh scans only a text that changed since the last one: a pause after a caret move scans nothing,
+// while two lines that trade places are a change, and the tree's places follow them.
+TEST(CodeExplorerRefresh, ScansOnlyAChangedText) {
+  TEasyEditWidget widget;
+  TCustomEasyEdit& editor = widget.Editor();
+  editor.Lines().SetTextStr(u"<?php\nfunction a() {}\nfunction b() {}\n");
+  TCodeExplorerTree tree;
+  TCodeExplorer explorer(tree);
+  explorer.ActiveEditor = [&editor] { return &editor; };
+  explorer.InspectorTimer().setInterval(0);
+  // Called after the explorer's own handler of the pause: a scan has started when it is busy then.
+  bool started = false;
+  QObject::connect(&explorer.InspectorTimer(), &QTimer::timeout, [&] { started = explorer.Busy(); });
+  const auto refresh = [&] {
+    started = false;
+    explorer.RestartInspectorTimer();
+    EXPECT_TRUE(WaitFor([&] { return !explorer.InspectorTimer().isActive() && !explorer.Busy(); }));
+    return started;
+  };
+  const auto lineOf = [&tree](const char* name) { return tree.Position(tree.FindFunctionNode(name)).value().Line; };
+
+  ASSERT_TRUE(refresh());
+  ASSERT_EQ(Children(tree.Root(cniFunction)), (QStringList{"a", "b"}));
+  EXPECT_EQ(lineOf("a"), 2);
+  editor.SetCaretPos({3, 2});
+  EXPECT_FALSE(refresh());
+
+  editor.Lines().Exchange(1, 2);
+  EXPECT_TRUE(refresh());
+  EXPECT_EQ(lineOf("a"), 3);
+  EXPECT_EQ(lineOf("b"), 2);
 }
