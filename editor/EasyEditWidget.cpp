@@ -278,12 +278,13 @@ void TEasyEditWidget::leaveEvent(QEvent* event) {
 bool TEasyEditWidget::event(QEvent* event) {
   switch (event->type()) {
   case QEvent::ShortcutOverride: {
-    // Keys the editor binds in its chord state, and plain typing, go to the editor before menu shortcuts.
+    // The window's shortcuts come first; the editor keeps the keys of a pending chord, its Alt keys and plain
+    // typing. Keypad keys may be shortcuts of a scheme (BRIEF's Num + and Num -), so they are not typing here.
     auto* key = static_cast<QKeyEvent*>(event);
     const TKeyStroke stroke = TranslateKeyEvent(*key);
     const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
-                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (FEditor->TakesKey(stroke.Key, stroke.Shift) || typing) {
+                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier));
+    if (FEditor->TakesKeyBeforeShortcuts(stroke.Key, stroke.Shift) || typing) {
       event->accept();
       return true;
     }

@@ -460,9 +460,12 @@ public:
   void KeyDown(TVirtualKey& key, TShiftState shift);
   void KeyPress(const WideString& text);
   void KeyUp(TVirtualKey& key, TShiftState shift);
-  // Whether the key runs a binding in the current chord state, or completes a pending chord; the window
-  // gives such keys to the editor before its menu shortcuts.
+  // Whether the key runs a binding in the current chord state, or completes a pending chord.
   bool TakesKey(TVirtualKey key, TShiftState shift) const;
+  // Whether the key reaches the editor before the window's shortcuts: only while a chord is pending and for
+  // Alt keys (Alt chords), and then only when the editor takes it. Every other key goes to the shortcuts
+  // first and reaches the editor when none takes it.
+  bool TakesKeyBeforeShortcuts(TVirtualKey key, TShiftState shift) const;
   bool KeyHandled() const { return FKeyHandled; }
   // Runs a command as a key binding would.
   void ExecuteCommand(TEasyKeyHandler handler, TEasyCommandCode code);

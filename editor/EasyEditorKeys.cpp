@@ -61,6 +61,12 @@ bool TCustomEasyEdit::TakesKey(TVirtualKey key, TShiftState shift) const {
   return FKeyList.FindKey(key, shift & (ssShift | ssAlt | ssCtrl), chord) != nullptr;
 }
 
+bool TCustomEasyEdit::TakesKeyBeforeShortcuts(TVirtualKey key, TShiftState shift) const {
+  // Ctrl+Alt is no system key: it goes the way of a Ctrl key.
+  const bool systemKey = (shift & ssAlt) && !(shift & ssCtrl);
+  return (FView.ChordState() != 0 || systemKey) && TakesKey(key, shift);
+}
+
 void TCustomEasyEdit::KeyDown(TVirtualKey& key, TShiftState shift) {
   if (PopupKeyDown(key, shift))
     return;
@@ -179,8 +185,14 @@ void TCustomEasyEdit::SetOverwriteMode(bool value) {
 }
 
 void TCustomEasyEdit::ToggleCommand(TEasyCommandCode code) {
-  if (code == ecToggleOverwrite)
-    SetOverwriteMode(!OverwriteFlag());
+  TEasySearchSettings& search = GetSearchSettings();
+  switch (code) {
+  case ecToggleOverwrite: SetOverwriteMode(!OverwriteFlag()); break;
+  // The search options are shared by every editor and the Find dialog.
+  case ecToggleCaseSensitive: search.CaseSensitive = !search.CaseSensitive; break;
+  case ecToggleRegularExpr: search.RegularExpr = !search.RegularExpr; break;
+  default: break;
+  }
 }
 
 void TCustomEasyEdit::SetBookmarkCommand(TEasyCommandCode code) {

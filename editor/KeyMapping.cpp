@@ -21,29 +21,29 @@ struct TCommandShortCuts {
   TShortCut ShortCuts[SchemeCount];
 };
 
-// A menu shortcut must never be a key the editor binds to something else, because the editor's binding is
-// what the user chose with the scheme. Where the scheme gives the command only as a chord (Classic's Ctrl+Q
-// Ctrl+F) or not at all, the menu shows none; BRIEF's redo is its own Ctrl+U, since its Ctrl+E pages up.
+// The menus show these keys and run their items with them in every scheme; a key the scheme also binds to
+// something else in the editor runs the menu item (the window's shortcuts see a key before the editor).
 constexpr TCommandShortCuts Commands[] = {
     {"Undo", "const_undo", u"Undo",
      {Ctrl | Key('Z'), Alt | Key(vkBack), Alt | Key('U'), Ctrl | Key('U'), Ctrl | Key('Z')}},
     {"Redo", "const_redo", u"Redo",
-     {Shift | Ctrl | Key('Z'), Shift | Alt | Key(vkBack), Ctrl | Key('U'), Ctrl | Key('R'), Shift | Ctrl | Key('Z')}},
+     {Shift | Ctrl | Key('Z'), Shift | Alt | Key(vkBack), Ctrl | Key('E'), Ctrl | Key('R'), Shift | Ctrl | Key('Z')}},
     {"CutToClipboard", "const_cut", u"Cut",
      {Ctrl | Key('X'), Shift | Key(vkDelete), Key(vkSubtract), Ctrl | Key('W'), Ctrl | Key('X')}},
     {"CopyToClipboard", "const_copy", u"Copy",
      {Ctrl | Key('C'), Ctrl | Key(vkInsert), Key(vkAdd), Alt | Key('W'), Ctrl | Key('C')}},
     {"PasteFromClipboard", "const_paste", u"Paste",
      {Ctrl | Key('V'), Shift | Key(vkInsert), Key(vkInsert), Ctrl | Key('Y'), Ctrl | Key('V')}},
-    {"SelectAll", "const_selectall", u"Select All", {Ctrl | Key('A'), scNone, scNone, scNone, Ctrl | Key('A')}},
+    {"SelectAll", "const_selectall", u"Select All",
+     {Ctrl | Key('A'), Ctrl | Key('A'), Ctrl | Key('A'), Ctrl | Key('A'), Ctrl | Key('A')}},
     {"ShowSearchDialog", "const_find", u"Find",
-     {Ctrl | Key('F'), scNone, Key(vkFunction(5)), Ctrl | Alt | Key('S'), Ctrl | Key('F')}},
+     {Ctrl | Key('F'), Ctrl | Key('F'), Key(vkFunction(5)), Ctrl | Alt | Key('S'), Ctrl | Key('F')}},
     {"ShowReplaceDialog", "const_replace", u"Replace",
-     {Ctrl | Key('R'), scNone, Key(vkFunction(6)), Ctrl | Alt | Key('R'), Ctrl | Key('H')}},
+     {Ctrl | Key('R'), Ctrl | Key('R'), Key(vkFunction(6)), Ctrl | Alt | Key('R'), Ctrl | Key('H')}},
     {"KeyFindNext", "const_findnext", u"Find next",
      {Key(vkFunction(3)), Ctrl | Key('L'), Shift | Key(vkFunction(5)), Key(vkFunction(3)), Key(vkFunction(3))}},
     {"PromptedGotoLine", "const_goto", u"Goto Line",
-     {Ctrl | Key('G'), scNone, Alt | Key('G'), Ctrl | Key('G'), Alt | Key('G')}},
+     {Ctrl | Key('G'), Ctrl | Key('G'), Alt | Key('G'), Ctrl | Key('G'), Alt | Key('G')}},
 };
 
 const TCommandShortCuts* FindCommand(int scheme, std::string_view name) {

@@ -531,6 +531,17 @@ bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu)
     return QMainWindow::eventFilter(watched, event);
   TEasyEditWidget* editor = FilteredEditor(watched);
+  if (editor && type == QEvent::ShortcutOverride) {
+    // The Edit and Search items are brought up to date as their menus open; a key may run one only when it
+    // is enabled, so they are brought up to date before the shortcuts see a command key too.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier));
+    if (!typing) {
+      TBEditPopup();
+      TBSearchPopup();
+    }
+  }
   if (editor && type == QEvent::ShortcutOverride && Hooks.EditorTakesKey) {
     // Accepting the question sends the key to the editor instead of the menu shortcut.
     if (Hooks.EditorTakesKey(editor->Editor(), *static_cast<QKeyEvent*>(event))) {

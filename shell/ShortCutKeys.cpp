@@ -10,8 +10,6 @@ int QtKeyOf(TVirtualKey key) {
     return key;
   if (key >= vkF1 && key < vkF1 + 24)
     return Qt::Key_F1 + (key - vkF1);
-  if (key >= vkNumpad0 && key <= vkNumpad0 + 9)
-    return Qt::Key_0 + (key - vkNumpad0);
   switch (key) {
   case vkBack: return Qt::Key_Backspace;
   case vkTab: return Qt::Key_Tab;
@@ -28,11 +26,6 @@ int QtKeyOf(TVirtualKey key) {
   case vkDown: return Qt::Key_Down;
   case vkInsert: return Qt::Key_Insert;
   case vkDelete: return Qt::Key_Delete;
-  case vkMultiply: return Qt::Key_Asterisk;
-  case vkAdd: return Qt::Key_Plus;
-  case vkSubtract: return Qt::Key_Minus;
-  case vkDivide: return Qt::Key_Slash;
-  case vkDecimal: return Qt::Key_Period;
   case vkOem1: return Qt::Key_Semicolon;
   case vkOemPlus: return Qt::Key_Equal;
   case vkOemComma: return Qt::Key_Comma;
@@ -48,16 +41,33 @@ int QtKeyOf(TVirtualKey key) {
   }
 }
 
+// The keys of the numeric keypad, as Qt names them with the keypad modifier.
+int QtKeypadKeyOf(TVirtualKey key) {
+  if (key >= vkNumpad0 && key <= vkNumpad0 + 9)
+    return Qt::Key_0 + (key - vkNumpad0);
+  switch (key) {
+  case vkMultiply: return Qt::Key_Asterisk;
+  case vkAdd: return Qt::Key_Plus;
+  case vkSubtract: return Qt::Key_Minus;
+  case vkDivide: return Qt::Key_Slash;
+  case vkDecimal: return Qt::Key_Period;
+  default: return 0;
+  }
+}
+
 } // namespace
 
 QKeySequence ShortCutToKeySequence(TShortCut shortCut) {
   if (shortCut == scNone)
     return {};
   const TKeyStroke stroke = ShortCutToKey(shortCut);
-  const int key = QtKeyOf(stroke.Key);
+  const int keypadKey = QtKeypadKeyOf(stroke.Key);
+  const int key = keypadKey ? keypadKey : QtKeyOf(stroke.Key);
   if (key == 0)
     return {};
   Qt::KeyboardModifiers modifiers;
+  if (keypadKey)
+    modifiers |= Qt::KeypadModifier;
   if (stroke.Shift & ssShift)
     modifiers |= Qt::ShiftModifier;
   if (stroke.Shift & ssCtrl)

@@ -8,7 +8,8 @@
 
 #include "platform/core/ShortCuts.h"
 
-// An empty sequence for scNone and for keys Qt has no name for.
+// An empty sequence for scNone and for keys Qt has no name for. Keypad keys carry the keypad modifier, so that
+// the main keyboard's minus or plus still types.
 QKeySequence ShortCutToKeySequence(TShortCut shortCut);
 
 // A menu command that follows the keyboard scheme: its caption alone and its shortcut.
@@ -16,6 +17,5 @@ struct TSchemeCommand {
   QString Caption;
   QKeySequence ShortCut;
 };
-// Name is an editor command name ("Undo", "ShowSearchDialog"). A command the scheme reaches only by a chord
-// shows no shortcut in the menu; the editor still takes the chord.
+// Name is an editor command name ("Undo", "ShowSearchDialog").
 TSchemeCommand SchemeCommand(int scheme, std::string_view name, const QString& fallbackCaption);

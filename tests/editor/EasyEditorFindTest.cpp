@@ -423,3 +423,41 @@ TEST(EasyEditorFind, SearchAgainFollowsAnIncrementalSearch) {
   EXPECT_EQ(MatchText(e), "(0,1)-(2,1)");
   EXPECT_TRUE(t.boxes.empty());
 }
+
+// BRIEF's Ctrl+F5 and Ctrl+F6 flip the shared search options: the next search and the Find dialog follow.
+TEST(EasyEditorFind, BriefKeysToggleCaseSensitiveAndMaskSearch) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  e.SetKeyMapping(kmBrief);
+  e.SetSourceOptions(e.SourceOptions() | srUseTab); // the tabs stay tabs
+  LoadPicture(e, u"|\tFoo\n\t\tfoo");
+  const auto press = [&](TVirtualKey key, TShiftState shift) {
+    TVirtualKey k = key;
+    e.KeyDown(k, shift);
+    EXPECT_EQ(k, vkNone) << "the key is BRIEF's";
+    e.KeyUp(k, shift);
+  };
+  t.FindThroughDialog({.Text = u"foo"});
+  EXPECT_EQ(MatchText(e), "(8,0)-(11,0)"); // columns, a tab being 8 wide
+
+  press(vkFunction(5), ssCtrl);
+  EXPECT_TRUE(GetSearchSettings().CaseSensitive);
+  e.SetCaretPos({0, 0});
+  press(vkFunction(5), ssShift); // search again
+  EXPECT_EQ(MatchText(e), "(16,1)-(19,1)");
+
+  press(vkFunction(6), ssCtrl);
+  EXPECT_TRUE(GetSearchSettings().RegularExpr);
+  t.RunDialog(ecFind, [](QDialog& dialog) {
+    auto& find = dynamic_cast<TFrmFindDlg&>(dialog);
+    EXPECT_TRUE(find.cbCaseSensitive->isChecked());
+    EXPECT_TRUE(find.cbRegularExpr->isChecked());
+    dialog.reject();
+  });
+  press(vkFunction(5), ssCtrl);
+  press(vkFunction(6), ssCtrl);
+  EXPECT_FALSE(GetSearchSettings().CaseSensitive);
+  EXPECT_FALSE(GetSearchSettings().RegularExpr);
+  EXPECT_EQ(e.Lines().GetRaw(0), u"\tFoo");
+  EXPECT_EQ(e.Lines().GetRaw(1), u"\t\tfoo");
+}

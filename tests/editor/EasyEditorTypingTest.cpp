@@ -219,21 +219,25 @@ TEST(EasyEditorTyping, CtrlLettersOnANonLatinLayoutUseTheUsKeyAtTheSamePlace) {
   EXPECT_EQ(e.Lines().Get(0), u"\u044F");
 }
 
-TEST(EasyEditorTyping, BoundKeysAndChordsReachTheEditorBeforeWindowShortcuts) {
+// The window's shortcuts see a key first, even one the editor binds; the second key of a pending chord and an
+// Alt key the editor binds go to the editor first.
+TEST(EasyEditorTyping, WindowShortcutsComeFirstExceptForAPendingChordAndAltKeys) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
   auto* widget = new TEasyEditWidget;
   layout->addWidget(widget);
   int markCommands = 0;
   int saveCommands = 0;
-  auto* mark = new QAction(&window);
-  mark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-  QObject::connect(mark, &QAction::triggered, [&] { ++markCommands; });
-  auto* save = new QAction(&window);
-  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  QObject::connect(save, &QAction::triggered, [&] { ++saveCommands; });
-  window.addAction(mark);
-  window.addAction(save);
+  int altCommands = 0;
+  const auto shortcut = [&](QKeySequence keys, int& count) {
+    auto* action = new QAction(&window);
+    action->setShortcut(keys);
+    QObject::connect(action, &QAction::triggered, [&count] { ++count; });
+    window.addAction(action);
+  };
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), markCommands);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), saveCommands);
+  shortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace), altCommands);
   if (!ShowFocused(window, widget))
     GTEST_SKIP() << "the platform gives no focus";
   LoadPicture(widget->Editor(), u"|abc");
@@ -241,11 +245,15 @@ TEST(EasyEditorTyping, BoundKeysAndChordsReachTheEditorBeforeWindowShortcuts) {
   if (saveCommands == 0)
     GTEST_SKIP() << "the platform delivers no shortcuts";
   QTest::keyClick(widget, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(markCommands, 1) << "the window's shortcut, though Ctrl+K starts an editor chord";
+  EXPECT_EQ(widget->Editor().View().ChordState(), 0);
+  QTest::keyClick(widget, Qt::Key_Q, Qt::ControlModifier);
   QTest::keyClick(widget, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(markCommands, 0) << "Ctrl+K is the editor's chord";
   EXPECT_EQ(saveCommands, 1) << "the chord's second key belongs to the chord";
   QTest::keyClick(widget, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(saveCommands, 2) << "a key the editor does not bind stays the window's";
+  EXPECT_EQ(saveCommands, 2) << "with no chord pending the window's shortcut runs again";
+  QTest::keyClick(widget, Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(altCommands, 0) << "the editor's Alt+Backspace (undo) goes first";
   EXPECT_EQ(Narrow(Picture(widget->Editor())), "|abc");
 }
 

@@ -19,11 +19,13 @@
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 
 #include <fstream>
 #include <memory>
 
+#include "editor/EasyEditWidget.h"
 #include "editor/EasyEditor.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/SeamRecorder.h"
@@ -235,6 +237,34 @@ TEST_F(BrelixPhpEditorFormRun, RunTabStartsARunAndReachingForTheMenusEndsIt) {
   Form->PageControlEx()->setCurrentIndex(0);
   EXPECT_FALSE(Form->HttpServer().IsListening());
   EXPECT_EQ(Log.Navigations.size(), 3u);
+}
+
+// Plain keys pressed while the page shows belong to the page (they scroll it); only Ctrl or Alt go back.
+TEST_F(BrelixPhpEditorFormRun, PlainKeysOnTheRunPageStayThere) {
+  Form->OpenFile(WriteFile("keys.php", "<?php\n\techo 1;\n\t\techo 2;\n"));
+  TEasyEditWidget* editor = nullptr;
+  for (auto* candidate : Form->findChildren<TEasyEditWidget*>())
+    if (&candidate->Editor() == Form->GetActiveEditor())
+      editor = candidate;
+  ASSERT_NE(editor, nullptr);
+  QApplication::setActiveWindow(Form.get());
+  editor->setFocus();
+  QApplication::processEvents();
+  if (!editor->hasFocus())
+    GTEST_SKIP() << "the platform gives no focus";
+  QTest::keyClick(editor, Qt::Key_F9);
+  ASSERT_TRUE(OnRunPage());
+  const TPoint caret = editor->Editor().CaretPos();
+  for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_Down, Qt::Key_End}) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(focus == editor || editor->isAncestorOf(focus)) << "the hidden document keeps the focus";
+    QTest::keyClick(focus, key);
+    EXPECT_TRUE(OnRunPage());
+  }
+  EXPECT_EQ(editor->Editor().CaretPos(), caret);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Control, Qt::ControlModifier);
+  EXPECT_FALSE(OnRunPage());
 }
 
 TEST_F(BrelixPhpEditorFormRun, UntitledDocumentIsServedFromThePrivateTempFolderByItsCaptionWithPost) {
