@@ -83,7 +83,10 @@ TFrmPrintDlg::TFrmPrintDlg(TCustomEasyEdit& editor, TEasyPrintSettings& settings
     pageSetup.exec();
   });
   LoadSettings();
+  FPlacement = std::make_unique<TEasyDialogSettings>(FPlacementForm, "PrintDlg");
 }
+
+TFrmPrintDlg::~TFrmPrintDlg() = default;
 
 QCheckBox* TFrmPrintDlg::AddCheck(const char* name, const QString& caption) {
   auto* box = new QCheckBox(caption, this);
