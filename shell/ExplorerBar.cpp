@@ -53,6 +53,7 @@ TExplorerBar::TExplorerBar(QWidget* parent) : QWidget(parent) {
   FExplorerNotebook = new QStackedWidget(this);
   FExplorerNotebook->setObjectName("ExplorerNotebook");
   FTreeView = new TCodeExplorerTree(FExplorerNotebook);
+  FTreeView->setDragDropMode(QAbstractItemView::DragOnly);
   FExplorerNotebook->addWidget(FTreeView);
 
   auto* filePage = new QWidget(FExplorerNotebook);
@@ -73,6 +74,7 @@ TExplorerBar::TExplorerBar(QWidget* parent) : QWidget(parent) {
   FFileExplorer->setObjectName("FileExplorer");
   FFileExplorer->SetFileMaskUse(true);
   FFileExplorer->SetOptions(0);
+  FFileExplorer->setDragDropMode(QAbstractItemView::DragOnly);
   connect(FFileExplorer, &QTreeWidget::itemDoubleClicked, this, [this] { FileExplorerDblClick(); });
   fileLayout->addWidget(FFileExplorer);
   FExplorerNotebook->addWidget(filePage);
