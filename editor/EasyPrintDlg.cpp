@@ -83,6 +83,8 @@ TFrmPrintDlg::TFrmPrintDlg(TCustomEasyEdit& editor, TEasyPrintSettings& settings
     pageSetup.exec();
   });
   LoadSettings();
+  // A first opening centres the dialog at its laid-out size.
+  adjustSize();
   FPlacement = std::make_unique<TEasyDialogSettings>(FPlacementForm, "PrintDlg");
 }
 

@@ -159,6 +159,8 @@ TCustomizeForm::TCustomizeForm(TCustomEasyEdit& editor, TEasyEditorParser& parse
   ShowStyle(lsbElements->currentRow());
   UpdateSample();
   UpdatePreview();
+  // A first opening centres the dialog at its laid-out size.
+  adjustSize();
   FPlacement = std::make_unique<TEasyDialogSettings>(FPlacementForm, "CustomizeDlg");
 }
 
