@@ -265,8 +265,13 @@ void TEasyEditWidget::scrollContentsBy(int /*dx*/, int /*dy*/) {
 
 void TEasyEditWidget::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::EnabledChange && FEditor->HasOption(eoUseDisabledColor))
+  if (event->type() != QEvent::EnabledChange)
+    return;
+  if (FEditor->HasOption(eoUseDisabledColor))
     FEditor->InvalidateAll();
+  // A disabled editor keeps no selection and shows no caret.
+  FEditor->RemoveSelection();
+  FEditor->UpdateCaret();
 }
 
 void TEasyEditWidget::leaveEvent(QEvent* event) {
@@ -393,6 +398,7 @@ void TEasyEditWidget::MouseCursorChanged() {
   case TEasyMouseCursor::Hand: viewport()->setCursor(Qt::PointingHandCursor); break;
   case TEasyMouseCursor::NoDrop: viewport()->setCursor(Qt::ForbiddenCursor); break;
   case TEasyMouseCursor::Drag: viewport()->setCursor(Qt::DragMoveCursor); break;
+  case TEasyMouseCursor::Arrow: viewport()->setCursor(Qt::ArrowCursor); break;
   }
 }
 

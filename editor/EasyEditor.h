@@ -156,6 +156,7 @@ public:
   TEasyEditorRuler& Ruler() { return FRuler; }
   void SetRuler(const TEasyEditorRuler& value) { FRuler.Assign(value); }
   TEasyLineDivider& LineDivider() { return FLineDivider; }
+  const TEasyLineDivider& LineDivider() const { return FLineDivider; }
   void SetLineDivider(const TEasyLineDivider& value) { FLineDivider.Assign(value); }
   TEasyWrapList& WrapList() { return *FWrapList; }
   TEasyKeyList& KeyList() { return FKeyList; }
@@ -780,6 +781,8 @@ private:
   void InitMouse();
   void SetMouseCursor(TEasyMouseCursor cursor);
   bool PointInGutter(int x);
+  // Whether a press at the client point would pick up the selection to drag it.
+  bool DragCanStartAt(int x, int y);
   // The text position for a client point; above, below or left of the text it is one row or column beyond
   // the view, so that the view scrolls there.
   TPoint MouseTextPos(TPoint point, TEasyWrapPart& wrapPart);

@@ -145,8 +145,18 @@ void TCustomEasyEdit::MouseMove(TShiftState shift, int x, int y) {
   TrackCollapsedHint({x, y});
   if (IsLinkAtPoint(x, y))
     SetMouseCursor(TEasyMouseCursor::Hand);
-  else if (FMouse.Cursor == TEasyMouseCursor::Hand)
+  else if (PointInGutter(x) || DragCanStartAt(x, y))
+    SetMouseCursor(TEasyMouseCursor::Arrow);
+  else
     SetMouseCursor(TEasyMouseCursor::Default);
+}
+
+// The same test a press makes before it picks up the selection.
+bool TCustomEasyEdit::DragCanStartAt(int x, int y) {
+  if (!HasSelection() || !SelectionEnabled() || !HasOption(eoEnableDragging) || ReadOnly())
+    return false;
+  TEasyWrapPart part = 0;
+  return IsInsideSelection(ClientToTextPos({x, y}, EditSource().HasOption(srBeyondEol), part));
 }
 
 void TCustomEasyEdit::MouseUp(TEasyMouseButton button, TShiftState shift, int x, int y) {

@@ -10,8 +10,9 @@
 
 enum TEasyMouseButton { mbLeft, mbRight, mbMiddle };
 
-// The screen cursor the editor asks its window for.
-enum class TEasyMouseCursor { Default, Hand, NoDrop, Drag };
+// The screen cursor the editor asks its window for: Default is the text cursor, Arrow shows over the gutter
+// and over selected text that a press would pick up.
+enum class TEasyMouseCursor { Default, Hand, NoDrop, Drag, Arrow };
 
 enum TEasyMouseOperation : int {
   moNone = 0,

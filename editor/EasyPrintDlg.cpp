@@ -83,7 +83,12 @@ TFrmPrintDlg::TFrmPrintDlg(TCustomEasyEdit& editor, TEasyPrintSettings& settings
     pageSetup.exec();
   });
   LoadSettings();
+  // A first opening centres the dialog at its laid-out size.
+  adjustSize();
+  FPlacement = std::make_unique<TEasyDialogSettings>(FPlacementForm, "PrintDlg");
 }
+
+TFrmPrintDlg::~TFrmPrintDlg() = default;
 
 QCheckBox* TFrmPrintDlg::AddCheck(const char* name, const QString& caption) {
   auto* box = new QCheckBox(caption, this);

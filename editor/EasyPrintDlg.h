@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <memory>
+
+#include "editor/EasyDialogForm.h"
 #include "editor/EasyPrintSettings.h"
 
 class QCheckBox;
@@ -20,7 +23,9 @@ int ParsePrintIndent(const QString& text);
 
 class TFrmPrintDlg : public QDialog {
 public:
+  // The dialog comes back where it was last closed.
   TFrmPrintDlg(TCustomEasyEdit& editor, TEasyPrintSettings& settings, QPrinter& printer, QWidget* parent = nullptr);
+  ~TFrmPrintDlg() override;
 
   // Called by OK.
   void StoreSettings();
@@ -42,4 +47,6 @@ private:
     TEasyPrintOption Option;
   };
   std::vector<TOptionCheck> FOptionChecks;
+  TEasyWidgetDialogForm FPlacementForm{*this};
+  std::unique_ptr<TEasyDialogSettings> FPlacement;
 };

@@ -25,6 +25,7 @@ class TRunParamsForm;
 class TThemeSwitcher;
 class QActionGroup;
 class QDockWidget;
+class QDropEvent;
 class QListWidget;
 class QMenu;
 class QTabWidget;
@@ -303,6 +304,10 @@ public:
   void TBPopupSheetPopup();
   // The editor menu's Open File, Goto Function and Goto Class for the word at the caret.
   void TBPopupEditorPopup();
+  // A document editor takes a code explorer node dragged over it, unless it is read-only; the drop inserts the
+  // node's code at the drop point as one undo step. Files dragged over it are opened by the editor's file drop.
+  void HiddenEasyEditDragOver(TEasyEditWidget& editor, QDropEvent& event);
+  void HiddenEasyEditDragDrop(TEasyEditWidget& editor, QDropEvent& event);
   void TBtnOpenPopup();
   // After a sheet closed and on every source change.
   void UpdateToolbarStates();

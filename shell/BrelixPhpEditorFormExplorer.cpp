@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -13,6 +14,7 @@
 #include "platform/core/LangStrings.h"
 #include "platform/qt/ShellUtils.h"
 #include "shell/CodeExplorer.h"
+#include "shell/CodeExplorerDrop.h"
 #include "shell/CodeExplorerTree.h"
 #include "shell/ExplorerBar.h"
 #include "shell/KwPgCtrl.h"
@@ -114,4 +116,45 @@ void TBrelixPhpEditorForm::TBPopupEditorPopup() {
   const qsizetype separator = items.indexOf(gotoClass) + 1;
   if (separator > 0 && separator < items.size() && items[separator]->isSeparator())
     items[separator]->setVisible(openFile->isVisible() || gotoFunction->isVisible() || gotoClass->isVisible());
+}
+
+void TBrelixPhpEditorForm::HiddenEasyEditDragOver(TEasyEditWidget& editor, QDropEvent& event) {
+  if (!CodeExplorerInsertionOf(event.mimeData()) || editor.Editor().ReadOnly()) {
+    event.ignore();
+    return;
+  }
+  // A copy: the tree keeps its node.
+  event.setDropAction(Qt::CopyAction);
+  event.accept();
+}
+
+void TBrelixPhpEditorForm::HiddenEasyEditDragDrop(TEasyEditWidget& editor, QDropEvent& event) {
+  const std::optional<TCodeExplorerInsertion> insertion = CodeExplorerInsertionOf(event.mimeData());
+  TCustomEasyEdit& edit = editor.Editor();
+  if (!insertion || edit.ReadOnly()) {
+    event.ignore();
+    return;
+  }
+  event.setDropAction(Qt::CopyAction);
+  event.accept();
+  TCustomEasyEditSource& source = edit.EditSource();
+  const QPoint point = event.position().toPoint();
+  TEasyWrapPart part = 0;
+  const TPoint dropPoint = edit.ClientToTextPos({point.x(), point.y()}, source.HasOption(srBeyondEol), part);
+  source.BeginUndoBlock();
+  source.BeginChange(ckInsert);
+  source.SetCaretPoint(dropPoint);
+  // The caret may stand only at a tab's edge; the text starts where it stands, at a display column.
+  const TPoint at = source.Caret();
+  source.InsertText(insertion->Text);
+  if (at.Y < source.Lines().GetCount()) {
+    const WideString& line = source.Lines().GetRaw(at.Y);
+    const int start = source.ColumnToCharIndex(line, at.X);
+    const int end = start + static_cast<int>(insertion->Text.size()) - insertion->CaretBack;
+    source.SetCaretPos(source.CharIndexToColumn(line, end), at.Y);
+  }
+  source.EndChange();
+  source.EndUndoBlock();
+  editor.setFocus();
+  edit.MakeCaretVisible();
 }

@@ -2,6 +2,7 @@
 #include "shell/BrelixPhpEditorForm.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
@@ -188,6 +189,7 @@ void TBrelixPhpEditorForm::CreateMenus() {
     // The pane's contents are read from the projects file when it is first shown.
     if (visible && !FProjectsFrame) {
       FProjectsFrame = new TProjectsFrameForm(FProjectsDockablePanel);
+      FProjectsFrame->OnOpenFile = [this](const QString& fileName) { OpenFile(fileName); };
       FProjectsDockablePanel->setWidget(FProjectsFrame);
       FProjectsFrame->DoCreate();
     }
@@ -527,6 +529,16 @@ bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+  }
+  if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+    TEasyEditWidget* editor = FilteredEditor(watched);
+    if (!editor || watched != editor->viewport())
+      return QMainWindow::eventFilter(watched, event);
+    if (type == QEvent::Drop)
+      HiddenEasyEditDragDrop(*editor, *static_cast<QDropEvent*>(event));
+    else
+      HiddenEasyEditDragOver(*editor, *static_cast<QDropEvent*>(event));
+    return true;
   }
   if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu)
     return QMainWindow::eventFilter(watched, event);

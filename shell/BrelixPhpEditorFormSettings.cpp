@@ -14,6 +14,7 @@ void TBrelixPhpEditorForm::LoadStoredEditorSettings() {
                                             LineNumbersOptionBit(lnPaintOnGutter));
   LoadEditorSettings(*FHiddenEasyEdit);
   LoadSyntaxColors(*FSyntaxHighlighting);
+  LoadLineHighlight(*FHiddenEasyEdit);
   Hooks.LoadEditorSettings = [this] { LoadEditorSettings(*FHiddenEasyEdit); };
   connect(Item("TBEditorOptions"), &QAction::triggered, this, [this] { TBOptionsClick(); });
   UpdateMenuShortCuts();
@@ -33,4 +34,5 @@ void TBrelixPhpEditorForm::TBOptionsClick() {
   UpdateMenuShortCuts();
   SaveEditorSettings(*FHiddenEasyEdit);
   SaveSyntaxColors(*FSyntaxHighlighting);
+  SaveLineHighlight(*FHiddenEasyEdit);
 }

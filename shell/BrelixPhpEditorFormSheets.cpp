@@ -2,6 +2,8 @@
 // editor shows in the status bar and on its tab.
 #include "shell/BrelixPhpEditorForm.h"
 
+#include "platform/qt/FileDrop.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -113,6 +115,10 @@ void TBrelixPhpEditorForm::BuildSheetParts(TTabSheet* sheet, int number) {
   // The window sees the editor's shortcut questions and context-menu requests first.
   editor->installEventFilter(this);
   editor->viewport()->installEventFilter(this);
+  // Files dropped on the text open as around it; the window's filter above takes code explorer nodes.
+  auto* fileDrop = new TFileDrop(editor);
+  fileDrop->SetDropControl(editor->viewport());
+  fileDrop->OnDrop = [this](TFileDrop& drop) { FileDropDrop(drop); };
 
   splitter->addWidget(topPanel);
   splitter->addWidget(bottomPanel);

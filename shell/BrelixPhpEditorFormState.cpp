@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "platform/qt/FormPlacement.h"
+#include "shell/EditorSettingsStore.h"
 #include "shell/MenuRules.h"
 #include "shell/SheetParts.h"
 #include "shell/WindowState.h"
@@ -27,6 +28,7 @@ void TBrelixPhpEditorForm::FormStorageSavePlacement() {
   SaveFileExplorerState(FileExplorerPath ? FileExplorerPath() : std::nullopt,
                         FileExplorerMaskIndex ? FileExplorerMaskIndex() : 0);
   SaveAppVersion();
+  SaveLineHighlight(HiddenEasyEdit());
   RegWriteString(HKEY_CURRENT_USER, MainWindowStateKey, OpenDialogFolderName, FOpenDialogInitialDir.toStdString());
 }
 

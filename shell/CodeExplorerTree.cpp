@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 
 
 #include "platform/core/LangStrings.h"
+#include "shell/CodeExplorerDrop.h"
 
 namespace {
 
@@ -369,4 +371,12 @@ void TCodeExplorerTree::contextMenuEvent(QContextMenuEvent* event) {
   setCurrentItem(item);
   TBCodeExplorerPopupMenuPopup();
   FPopupMenu->popup(event->globalPos());
+}
+
+QMimeData* TCodeExplorerTree::mimeData(const QList<QTreeWidgetItem*>& items) const {
+  auto* data = new QMimeData;
+  if (items.size() == 1)
+    if (const auto insertion = CodeExplorerInsertion(StateIndex(items[0]), ImageOf(items[0]), items[0]->text(0)))
+      SetCodeExplorerInsertion(*data, *insertion);
+  return data;
 }

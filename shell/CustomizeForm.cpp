@@ -15,8 +15,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "editor/EasyBox.h"
 #include "editor/EasyEditWidget.h"
 #include "editor/EasyEditor.h"
+#include "platform/core/Paths.h"
 #include "platform/qt/SystemColors.h"
 #include "shell/EditorSettingsStore.h"
 #include "text/EasyEditorParser.h"
@@ -81,6 +83,31 @@ QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items,
   return combo;
 }
 
+TEasyHistoryEditor* NewHistoryCombo(QWidget* parent, const char* name) {
+  auto* combo = new TEasyHistoryEditor(parent);
+  combo->setObjectName(name);
+  combo->setEditable(true);
+  return combo;
+}
+
+// The canvas draws a line solid, dotted or not at all; the dashed kinds are drawn dotted.
+TPenStyle CanvasPenStyle(TEasyPenStyle style) {
+  switch (style) {
+  case TEasyPenStyle::psSolid:
+  case TEasyPenStyle::psInsideFrame: return TPenStyle::psSolid;
+  case TEasyPenStyle::psClear: return TPenStyle::psClear;
+  default: return TPenStyle::psDot;
+  }
+}
+
+TEasyPenStyle BoxPenStyle(TPenStyle style) {
+  switch (style) {
+  case TPenStyle::psDot: return TEasyPenStyle::psDot;
+  case TPenStyle::psClear: return TEasyPenStyle::psClear;
+  default: return TEasyPenStyle::psSolid;
+  }
+}
+
 QCheckBox* NewCheck(QWidget* parent, const char* name, const char* caption) {
   auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
   box->setObjectName(name);
@@ -117,6 +144,11 @@ TCustomizeForm::TCustomizeForm(TCustomEasyEdit& editor, TEasyEditorParser& parse
   layout->addWidget(pages);
   layout->addWidget(buttons);
 
+  const QString historyFile = QString::fromStdString(GetTempFolder() + "dialogs.ini");
+  for (TEasyHistoryEditor* numbers : {cbBlockIndent, cbTabStops, cbRightMargin, cbGutterWidth}) {
+    numbers->SetFileName(historyFile);
+    numbers->LoadHistory();
+  }
   ReadSettings();
   for (int i = 0; i < FStyles.Count(); ++i)
     lsbElements->addItem(QString::fromStdU16String(FStyles.Items(i).Description().empty()
@@ -127,6 +159,9 @@ TCustomizeForm::TCustomizeForm(TCustomEasyEdit& editor, TEasyEditorParser& parse
   ShowStyle(lsbElements->currentRow());
   UpdateSample();
   UpdatePreview();
+  // A first opening centres the dialog at its laid-out size.
+  adjustSize();
+  FPlacement = std::make_unique<TEasyDialogSettings>(FPlacementForm, "CustomizeDlg");
 }
 
 TCustomizeForm::~TCustomizeForm() = default;
@@ -140,8 +175,8 @@ void TCustomizeForm::BuildEditorPage(QWidget* page) {
   }
   cbEditorSpeedSetting = NewCombo(page, "cbEditorSpeedSetting",
                                   {"Default", "Classic", "BRIEF", "Epsilon", "Visual Studio"}, false);
-  cbBlockIndent = NewCombo(page, "cbBlockIndent", {}, true);
-  cbTabStops = NewCombo(page, "cbTabStops", {}, true);
+  cbBlockIndent = NewHistoryCombo(page, "cbBlockIndent");
+  cbTabStops = NewHistoryCombo(page, "cbTabStops");
   auto* form = new QFormLayout;
   form->addRow(tr("Editor &SpeedSetting:"), cbEditorSpeedSetting);
   form->addRow(tr("Block &indent:"), cbBlockIndent);
@@ -155,8 +190,8 @@ void TCustomizeForm::BuildDisplayPage(QWidget* page) {
   auto* margins = new QGroupBox(tr("Margin And Gutter"), page);
   chbVisibleRightMargin = NewCheck(margins, "chbVisibleRightMargin", "&Right margin");
   chbVisibleGutter = NewCheck(margins, "chbVisibleGutter", "&Gutter");
-  cbRightMargin = NewCombo(margins, "cbRightMargin", {}, true);
-  cbGutterWidth = NewCombo(margins, "cbGutterWidth", {}, true);
+  cbRightMargin = NewHistoryCombo(margins, "cbRightMargin");
+  cbGutterWidth = NewHistoryCombo(margins, "cbGutterWidth");
   auto* marginForm = new QFormLayout(margins);
   marginForm->addRow(chbVisibleRightMargin);
   marginForm->addRow(tr("Right &margin:"), cbRightMargin);
@@ -232,8 +267,44 @@ void TCustomizeForm::BuildColorsPage(QWidget* page) {
   FPreview->Editor().SetReadOnly(true);
   FPreview->setMinimumHeight(120);
 
+  auto* currentLine = new QGroupBox(tr("Current Line Highlighting"), page);
+  currentLine->setObjectName("gbCurrentLine");
+  LineStyleBrush = new TEasyBrushStyleBox(currentLine);
+  LineStyleBrush->setObjectName("LineStyleBrush");
+  LineColorBrush = new TEasyColorBox(currentLine);
+  LineColorBrush->setObjectName("LineColorBrush");
+  LineColorPen = new TEasyColorBox(currentLine);
+  LineColorPen->setObjectName("LineColorPen");
+  LineStylePen = new TEasyPenStyleBox(currentLine);
+  LineStylePen->setObjectName("LineStylePen");
+  auto* brushColorButton = new QPushButton(QStringLiteral("..."), currentLine);
+  brushColorButton->setObjectName("LineColorBrushBtn");
+  auto* penColorButton = new QPushButton(QStringLiteral("..."), currentLine);
+  penColorButton->setObjectName("LineColorPenBtn");
+  for (QPushButton* button : {brushColorButton, penColorButton})
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 12);
+  const auto labelled = [currentLine](const QString& caption, QWidget* buddy) {
+    auto* label = new QLabel(caption, currentLine);
+    label->setBuddy(buddy);
+    return label;
+  };
+  auto* lineGrid = new QGridLayout(currentLine);
+  lineGrid->addWidget(labelled(tr("Brush St&yle:"), LineStyleBrush), 0, 0);
+  lineGrid->addWidget(LineStyleBrush, 0, 1, 1, 2);
+  lineGrid->addWidget(labelled(tr("Brus&h Color:"), LineColorBrush), 1, 0);
+  lineGrid->addWidget(LineColorBrush, 1, 1);
+  lineGrid->addWidget(brushColorButton, 1, 2);
+  lineGrid->addWidget(labelled(tr("Pe&n Color:"), LineColorPen), 0, 3);
+  lineGrid->addWidget(LineColorPen, 0, 4);
+  lineGrid->addWidget(penColorButton, 0, 5);
+  lineGrid->addWidget(labelled(tr("Pen Sty&le:"), LineStylePen), 1, 3);
+  lineGrid->addWidget(LineStylePen, 1, 4, 1, 2);
+  connect(brushColorButton, &QPushButton::clicked, this, [this] { ChooseLineColor(*LineColorBrush); });
+  connect(penColorButton, &QPushButton::clicked, this, [this] { ChooseLineColor(*LineColorPen); });
+
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(group);
+  layout->addWidget(currentLine);
   layout->addWidget(FPreview, 1);
 
   connect(lsbElements, &QListWidget::currentRowChanged, this, [this](int row) { ShowStyle(row); });
@@ -269,9 +340,17 @@ void TCustomizeForm::ReadSettings() {
   cbPaintBeyondEof->setChecked((lineNumbers & LineNumbersOptionBit(lnPaintBeyondEof)) != 0);
   cbColorSpeedSetting->setCurrentIndex(FParser.ColorMapping());
   FStyles.Assign(FParser.Styles());
+  const TEasyLineDivider& divider = FEditor.LineDivider();
+  LineColorBrush->SetSelectedColor(divider.Brush().Color());
+  LineStyleBrush->SetBrushStyle(divider.Brush().Style());
+  LineColorPen->SetSelectedColor(divider.Pen().Color());
+  LineStylePen->SetPenStyle(BoxPenStyle(divider.Pen().Style()));
 }
 
 void TCustomizeForm::ApplySettings() {
+  // OK takes the numbers as entered, as leaving their boxes would.
+  for (TEasyHistoryEditor* numbers : {cbBlockIndent, cbTabStops, cbRightMargin, cbGutterWidth})
+    numbers->AddToHistory();
   // Every number is checked before anything changes, so that OK applies all or nothing.
   const int blockIndent = StrictToInt(cbBlockIndent->currentText().trimmed().toStdString()).value_or(2);
   const int margin = StrictToInt(cbRightMargin->currentText().trimmed().toStdString()).value_or(80);
@@ -322,6 +401,14 @@ void TCustomizeForm::ApplySettings() {
   if (cbPaintBeyondEof->isChecked())
     lineNumbers |= LineNumbersOptionBit(lnPaintBeyondEof);
   FEditor.LineNumbers().SetOptions(lineNumbers);
+  TEasyLineDivider& divider = FEditor.LineDivider();
+  // No selection leaves a colour as it was.
+  if (LineColorBrush->SelectedColor() != -1)
+    divider.Brush().SetColor(LineColorBrush->SelectedColor());
+  divider.Brush().SetStyle(LineStyleBrush->BrushStyle());
+  if (LineColorPen->SelectedColor() != -1)
+    divider.Pen().SetColor(LineColorPen->SelectedColor());
+  divider.Pen().SetStyle(CanvasPenStyle(LineStylePen->PenStyle()));
 }
 
 void TCustomizeForm::ShowStyle(int index) {
@@ -382,6 +469,12 @@ void TCustomizeForm::ChooseColor(bool foreground) {
     style.SetColor(color);
   ShowStyle(index);
   UpdatePreview();
+}
+
+void TCustomizeForm::ChooseLineColor(TEasyColorBox& box) {
+  const QColor chosen = QColorDialog::getColor(ColorToQColor(box.SelectedColor()), this);
+  if (chosen.isValid())
+    box.SetSelectedColor(RGBToColor(chosen.red(), chosen.green(), chosen.blue()));
 }
 
 void TCustomizeForm::UpdateSample() {

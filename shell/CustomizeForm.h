@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "editor/EasyDialogForm.h"
 #include "text/EasyParserStyles.h"
 
 class QCheckBox;
@@ -13,6 +14,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class TCustomEasyEdit;
+class TEasyBrushStyleBox;
+class TEasyColorBox;
+class TEasyHistoryEditor;
+class TEasyPenStyleBox;
 class TEasyEditorParser;
 class TEasyEditWidget;
 
@@ -20,7 +25,8 @@ class TCustomizeForm : public QDialog {
   Q_OBJECT
 
 public:
-  // Reads the controls from the template editor and the parser; neither changes before ApplySettings.
+  // Reads the controls from the template editor and the parser; neither changes before ApplySettings. The
+  // dialog opens where it was last closed, and its number boxes offer the numbers entered before.
   TCustomizeForm(TCustomEasyEdit& editor, TEasyEditorParser& parser, QWidget* parent = nullptr);
   ~TCustomizeForm() override;
 
@@ -36,6 +42,7 @@ private:
   void StyleChanged();
   void SchemeChanged(int index);
   void ChooseColor(bool foreground);
+  void ChooseLineColor(TEasyColorBox& box);
   void UpdateSample();
   void UpdatePreview();
 
@@ -47,12 +54,12 @@ private:
 
   QCheckBox* FCheck[22] = {};
   QComboBox* cbEditorSpeedSetting = nullptr;
-  QComboBox* cbBlockIndent = nullptr;
-  QComboBox* cbTabStops = nullptr;
+  TEasyHistoryEditor* cbBlockIndent = nullptr;
+  TEasyHistoryEditor* cbTabStops = nullptr;
   QCheckBox* chbVisibleRightMargin = nullptr;
   QCheckBox* chbVisibleGutter = nullptr;
-  QComboBox* cbRightMargin = nullptr;
-  QComboBox* cbGutterWidth = nullptr;
+  TEasyHistoryEditor* cbRightMargin = nullptr;
+  TEasyHistoryEditor* cbGutterWidth = nullptr;
   QComboBox* cbEditorFont = nullptr;
   QComboBox* cbSize = nullptr;
   QLabel* pnAaBbYyZz = nullptr;
@@ -65,7 +72,14 @@ private:
   QCheckBox* chbBold = nullptr;
   QCheckBox* chbItalic = nullptr;
   QCheckBox* chbUnderline = nullptr;
+  // The current line's fill and frame.
+  TEasyBrushStyleBox* LineStyleBrush = nullptr;
+  TEasyColorBox* LineColorBrush = nullptr;
+  TEasyColorBox* LineColorPen = nullptr;
+  TEasyPenStyleBox* LineStylePen = nullptr;
   TEasyEditWidget* FPreview = nullptr;
+  TEasyWidgetDialogForm FPlacementForm{*this};
+  std::unique_ptr<TEasyDialogSettings> FPlacement;
 };
 
 // Shows the dialog modally and applies it on OK; true when applied.

@@ -8,6 +8,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/WideString.h"
+#include "shell/WindowState.h"
 #include "text/EasyEditorParser.h"
 
 namespace {
@@ -151,6 +152,49 @@ void CopyEditorSettings(TCustomEasyEdit& target, TCustomEasyEdit& source) {
   target.Gutter().SetWidth(source.Gutter().Width());
   target.EditSource().SetTabStops(source.EditSource().GetTabStops());
   target.LineNumbers().SetOptions(source.LineNumbers().Options());
+  target.LineDivider().Pen().Assign(source.LineDivider().Pen());
+  target.LineDivider().Brush().Assign(source.LineDivider().Brush());
+}
+
+namespace {
+
+const std::string LineDividerValue = "HiddenEasyEdit.LineDivider.";
+
+int ReadLineValue(const char* name, int current) {
+  return RegReadInteger(HKEY_CURRENT_USER, MainWindowStateKey, LineDividerValue + name, current);
+}
+
+void WriteLineValue(const char* name, int value) {
+  RegWriteInteger(HKEY_CURRENT_USER, MainWindowStateKey, LineDividerValue + name, value);
+}
+
+} // namespace
+
+void LoadLineHighlight(TCustomEasyEdit& editor) {
+  TEasyLineDivider& divider = editor.LineDivider();
+  TEasyBrush& brush = divider.Brush();
+  TEasyPen& pen = divider.Pen();
+  brush.SetColor(ReadLineValue("Brush.Color", brush.Color()));
+  // A style beyond the known ones keeps the current style.
+  if (const int style = ReadLineValue("Brush.Style", static_cast<int>(brush.Style()));
+      style >= 0 && style <= static_cast<int>(TBrushStyle::bsDiagCross))
+    brush.SetStyle(static_cast<TBrushStyle>(style));
+  pen.SetColor(ReadLineValue("Pen.Color", pen.Color()));
+  if (const int style = ReadLineValue("Pen.Style", static_cast<int>(pen.Style()));
+      style >= 0 && style <= static_cast<int>(TPenStyle::psClear))
+    pen.SetStyle(static_cast<TPenStyle>(style));
+  pen.SetWidth(ReadLineValue("Pen.Width", pen.Width()));
+}
+
+void SaveLineHighlight(const TCustomEasyEdit& editor) {
+  const TEasyLineDivider& divider = editor.LineDivider();
+  TSettingsBatch batch;
+  WriteLineValue("Brush.Color", divider.Brush().Color());
+  WriteLineValue("Brush.Style", static_cast<int>(divider.Brush().Style()));
+  WriteLineValue("Pen.Color", divider.Pen().Color());
+  WriteLineValue("Pen.Style", static_cast<int>(divider.Pen().Style()));
+  WriteLineValue("Pen.Width", divider.Pen().Width());
+  batch.Commit();
 }
 
 void LoadSyntaxColors(TEasyEditorParser& parser) {

@@ -20,6 +20,10 @@ void SaveEditorSettings(TCustomEasyEdit& editor);
 // Gives an open editor the stored settings of the template; its own other settings stay.
 void CopyEditorSettings(TCustomEasyEdit& target, TCustomEasyEdit& source);
 
+// The current line's fill and frame (colours, styles, frame width), kept with the main window's state.
+void LoadLineHighlight(TCustomEasyEdit& editor);
+void SaveLineHighlight(const TCustomEasyEdit& editor);
+
 // The colour scheme and each style's colours and font style, matched by style name.
 void LoadSyntaxColors(TEasyEditorParser& parser);
 void SaveSyntaxColors(const TEasyEditorParser& parser);

@@ -53,6 +53,7 @@ TExplorerBar::TExplorerBar(QWidget* parent) : QWidget(parent) {
   FExplorerNotebook = new QStackedWidget(this);
   FExplorerNotebook->setObjectName("ExplorerNotebook");
   FTreeView = new TCodeExplorerTree(FExplorerNotebook);
+  FTreeView->setDragDropMode(QAbstractItemView::DragOnly);
   FExplorerNotebook->addWidget(FTreeView);
 
   auto* filePage = new QWidget(FExplorerNotebook);
@@ -75,6 +76,7 @@ TExplorerBar::TExplorerBar(QWidget* parent) : QWidget(parent) {
   // The tree's so_Descending is the file manager's own order: files A to Z below the folders.
   FFileExplorer->SetFileSortOrder(so_Descending);
   FFileExplorer->SetOptions(0);
+  FFileExplorer->setDragDropMode(QAbstractItemView::DragOnly);
   connect(FFileExplorer, &QTreeWidget::itemDoubleClicked, this, [this] { FileExplorerDblClick(); });
   fileLayout->addWidget(FFileExplorer);
   FExplorerNotebook->addWidget(filePage);

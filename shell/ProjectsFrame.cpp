@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -352,6 +353,13 @@ void TProjectsFrameForm::ProjectPopupMenuPopup() {
 bool TProjectsFrameForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FileAndProjDescMemo && event->type() == QEvent::FocusOut)
     FileAndProjDescMemoExit();
+  if (watched == ProjectView && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ProjectViewDblClick();
+      return true;
+    }
+  }
   if ((watched == PanelFileNotFound || watched == Image1 || watched == Label1) &&
       event->type() == QEvent::MouseButtonRelease) {
     PanelFileNotFoundClick();

@@ -125,6 +125,8 @@ void TProjectsFrameForm::ConnectFileCommands() {
   ProjectView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(ProjectView, &QTreeWidget::itemSelectionChanged, this, [this] { ProjectViewSelectItem(); });
   connect(ProjectView, &QTreeWidget::itemDoubleClicked, this, [this] { ProjectViewDblClick(); });
+  // Enter opens the selected file as a double click does.
+  ProjectView->installEventFilter(this);
   connect(ProjectView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     if (!FFillingList && column == ColumnName)
       ProjectViewEdited(item);

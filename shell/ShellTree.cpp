@@ -14,11 +14,13 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -795,4 +797,16 @@ TShellNode* TShellTree::ChildNamed(TShellNode* node, const QString& name) {
       return child;
   }
   return nullptr;
+}
+
+QStringList TShellTree::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData* TShellTree::mimeData(const QList<QTreeWidgetItem*>& items) const {
+  QList<QUrl> urls;
+  for (const QTreeWidgetItem* item : items)
+    if (const QString& path = static_cast<const TShellNode*>(item)->Path(); !path.isEmpty())
+      urls << QUrl::fromLocalFile(path);
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  return data;
 }

@@ -151,6 +151,10 @@ protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   // The wheel scrolls by pages, one per notch.
   void wheelEvent(QWheelEvent* event) override;
+  // Dragged items are their files and folders, which others may copy but never take away from the tree.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 
 private:
   friend class TShellNode;

@@ -338,3 +338,60 @@ TEST(EasyEditorMouse, RestingOnACollapsedMarkAsksForItsHintAndAPressStopsIt) {
   EXPECT_TRUE(e.Lines().IsLineExpanded(0));
   EXPECT_TRUE(e.Lines().IsLineVisible(1));
 }
+
+// The arrow shows where a press does not place a text caret: over the gutter and over selected text that a
+// press picks up. Selected text is found by display column, so tabs before it count at their width.
+TEST(EasyEditorMouse, ArrowOverTheGutterAndOverSelectedTextThatCanBeDragged) {
+  for (const char* tabStops : {"4", "8"}) {
+    SCOPED_TRACE(tabStops);
+    MouseEditor t;
+    TCustomEasyEdit& e = t.Editor();
+    e.SetOptions(e.Options() | eoPaintGutter | eoEnableDragging);
+    e.SetSourceOptions(e.SourceOptions() | srLeaveTabs);
+    e.EditSource().SetTabStops(tabStops);
+    LoadPicture(e, u"\t\tfoo bar\n\tsee http://example.org/x");
+    const int tab = e.EditSource().CharIndexToColumn(u"\t", 1);
+    // "foo" from the third character of the first line.
+    e.SetSelection({2 * tab, 0}, {2 * tab + 3, 0}, smStream);
+    ASSERT_GT(e.TextLeft(), 2);
+    const struct {
+      const char* Where;
+      QPoint Point;
+      TEasyMouseCursor Cursor;
+    } cases[] = {
+        {"gutter", {1, t.At(0, 1).y()}, TEasyMouseCursor::Arrow},
+        {"selected word", t.At(2 * tab + 1, 0), TEasyMouseCursor::Arrow},
+        {"after the selection", t.At(2 * tab + 5, 0), TEasyMouseCursor::Default},
+        {"on the tabs before it", t.At(tab, 0), TEasyMouseCursor::Default},
+        {"link", t.At(tab + 8, 1), TEasyMouseCursor::Hand},
+        {"back on the selection", t.At(2 * tab + 2, 0), TEasyMouseCursor::Arrow},
+    };
+    for (const auto& c : cases) {
+      t.Move(c.Point);
+      EXPECT_EQ(e.MouseCursor(), c.Cursor) << c.Where;
+      EXPECT_EQ(t.Viewport()->cursor().shape(), c.Cursor == TEasyMouseCursor::Arrow  ? Qt::ArrowCursor
+                                                 : c.Cursor == TEasyMouseCursor::Hand ? Qt::PointingHandCursor
+                                                                                      : Qt::IBeamCursor)
+          << c.Where;
+    }
+
+    // Where no drag can start, the selected text keeps the text cursor.
+    e.SetOptions(e.Options() & ~eoEnableDragging);
+    t.Move(t.At(2 * tab + 1, 0));
+    EXPECT_EQ(e.MouseCursor(), TEasyMouseCursor::Default);
+    e.SetOptions(e.Options() | eoEnableDragging);
+    e.SetReadOnly(true);
+    t.Move(t.At(2 * tab + 2, 0));
+    EXPECT_EQ(e.MouseCursor(), TEasyMouseCursor::Default);
+  }
+}
+
+TEST(EasyEditorMouse, DisablingTheEditorRemovesItsSelection) {
+  MouseEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  LoadPicture(e, u"\tone\n\t\ttwo");
+  e.SetSelection({1, 0}, {3, 1}, smStream);
+  ASSERT_TRUE(e.HasSelection());
+  t.widget.setEnabled(false);
+  EXPECT_FALSE(e.HasSelection());
+}

@@ -25,6 +25,7 @@
 #include "editor/EasyPrintDlg.h"
 #include "editor/EasyPrintPreview.h"
 #include "text/EasyEditorParser.h"
+#include "text/EasySettings.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -258,6 +259,22 @@ TEST(PrintDialogTest, OkStoresTheControlsAndCancelDoesNot) {
   }
   EXPECT_TRUE(TFrmPrintDlg(editor, settings, printer).findChild<QLabel*>("lblFileName")->text().startsWith(
       "FileName: /work/site/index.php"));
+}
+
+// Like the search dialogs, the print dialog opens again where it was closed, under its own name.
+TEST(PrintDialogTest, OpensWhereItWasLastClosed) {
+  TEasyEdit editor;
+  TEasyPrintSettings settings;
+  QPrinter printer;
+  QRect closedAt;
+  {
+    TFrmPrintDlg dialog(editor, settings, printer);
+    dialog.setGeometry(dialog.geometry().translated(31, 17));
+    closedAt = dialog.geometry();
+  }
+  EXPECT_NE(TEasyIniFile(EasySettingsFileName()).ReadString("DialogSettings\\PrintDlg", ""), "");
+  TFrmPrintDlg reopened(editor, settings, printer);
+  EXPECT_EQ(reopened.geometry(), closedAt);
 }
 
 TEST(PrintDialogTest, IndentTextThatIsNotANumberGivesZero) {

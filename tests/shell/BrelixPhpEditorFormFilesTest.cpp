@@ -3,13 +3,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDockWidget>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <filesystem>
@@ -21,8 +26,11 @@
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/BrelixPhpEditorForm.h"
+#include "shell/ExplorerBar.h"
 #include "shell/KwPgCtrl.h"
+#include "shell/ProjectsFrame.h"
 #include "shell/SheetParts.h"
+#include "shell/ShellTree.h"
 #include "shell/SheetRules.h"
 #include "platform/core/Registry.h"
 #include "run/RunOptions.h"
@@ -393,19 +401,51 @@ TEST_F(BrelixPhpEditorFormFiles, DroppedFilesOpenInDropOrderAndAnOpenOneAsksOnce
   EXPECT_EQ(Form->FilesPageControl()->ActivePageIndex(), 0) << "No switched to the open file";
 }
 
-// Files dropped over an editor go to the nearest window part that takes drops, the same one as around it:
-// the editor's own text drags never go through drag and drop.
-TEST_F(BrelixPhpEditorFormFiles, FilesDroppedOnAnEditorReachTheWindowsDropTarget) {
-  Form->OpenFile(WriteFile("page.php", "<?php\n"));
+// Files dropped on a document's text open as files dropped around it, and so does a file dragged there from the
+// file explorer; the editor's own text drags are not taken.
+TEST_F(BrelixPhpEditorFormFiles, FilesDroppedOnAnEditorOpenAsAroundIt) {
+  const QString page = WriteFile("page.php", "<?php\n");
+  const QString desktop = WriteFile("desktop.php", "<?php\n\techo 1;\n");
+  const QString listed = WriteFile("listed.php", "<?php\n\t\techo 2;\n");
+  Form->OpenFile(page);
   TEasyEditWidget* editor = nullptr;
   for (auto* candidate : Form->findChildren<TEasyEditWidget*>())
     if (&candidate->Editor() == Form->GetActiveEditor())
       editor = candidate;
   ASSERT_NE(editor, nullptr);
-  QWidget* target = editor->viewport();
-  while (target && !target->acceptDrops() && !target->isWindow())
-    target = target->parentWidget();
-  EXPECT_EQ(target, Form->PanelDockEditTab());
+  const auto drop = [&](const QMimeData& data) {
+    QDragEnterEvent enter(QPoint(30, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor->viewport(), &enter);
+    if (!enter.isAccepted())
+      return false;
+    QDropEvent dropped(QPointF(30, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor->viewport(), &dropped);
+    return dropped.isAccepted();
+  };
+
+  QMimeData fromDesktop;
+  fromDesktop.setUrls({QUrl::fromLocalFile(desktop)});
+  EXPECT_TRUE(drop(fromDesktop));
+  EXPECT_EQ(Hints(), (QStringList{page, desktop}));
+
+  TExplorerBar* explorer = Form->ExplorerBarPages();
+  explorer->TBFileExplorerSheetClick();
+  TShellTree* files = explorer->FileExplorer();
+  files->SetPath(listed);
+  ASSERT_NE(files->Selected(), nullptr);
+  ASSERT_EQ(files->Selected()->Path(), listed);
+  const std::unique_ptr<QMimeData> fromExplorer(files->model()->mimeData(files->selectionModel()->selectedIndexes()));
+  editor = nullptr;
+  for (auto* candidate : Form->findChildren<TEasyEditWidget*>())
+    if (&candidate->Editor() == Form->GetActiveEditor())
+      editor = candidate;
+  EXPECT_TRUE(drop(*fromExplorer));
+  EXPECT_EQ(Hints(), (QStringList{page, desktop, listed}));
+
+  QMimeData editorText;
+  editorText.setData("application/x-azarod-editor-text", "echo");
+  EXPECT_FALSE(drop(editorText));
+  EXPECT_EQ(Form->SheetCount(), 3);
 }
 
 TEST_F(BrelixPhpEditorFormFiles, KeysTypedIntoASheetAreShownInTheStatusBarUndoneAndSaved) {
@@ -445,4 +485,52 @@ TEST_F(BrelixPhpEditorFormFiles, KeysTypedIntoASheetAreShownInTheStatusBarUndone
   EXPECT_EQ(Form->GetActiveSheet()->ImageIndex(), tiPlain);
   EXPECT_EQ(Form->findChild<QAction*>("TBUndo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z))
       << "the menu names the editor's key of the scheme";
+}
+
+// The projects pane of the window: a listed file opens as a document by double click or Enter, and the list's
+// menu acts on the selected file.
+TEST_F(BrelixPhpEditorFormFiles, ProjectFilesOpenFromTheProjectsPane) {
+  const QString listed = WriteFile("listed.php", "<?php\n\techo 1;\n");
+  Form->ProjectsDockablePanel()->show();
+  auto* pane = Form->ProjectsDockablePanel()->findChild<TProjectsFrameForm*>();
+  ASSERT_NE(pane, nullptr);
+  Seams.FileDialogAnswers = {{listed}};
+  pane->AddFile1->trigger();
+  QTreeWidget* list = pane->ProjectView;
+  QTreeWidgetItem* row = nullptr;
+  for (QDeadlineTimer deadline(10000); !row && !deadline.hasExpired();) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int r = 0; r < list->topLevelItemCount() && !pane->ListPassPending(); ++r)
+      if (list->topLevelItem(r)->text(1) + list->topLevelItem(r)->text(0) == listed)
+        row = list->topLevelItem(r);
+  }
+  ASSERT_NE(row, nullptr) << "the added file is listed";
+  const auto selectOnly = [&] {
+    list->clearSelection();
+    row->setSelected(true);
+    list->setCurrentItem(row);
+  };
+
+  selectOnly();
+  const QPoint center = list->visualItemRect(row).center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, center, list->viewport()->mapToGlobal(center), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &click);
+  }
+  EXPECT_EQ(Hints(), QStringList{listed}) << "a double click opens the file";
+
+  ASSERT_TRUE(Form->CloseAllSheets(false));
+  selectOnly();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(list, &enter);
+  EXPECT_EQ(Hints(), QStringList{listed}) << "Enter opens it too";
+
+  selectOnly();
+  pane->ProjectPopupMenuPopup();
+  ASSERT_TRUE(pane->OpenFolder1->isEnabled());
+  pane->OpenFolder1->trigger();
+  ASSERT_EQ(Seams.OpenedUrls.size(), 1u);
+  EXPECT_EQ(Seams.OpenedUrls[0], QUrl::fromLocalFile(QString::fromStdString(Folder) + "/"));
 }

@@ -6,11 +6,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QStackedWidget>
-#include <QTimer>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 #include <QMouseEvent>
 
 #include <fstream>
@@ -123,6 +126,71 @@ TEST_F(CodeExplorer, TheTreeFollowsTheActiveSheet) {
 }
 
 // Enter and a double click put the caret on the name, past tabs and characters of several bytes.
+// Dropping a node on a document inserts its code at the drop point, a display column, so the tabs before it
+// count at the document's tab width; the caret ends after the code (between a call's parentheses), and one undo
+// takes the whole insertion back. Roots and "Line N" nodes are refused.
+TEST_F(CodeExplorer, ANodeDroppedOnTheTextInsertsItsCodeThere) {
+  Form->OpenFile(WriteFile("drop.php", "<?php\ninclude 'lib.php';\nclass K {}\nfunction run() {}\n$count = 1;\n"
+                                       "if (1) {\n\t\techo ;\n}\n"));
+  ASSERT_TRUE(Lists(cniFunction, {"run"}));
+  ASSERT_TRUE(Lists(cniClass, {"K"}));
+  TEasyEditWidget* widget = nullptr;
+  for (auto* candidate : Form->findChildren<TEasyEditWidget*>())
+    if (&candidate->Editor() == Form->GetActiveEditor())
+      widget = candidate;
+  ASSERT_NE(widget, nullptr);
+  TCustomEasyEdit& editor = widget->Editor();
+  TCustomEasyEditSource& source = editor.EditSource();
+  const auto dragData = [&](QTreeWidgetItem* node) {
+    Tree->setCurrentItem(node);
+    return std::unique_ptr<QMimeData>(Tree->model()->mimeData(Tree->selectionModel()->selectedIndexes()));
+  };
+  const auto enters = [&](const QMimeData& data, QPoint at) {
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget->viewport(), &enter);
+    return enter.isAccepted() && enter.dropAction() == Qt::CopyAction;
+  };
+
+  const struct {
+    TCodeNodeImage Root;
+    const char* Node;
+    const char16_t* Line;
+    int CaretIndex; // characters before the caret in the line
+  } cases[] = {
+      {cniInclude, "lib.php", u"\t\techo include('lib.php');;", 26},
+      {cniFunction, "run", u"\t\techo run();", 11},
+      {cniVariable, "count", u"\t\techo $count;", 13},
+      {cniClass, "K", u"\t\techo K;", 8},
+  };
+  for (const char* tabStops : {"4", "8"}) {
+    source.SetTabStops(tabStops);
+    const int semicolon = source.CharIndexToColumn(u"\t\techo ", 7);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(tabStops) + " " + c.Node);
+      QTreeWidgetItem* node = Child(Tree->Root(c.Root), c.Node);
+      ASSERT_NE(node, nullptr);
+      const TPoint cell = editor.TextPosToClient({semicolon, 6}, 0);
+      const QPoint at(cell.X + 1, cell.Y + editor.LineHeight() / 2);
+      const std::unique_ptr<QMimeData> data = dragData(node);
+      ASSERT_TRUE(enters(*data, at));
+      QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(widget->viewport(), &drop);
+      EXPECT_TRUE(drop.isAccepted());
+      EXPECT_EQ(QString::fromStdU16String(source.Lines().GetRaw(6)).toStdString(), QString::fromStdU16String(c.Line).toStdString());
+      EXPECT_EQ(editor.CaretPos(), (TPoint{source.CharIndexToColumn(c.Line, c.CaretIndex), 6}));
+      source.Undo();
+      EXPECT_EQ(source.Lines().GetRaw(6), u"\t\techo ;") << "one undo takes it all back";
+    }
+  }
+
+  QTreeWidgetItem* variable = Child(Tree->Root(cniVariable), "count");
+  Tree->expandItem(variable);
+  ASSERT_EQ(variable->childCount(), 1);
+  for (QTreeWidgetItem* refused : {Tree->Root(cniFunction), variable->child(0)})
+    EXPECT_FALSE(enters(*dragData(refused), QPoint(40, 10))) << refused->text(0).toStdString();
+  EXPECT_EQ(source.Lines().GetRaw(6), u"\t\techo ;");
+}
+
 TEST_F(CodeExplorer, GoingToANodePutsTheCaretOnItsName) {
   Form->OpenFile(WriteFile("go.php", "<?php\n/* größe */ $v = 1;\nclass K {\n\tfunction target() {}\n}\n"
                                      "/* äöü */ $v++; $v--;\n"));

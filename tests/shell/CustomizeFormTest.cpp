@@ -18,6 +18,9 @@
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/CustomizeForm.h"
 #include "shell/EditorSettingsStore.h"
+#include "shell/WindowState.h"
+#include "editor/EasyBox.h"
+#include "text/EasySettings.h"
 #include "text/EasyColorSchemes.h"
 #include "text/EasyEditorParser.h"
 
@@ -32,12 +35,14 @@ class CustomizeDialog : public ::testing::Test {
 protected:
   void SetUp() override {
     TSettingsStore::Default().DeleteKey(Key);
+    TSettingsStore::Default().DeleteKey(MainWindowStateKey);
     TCustomEasyEdit::StoreOverwriteFlag(false);
     Form = std::make_unique<TBrelixPhpEditorForm>();
   }
   void TearDown() override {
     Form.reset();
     TSettingsStore::Default().DeleteKey(Key);
+    TSettingsStore::Default().DeleteKey(MainWindowStateKey);
     TCustomEasyEdit::StoreOverwriteFlag(false);
   }
 
@@ -182,7 +187,9 @@ TEST_F(CustomizeDialog, CancelChangesNeitherEditorsNorStore) {
   EXPECT_TRUE(Snapshot(*Form->GetSheetEditor(0)) == before);
   EXPECT_TRUE(Snapshot(Form->HiddenEasyEdit()) == before);
   EXPECT_EQ(Looks(Form->SyntaxHighlighting()), looks);
-  EXPECT_FALSE(TSettingsStore::Default().KeyExists(Key));
+  // The number boxes keep their lists of entered numbers; no setting is stored.
+  EXPECT_FALSE(TSettingsStore::Default().KeyExists(Key + "\\SourceOptions"));
+  EXPECT_EQ(Stored("TabStops"), "<none>");
   EXPECT_EQ(Form->Item("TBFind")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
@@ -227,6 +234,68 @@ TEST_F(CustomizeDialog, NumbersThatAreNotNumbersFallBackAndApplyTheRest) {
   EXPECT_EQ(PixelsToPoints(editor.Font().PixelSize), size);
   EXPECT_EQ(editor.EditSource().GetTabStops(), "8");
   EXPECT_TRUE(editor.SourceOptions() & srSmartTab);
+}
+
+// The Colors page sets the current line's fill and frame for every editor, kept for the next start; the number
+// boxes remember what was entered, and the dialog opens where it was closed.
+TEST_F(CustomizeDialog, CurrentLineLookNumberHistoryAndPlaceAreKept) {
+  Form->NewSheet();
+  const auto pick = [](QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+  const auto colorIndex = [](TColor color) {
+    const auto& items = NamedColorItems();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].Color == color)
+        return static_cast<int>(i);
+    return -1;
+  };
+  QRect closedAt;
+  RunDialog(
+      [&](TCustomizeForm& dialog) {
+        auto* brushColor = Control<TEasyColorBox>(dialog, "LineColorBrush");
+        EXPECT_EQ(brushColor->SelectedColor(), Form->HiddenEasyEdit().LineDivider().Brush().Color());
+        pick(brushColor, colorIndex(clYellow));
+        pick(Control<TEasyBrushStyleBox>(dialog, "LineStyleBrush"), static_cast<int>(TBrushStyle::bsCross));
+        pick(Control<TEasyColorBox>(dialog, "LineColorPen"), colorIndex(clRed));
+        pick(Control<TEasyPenStyleBox>(dialog, "LineStylePen"), static_cast<int>(TEasyPenStyle::psDot));
+        Control<QComboBox>(dialog, "cbTabStops")->setCurrentText("4");
+        Control<QComboBox>(dialog, "cbGutterWidth")->setCurrentText("40");
+        dialog.setGeometry(dialog.geometry().translated(23, 19));
+        closedAt = dialog.geometry();
+      },
+      true);
+  const auto expectLook = [](const TCustomEasyEdit& editor) {
+    const TEasyLineDivider& divider = editor.LineDivider();
+    EXPECT_EQ(divider.Brush().Color(), clYellow);
+    EXPECT_EQ(divider.Brush().Style(), TBrushStyle::bsCross);
+    EXPECT_EQ(divider.Pen().Color(), clRed);
+    EXPECT_EQ(divider.Pen().Style(), TPenStyle::psDot);
+  };
+  expectLook(Form->HiddenEasyEdit());
+  expectLook(*Form->GetSheetEditor(0));
+  EXPECT_NE(TEasyIniFile(EasySettingsFileName()).ReadString("DialogSettings\\CustomizeDlg", ""), "");
+
+  // A second start reads the look back, and the dialog shows it again.
+  Form.reset();
+  Form = std::make_unique<TBrelixPhpEditorForm>();
+  expectLook(Form->HiddenEasyEdit());
+  Form->NewSheet();
+  expectLook(*Form->GetSheetEditor(0));
+  RunDialog(
+      [&](TCustomizeForm& dialog) {
+        EXPECT_EQ(dialog.geometry(), closedAt);
+        EXPECT_EQ(Control<TEasyColorBox>(dialog, "LineColorBrush")->SelectedColor(), clYellow);
+        EXPECT_EQ(Control<TEasyBrushStyleBox>(dialog, "LineStyleBrush")->BrushStyle(), TBrushStyle::bsCross);
+        EXPECT_EQ(Control<TEasyColorBox>(dialog, "LineColorPen")->SelectedColor(), clRed);
+        EXPECT_EQ(Control<TEasyPenStyleBox>(dialog, "LineStylePen")->PenStyle(), TEasyPenStyle::psDot);
+        EXPECT_TRUE(Control<TEasyHistoryEditor>(dialog, "cbTabStops")->History().contains("4"));
+        EXPECT_TRUE(Control<TEasyHistoryEditor>(dialog, "cbGutterWidth")->History().contains("40"));
+        EXPECT_FALSE(Control<TEasyHistoryEditor>(dialog, "cbBlockIndent")->History().contains("4"))
+            << "each box has its own list";
+      },
+      false);
 }
 
 TEST_F(CustomizeDialog, UnreadableStoredValuesKeepTheCurrentSettingAndAreRepairedAtTheNextSave) {
