@@ -793,6 +793,9 @@ private:
   int GutterImageAt(int line, int x);
   // Deletes the collapsed lines whose mark a stream selection reaches into.
   void DeleteHiddenLinesInSelection(const TEasySelection& sel);
+  // A kept tab that column falls inside becomes the blanks it shows, so that a column block can be cut or
+  // put in there without the rest of the tab moving what follows.
+  void BreakTabAtColumn(int line, int column);
   // Find and replace: one replacement with its prompt, the replace-all loop, and the groups an All answer
   // keeps open until its command ends.
   bool ReplaceOnce(int& count);

@@ -90,14 +90,14 @@ bool TCustomEasyEdit::TransformSelectedLines(const std::function<WideString(cons
   TEasySelStrings& selected = SelStrings();
   TEasyStrings lines;
   bool changed = false;
-  int firstDelta = 0;
+  WideString firstBefore;
   const int count = selected.GetCount();
   for (int i = 0; i < count; ++i) {
     const WideString before = selected.Get(i);
     WideString after = transform(before);
     changed = changed || after != before;
     if (i == 0)
-      firstDelta = static_cast<int>(after.size()) - static_cast<int>(before.size());
+      firstBefore = before;
     lines.Add(std::move(after));
   }
   if (!changed) {
@@ -109,8 +109,16 @@ bool TCustomEasyEdit::TransformSelectedLines(const std::function<WideString(cons
   source.SetCaretPoint(sel.Start);
   InsertLines(lines, sel.Mode);
   if (wholeLines && FView.HasSelection()) {
+    // The start stays on its character: the first line, taken from its start, changed only in front.
+    int offset = 0;
+    int width = 0;
+    const int index = source.KeepsTabs() ? source.TabStops().ColumnToCharPos(firstBefore, startColumn, offset, width)
+                                         : startColumn;
+    const WideString& firstAfter = lines.GetRaw(0);
+    const int moved = index + static_cast<int>(firstAfter.size()) - static_cast<int>(firstBefore.size());
+    const int column = moved < 0 ? 0 : source.CharIndexToColumn(firstAfter, moved) + offset;
     const TEasySelection inserted = FView.Selection();
-    SetSelection({std::max(startColumn + firstDelta, 0), inserted.Start.Y}, inserted.End, inserted.Mode);
+    SetSelection({column, inserted.Start.Y}, inserted.End, inserted.Mode);
   }
   if (restoreCaret)
     source.SetCaretPoint(caret);
@@ -258,17 +266,32 @@ bool TCustomEasyEdit::DropSelectionAtCaret(bool move) {
   lines.Assign(SelStrings());
   TPoint target = source.Caret();
   if (move) {
-    // Where the caret stands once the selection before it is gone.
-    if (sel.Mode == smBlock) {
-      const int width = sel.End.X - sel.Start.X + (HasOption(eoReduceBlockSel) ? 0 : 1);
-      if (target.Y >= sel.Start.Y && target.Y <= sel.End.Y && target.X >= sel.Start.X + width)
-        target.X -= width;
-    } else if (target.Y == sel.End.Y && target.X >= sel.End.X) {
-      target = {sel.Start.X + target.X - sel.End.X, sel.Start.Y};
-    } else if (target.Y > sel.End.Y) {
-      target.Y -= sel.End.Y - sel.Start.Y;
+    // Where the caret stands once the selection is gone. On a line the deletion shortens, the characters
+    // behind the caret stay, so it is found again by their count from the line's end.
+    const int right = sel.End.X + (HasOption(eoReduceBlockSel) ? 0 : 1);
+    const bool sameLine = sel.Mode == smBlock ? target.Y >= sel.Start.Y && target.Y <= sel.End.Y && target.X >= right
+                                              : target.Y == sel.End.Y && target.X >= sel.End.X;
+    const bool below = sel.Mode == smStream && target.Y > sel.End.Y;
+    int tail = 0;
+    int inside = 0;
+    if (sameLine && target.Y < source.Lines().GetCount()) {
+      const WideString& text = source.Lines().GetRaw(target.Y);
+      const int shown = source.LineDisplayLength(target.Y);
+      int widening = 0;
+      const int index = source.KeepsTabs()
+                            ? source.TabStops().ColumnToCharPos(text, std::min(target.X, shown), inside, widening)
+                            : std::min(target.X, shown);
+      tail = static_cast<int>(text.size()) - index;
+      inside += std::max(target.X - shown, 0);
     }
     DeleteSelection();
+    if (sameLine) {
+      const int line = sel.Mode == smBlock ? target.Y : sel.Start.Y;
+      const WideString& text = line < source.Lines().GetCount() ? source.Lines().GetRaw(line) : WideString();
+      target = {source.CharIndexToColumn(text, std::max(static_cast<int>(text.size()) - tail, 0)) + inside, line};
+    } else if (below) {
+      target.Y -= sel.End.Y - sel.Start.Y;
+    }
   } else {
     Deselect();
   }

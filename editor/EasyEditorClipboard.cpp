@@ -25,6 +25,22 @@ void PutOnClipboard(QString text, bool block) {
   QApplication::clipboard()->setMimeData(data);
 }
 
+// The characters of the caret line from the caret on. Text inserted at the caret goes before them, so the
+// end of the insertion is found again by counting them off the line's end, whatever tabs realign.
+int TailAfterCaret(const TCustomEasyEditSource& source) {
+  const TPoint caret = source.Caret();
+  if (caret.Y >= source.Lines().GetCount())
+    return 0;
+  const int size = static_cast<int>(source.Lines().GetRaw(caret.Y).size());
+  return std::max(size - source.GetCaretTextPos(), 0);
+}
+
+// The display column before the last tail characters of a line.
+int ColumnBeforeTail(const TCustomEasyEditSource& source, int line, int tail) {
+  const WideString& text = source.Lines().GetRaw(line);
+  return source.CharIndexToColumn(text, std::max(static_cast<int>(text.size()) - tail, 0));
+}
+
 } // namespace
 
 void TCustomEasyEdit::CopyToClipboard() {
@@ -94,14 +110,17 @@ void TCustomEasyEdit::InsertLines(const TEasyStrings& lines, TEasySelectionMode 
     const TEasySourceOptions options = source.Options();
     if (!source.HasOption(srBeyondEof))
       source.SetOptions(options | srBeyondEof);
+    // The block's width as shown: tabs in its lines line up with the tab stops where they land.
     int width = 0;
     for (int i = count - 1; i >= 0; --i) {
       while (source.Lines().GetCount() <= start.Y + i)
         source.InsertLine(source.Lines().GetCount(), WideString());
-      const WideString& line = lines.GetRaw(i);
+      // Inside a tab the block would push only the tab's rest aside; as blanks, all that follows moves.
+      BreakTabAtColumn(start.Y + i, start.X);
       source.SetCaretPos(start.X, start.Y + i);
-      source.InsertText(line);
-      width = std::max(width, static_cast<int>(line.size()));
+      const int tail = TailAfterCaret(source);
+      source.InsertText(lines.GetRaw(i));
+      width = std::max(width, ColumnBeforeTail(source, start.Y + i, tail) - start.X);
     }
     // A single line leaves the caret on the row below, as typing a line of a column would; never past the text.
     if (count > 1)
@@ -119,26 +138,16 @@ void TCustomEasyEdit::InsertLines(const TEasyStrings& lines, TEasySelectionMode 
     if (source.Options() != options)
       source.SetOptions(options);
   } else {
-    // The caret goes behind each inserted piece, before the characters that followed the caret; counted in
-    // characters, so kept tabs in the text cannot put it elsewhere.
-    const int y = start.Y;
-    const int tail = y < source.Lines().GetCount()
-                         ? std::max(static_cast<int>(source.Lines().GetRaw(y).size()) - source.GetCaretTextPos(), 0)
-                         : 0;
-    const auto caretBeforeTail = [&] {
-      const int line = source.Caret().Y;
-      const WideString& text = source.Lines().GetRaw(line);
-      const int index = std::max(static_cast<int>(text.size()) - tail, 0);
-      source.SetCaretColumn(source.CharIndexToColumn(text, index));
-    };
+    // The caret goes behind each inserted piece, before the characters that followed the caret.
+    const int tail = TailAfterCaret(source);
     for (int i = 0; i < count; ++i) {
       if (i > 0) {
         source.SplitLine();
         source.SetCaretPos(0, source.Caret().Y + 1);
       }
-      const WideString& line = lines.GetRaw(i);
-      source.InsertText(line);
-      caretBeforeTail();
+      source.InsertText(lines.GetRaw(i));
+      const int line = source.Caret().Y;
+      source.SetCaretColumn(ColumnBeforeTail(source, line, tail));
     }
     SetSelection(start, source.Caret(), smStream);
   }

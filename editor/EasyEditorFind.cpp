@@ -51,17 +51,27 @@ private:
   bool FSet;
 };
 
-// Reads the selection as stored while a search runs in it.
-class TRawSelection {
+// Reads the selection as the global search reads the text, with tabs expanded, while a search runs in it:
+// matches then stand at the columns the caret and the selection count in. Block rows are not filled up,
+// since blanks that are not there must not match.
+class TShownSelection {
 public:
-  explicit TRawSelection(TEasySelStrings& strings) : FStrings(strings), FWas(strings.Raw()) { FStrings.SetRaw(true); }
-  ~TRawSelection() { FStrings.SetRaw(FWas); }
-  TRawSelection(const TRawSelection&) = delete;
-  TRawSelection& operator=(const TRawSelection&) = delete;
+  explicit TShownSelection(TEasySelStrings& strings)
+      : FStrings(strings), FExpanded(strings.Expanded()), FPadded(strings.Padded()) {
+    FStrings.SetExpanded(true);
+    FStrings.SetPadded(false);
+  }
+  ~TShownSelection() {
+    FStrings.SetExpanded(FExpanded);
+    FStrings.SetPadded(FPadded);
+  }
+  TShownSelection(const TShownSelection&) = delete;
+  TShownSelection& operator=(const TShownSelection&) = delete;
 
 private:
   TEasySelStrings& FStrings;
-  bool FWas;
+  bool FExpanded;
+  bool FPadded;
 };
 
 QString Printf(const char* format, const WideString& text) {
@@ -148,9 +158,9 @@ bool TCustomEasyEdit::FindText(int& length) {
   TPoint position = start;
   {
     TWaitCursor wait;
-    std::optional<TRawSelection> raw;
+    std::optional<TShownSelection> shown;
     if (inSelection)
-      raw.emplace(selected);
+      shown.emplace(selected);
     try {
       const TEasyWideStrings& lines = inSelection ? static_cast<const TEasyWideStrings&>(selected) : source.Lines();
       found = settings.Search(lines, source.Delimiters(), position, length);
@@ -241,9 +251,12 @@ bool TCustomEasyEdit::ReplaceOnce(int& count) {
       source.MoveCaret(-length, 0);
     source.DeleteChars(length);
     if (!replacement.empty()) {
+      const int index = source.GetCaretTextPos();
       source.InsertText(replacement);
-      if (forward)
-        source.MoveCaret(static_cast<int>(replacement.size()), 0);
+      // Behind the inserted characters, however many columns they take.
+      if (forward && caret.Y < source.Lines().GetCount())
+        source.SetCaretColumn(source.CharIndexToColumn(source.Lines().GetRaw(caret.Y),
+                                                       index + static_cast<int>(replacement.size())));
     }
     ++count;
     if (FView.SearchMatch().Mode != smNone) {

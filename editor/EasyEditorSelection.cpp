@@ -5,6 +5,8 @@
 
 #include "editor/EasyEditor.h"
 #include "editor/EasySelStrings.h"
+#include "text/EasyStrings.h"
+#include "text/EasyWideStrings.h"
 
 namespace {
 
@@ -237,18 +239,13 @@ void TCustomEasyEdit::SetSelText(const WideString& value) {
   source.BeginChange(ckInsert);
   if (FView.HasSelection())
     DeleteSelection();
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t stop = value.find_first_of(u"\r\n", from);
-    const WideString line = value.substr(from, stop == WideString::npos ? WideString::npos : stop - from);
-    source.InsertText(line);
-    source.SetCaretColumn(source.Caret().X + static_cast<int>(line.size()));
-    if (stop == WideString::npos)
-      break;
-    from = stop + (value.compare(stop, 2, u"\r\n") == 0 ? 2 : 1);
-    source.SplitLine();
-    source.SetCaretPos(0, source.Caret().Y + 1);
-  }
+  TEasyStrings lines;
+  SplitTextLines(value, [&](std::u16string_view line) { lines.Add(WideString(line)); });
+  if (!value.empty() && (value.back() == u'\r' || value.back() == u'\n'))
+    lines.Add(WideString());
+  // As a stream, with the caret behind the text; what was inserted is not left selected.
+  InsertLines(lines, smStream);
+  Deselect();
   source.EndChange();
 }
 
@@ -301,6 +298,8 @@ void TCustomEasyEdit::DeleteSelection() {
   if (sel.Mode == smBlock) {
     const int width = sel.End.X - sel.Start.X + (HasOption(eoReduceBlockSel) ? 0 : 1);
     for (int line = sel.Start.Y; line <= sel.End.Y && line < source.Lines().GetCount(); ++line) {
+      // Deleting columns takes a tab cut by the right edge whole; its part outside the block stays.
+      BreakTabAtColumn(line, sel.Start.X + width);
       source.SetCaretPos(sel.Start.X, line);
       source.DeleteChars(width);
     }
@@ -326,6 +325,20 @@ void TCustomEasyEdit::DeleteSelection() {
   source.EndChange();
   InvalidateTextRange(sel.Start, sel.End, sel.Mode);
   SelectionChanged();
+}
+
+void TCustomEasyEdit::BreakTabAtColumn(int line, int column) {
+  TCustomEasyEditSource& source = EditSource();
+  if (!source.KeepsTabs() || line >= source.Lines().GetCount())
+    return;
+  int offset = 0;
+  int widening = 0;
+  source.TabStops().ColumnToCharPos(source.Lines().GetRaw(line), column, offset, widening);
+  if (offset == 0)
+    return;
+  source.SetCaretPos(column - offset, line);
+  source.DeleteChars(1);
+  source.InsertText(WideString(static_cast<std::size_t>(widening + 1), u' '));
 }
 
 void TCustomEasyEdit::DeleteHiddenLinesInSelection(const TEasySelection& sel) {

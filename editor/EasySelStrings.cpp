@@ -25,26 +25,39 @@ WideString TEasySelStrings::Slice(int line, int from, int to, bool pad) const {
   WideString result;
   int width = 0;
   if (line >= 0 && line < lines.GetCount()) {
-    const bool expanded = FExpanded && !FRaw;
-    const bool byColumns = expanded || !source.KeepsTabs();
-    const WideString text = expanded ? lines.Get(line) : lines.GetRaw(line);
+    const bool byColumns = FExpanded || !source.KeepsTabs();
+    const WideString text = FExpanded ? lines.Get(line) : lines.GetRaw(line);
     const int size = static_cast<int>(text.size());
-    const auto charPos = [&](int col) {
-      if (col == WrapMaxCol)
-        return size;
-      if (byColumns)
-        return std::min(col, size);
-      int offset = 0;
-      int tabWidth = 0;
-      return std::min(source.TabStops().ColumnToCharPos(text, col, offset, tabWidth), size);
-    };
-    const int start = charPos(from);
-    const int end = std::max(charPos(to), start);
-    result = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    width = byColumns ? end - start
-                      : source.TabStops().CharPosToColumn(text, end) - source.TabStops().CharPosToColumn(text, start);
+    if (byColumns) {
+      const int start = std::min(from, size);
+      const int end = to == WrapMaxCol ? size : std::clamp(to, start, size);
+      result = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+      width = end - start;
+    } else {
+      const TTabStopList& stops = source.TabStops();
+      const int shown = stops.CharPosToColumn(text, size);
+      const int last = to == WrapMaxCol ? shown : std::min(to, shown);
+      if (from < last) {
+        int fromOffset = 0;
+        int toOffset = 0;
+        int tabWidth = 0;
+        int start = stops.ColumnToCharPos(text, from, fromOffset, tabWidth);
+        const int end = last == shown ? size : stops.ColumnToCharPos(text, last, toOffset, tabWidth);
+        if (fromOffset > 0 && start == end) {
+          result.assign(static_cast<std::size_t>(last - from), u' ');
+        } else {
+          if (fromOffset > 0) {
+            ++start;
+            result.assign(static_cast<std::size_t>(stops.CharPosToColumn(text, start) - from), u' ');
+          }
+          result.append(text, static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+          result.append(static_cast<std::size_t>(toOffset), u' ');
+        }
+        width = last - from;
+      }
+    }
   }
-  if (pad && !FRaw && to != WrapMaxCol && width < to - from)
+  if (pad && FPadded && to != WrapMaxCol && width < to - from)
     result.append(static_cast<std::size_t>(to - from - width), u' ');
   return result;
 }
@@ -71,7 +84,7 @@ WideString TEasySelStrings::Get(int index) const {
       const int from = std::min(row.StartCol + left, rowEnd);
       const int to = std::min(row.StartCol + right, rowEnd);
       WideString s = Slice(row.Line, from, to, false);
-      if (!FRaw && static_cast<int>(s.size()) < right - left)
+      if (FPadded && static_cast<int>(s.size()) < right - left)
         s.append(static_cast<std::size_t>(right - left) - s.size(), u' ');
       return s;
     }

@@ -13,9 +13,10 @@ public:
   // Lines are read with tabs expanded and columns taken as they are, instead of through the tab stops.
   bool Expanded() const { return FExpanded; }
   void SetExpanded(bool value) { FExpanded = value; }
-  // Lines are read as stored: no tab expansion and no blanks that pad block rows. A text search reads so.
-  bool Raw() const { return FRaw; }
-  void SetRaw(bool value) { FRaw = value; }
+  // Block rows shorter than the block are filled with blanks up to its width; a text search reads them
+  // without.
+  bool Padded() const { return FPadded; }
+  void SetPadded(bool value) { FPadded = value; }
 
   // 0 without a selection; a block under word wrap counts wrap rows.
   int GetCount() const override;
@@ -32,10 +33,11 @@ public:
 
 private:
   // Display columns From .. To (exclusive; WrapMaxCol: the end) of a line, padded with spaces to To when Pad.
+  // A tab that an edge cuts gives the blanks of its part inside, so the slice shows what the columns show.
   WideString Slice(int line, int from, int to, bool pad) const;
 
   TCustomEasyEdit& FEditor;
   bool FExpanded = false;
-  bool FRaw = false;
+  bool FPadded = true;
   mutable WideString FLast;
 };

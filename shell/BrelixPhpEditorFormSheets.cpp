@@ -390,9 +390,12 @@ void TBrelixPhpEditorForm::HiddenEasyEditSourceChanged(TCustomEasyEdit* sender, 
   if (SheetCount() > 0) {
     FActiveEdit = GetActiveEditor();
     if (FActiveEdit) {
-      const TPoint caret = FActiveEdit->CaretPos();
+      TPoint caret = FActiveEdit->CaretPos();
       const TEasyStrings& lines = FActiveEdit->Lines();
       const WideString* line = caret.Y >= 0 && caret.Y < lines.GetCount() ? &lines.GetRaw(caret.Y) : nullptr;
+      // The character before the caret in the stored line, where tabs count one each.
+      if (line && caret.X <= FActiveEdit->EditSource().LineDisplayLength(caret.Y))
+        caret.X = FActiveEdit->EditSource().ColumnToCharIndex(*line, caret.X);
       switch (HintTriggerAtCaret(caret, line)) {
       case THintTrigger::Show:
         if (Hooks.ShowFunctionHint)

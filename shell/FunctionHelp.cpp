@@ -135,10 +135,12 @@ void TFunctionHelp::ShowFunctionHint() {
   const TEasyStrings& lines = editor->Lines();
   if (caret.Y < 0 || caret.Y >= lines.GetCount())
     return;
+  // The line as stored, so a tab before the name is trimmed off as the name's own blank; the caret's column
+  // counts the tabs' width.
   const WideString& line = lines.GetRaw(caret.Y);
-  if (static_cast<int>(line.size()) < caret.X)
+  if (caret.X > editor->EditSource().LineDisplayLength(caret.Y))
     return;
-  const WideString name = FunctionNameBeforeParen(line, caret.X);
+  const WideString name = FunctionNameBeforeParen(line, editor->EditSource().ColumnToCharIndex(line, caret.X));
   if (name.empty() || !FFunctionHints)
     return;
   FHintComponent->SetCaption(FFunctionHints->Hint(QString::fromStdU16String(name)));
@@ -182,6 +184,29 @@ void TFunctionHelp::TBInsertFunctionClick() {
   if (!widget)
     return;
   TCustomEasyEdit& editor = *FForm.GetActiveEditor();
+  FTypedName.reset();
+  const TCustomEasyEditSource& source = editor.EditSource();
+  const TPoint caret = editor.CaretPos();
+  if (!editor.HasSelection() && caret.Y < source.Lines().GetCount() &&
+      caret.X <= source.LineDisplayLength(caret.Y)) {
+    // The list starts at the name typed so far, which the choice then replaces.
+    const WideString& line = source.Lines().GetRaw(caret.Y);
+    const int end = source.ColumnToCharIndex(line, caret.X);
+    const int start = TypedFunctionNameStart(line, end);
+    if (start < end) {
+      FTypedName = TTypedName{caret.Y, source.CharIndexToColumn(line, start), caret.X};
+      const QString typed =
+          QString::fromStdU16String(line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+      int row = 0;
+      while (row < FFunctionsListBox->count() &&
+             FFunctionsListBox->item(row)->text().compare(typed, Qt::CaseInsensitive) < 0)
+        ++row;
+      if (QListWidgetItem* item = FFunctionsListBox->item(std::min(row, FFunctionsListBox->count() - 1))) {
+        FFunctionsListBox->setCurrentItem(item);
+        FFunctionsListBox->scrollToItem(item, QAbstractItemView::PositionAtTop);
+      }
+    }
+  }
   const QPoint origin = static_cast<TEasyEditWidget*>(widget)->viewport()->mapTo(&FForm, QPoint(0, 0));
   FFunctionsListBox->move(FunctionListPosition(origin, CaretClientPoint(editor), editor.LineHeight(),
                                                FFunctionsListBox->size(), FForm.frameGeometry().size()));
@@ -195,6 +220,12 @@ void TFunctionHelp::FunctionsListBoxDblClick() {
   if (!item || !item->isSelected())
     return;
   TCustomEasyEdit* editor = FForm.SheetCount() > 0 ? FForm.GetActiveEditor() : nullptr;
+  // The name typed before the list opened goes with the insertion, in the same undo step.
+  if (editor && FTypedName && !editor->HasSelection() &&
+      editor->CaretPos() == TPoint{FTypedName->EndColumn, FTypedName->Line})
+    editor->SetSelection({FTypedName->StartColumn, FTypedName->Line}, {FTypedName->EndColumn, FTypedName->Line},
+                         smStream);
+  FTypedName.reset();
   if (editor && InsertText)
     InsertText(*editor, item->text().toStdU16String() + u"(");
   FunctionsListBoxExit();

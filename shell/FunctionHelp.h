@@ -79,7 +79,15 @@ private:
   void EditorFocusChanged(QWidget* old, QWidget* now);
   QWidget* ActiveEditorWidget() const;
 
+  // The function name typed before the caret when the list opened, in display columns.
+  struct TTypedName {
+    int Line;
+    int StartColumn;
+    int EndColumn;
+  };
+
   TBrelixPhpEditorForm& FForm;
+  std::optional<TTypedName> FTypedName;
   std::optional<TFunctionHints> FFunctionHints;
   QPointer<QListWidget> FFunctionsListBox;
   QPointer<TDCHint> FHintComponent;

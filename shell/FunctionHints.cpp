@@ -1,8 +1,11 @@
 // The function hints' data and the decisions around it.
 #include "shell/FunctionHints.h"
 
+#include <QChar>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include "platform/core/Distribution.h"
 #include "platform/core/LangStrings.h"
@@ -88,6 +91,18 @@ WideString FunctionNameBeforeParen(const WideString& line, int caretX) {
   if (first > end)
     return WideString();
   return line.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first + 1));
+}
+
+int TypedFunctionNameStart(const WideString& line, int caret) {
+  int start = std::clamp(caret, 0, static_cast<int>(line.size()));
+  const int end = start;
+  while (start > 0) {
+    const char16_t c = line[static_cast<std::size_t>(start - 1)];
+    if (!(c == u'_' || c > 127 || QChar(c).isLetterOrNumber()))
+      break;
+    --start;
+  }
+  return start < end ? start : caret;
 }
 
 QPoint FunctionHintPosition(QPoint editorOrigin, QPoint caretPixel, int hintHeight) {

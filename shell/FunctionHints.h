@@ -40,6 +40,10 @@ QStringList FunctionListNames(const QStringList& lines);
 // or the line start, trimmed of blanks and control characters. Empty when there is none.
 WideString FunctionNameBeforeParen(const WideString& line, int caretX);
 
+// Where the function name typed up to the 0-based index Caret starts: the run of letters, digits, "_" and
+// characters above 127 that ends there. Caret itself when none ends there.
+int TypedFunctionNameStart(const WideString& line, int caret);
+
 // The hint window's top-left on the screen: its bottom edge on the top of the caret's character cell.
 QPoint FunctionHintPosition(QPoint editorOrigin, QPoint caretPixel, int hintHeight);
 // The function list's top-left in the main window's client area: just below the caret line, kept 70 pixels

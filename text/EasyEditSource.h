@@ -178,13 +178,16 @@ public:
   // srMoveUpAtLineBegin / srMoveDownAtLineEnd; fromTab always steps over a tab.
   void CaretLeft();
   void CaretRight(bool fromTab = false);
-  // Deletes before the caret; at the first non-blank character with srBackUnindents, back to the
-  // indentation of a line above.
+  // Deletes before the caret; where the caret ends the line's leading blanks, with srBackUnindents, back
+  // to the previous indentation level.
   void Backspace();
-  // The column Backspace unindents to from the caret.
+  // The column Backspace unindents to from the caret: the indentation of the nearest line above that is
+  // indented less than the caret column, or 0.
   int GetUnindentColumn() const;
+  // The display column where a line's leading spaces and tabs end.
+  int IndentColumn(int line) const;
   // After a new line, with srAutoIndent: inserts the indentation of column (when insert) and puts the
-  // caret there.
+  // caret there. With srUseTab the indentation is that of the line above it continues, tabs kept.
   void InsertIndent(bool insert, int column);
   // Removes the blanks at the end of the caret line, unless srLeaveTrailSpaces; withUndo records it.
   void TrimTrailingBlanks(bool withUndo);
@@ -400,6 +403,9 @@ private:
   void InsertAtCaret(const WideString& s, std::span<const std::uint16_t> extra);
   // Breaks the caret line; no checks, no trimming.
   void SplitCaretLine();
+  // The leading blanks of the nearest line above the caret indented no deeper than column, cut at column,
+  // and spaces for the rest.
+  WideString IndentationUpTo(int column) const;
   void AppendLinesUpToCaret();
   // Records an edit made back columns left of the caret (right when negative): the caret steps there and
   // back around it, or the record carries that position.

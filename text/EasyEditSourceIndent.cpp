@@ -9,6 +9,11 @@ namespace {
 
 bool IsBlankLine(std::u16string_view text) { return TrimRightW(text).empty(); }
 
+// The count of spaces and tabs a line starts with.
+int LeadingBlanks(std::u16string_view text) {
+  return static_cast<int>(std::min(text.find_first_not_of(u" \t"), text.size()));
+}
+
 } // namespace
 
 void TCustomEasyEditSource::TrimTrailingBlanks(bool withUndo) {
@@ -40,26 +45,21 @@ void TCustomEasyEditSource::TrimTrailingBlanks(bool withUndo) {
   ReparseEditedLine(y);
 }
 
+int TCustomEasyEditSource::IndentColumn(int line) const {
+  const WideString& text = FLines->GetRaw(line);
+  return CharIndexToColumn(text, LeadingBlanks(text));
+}
+
 int TCustomEasyEditSource::GetUnindentColumn() const {
-  const int x = FCaret.X;
-  int taken = 0;
-  for (int line = std::min(FCaret.Y, FLines->GetCount()) - 1; line >= 1; --line) {
-    const WideString& text = FLines->GetRaw(line);
-    if (!IsBlankLine(text) && GetIndentPos(text) <= x) {
-      taken = line;
-      break;
-    }
+  // The previous indentation level: that of the nearest line above indented less than the caret stands.
+  for (int line = std::min(FCaret.Y, FLines->GetCount()) - 1; line >= 0; --line) {
+    if (IsBlankLine(FLines->GetRaw(line)))
+      continue;
+    const int indent = IndentColumn(line);
+    if (indent < FCaret.X)
+      return indent;
   }
-  if (FCaret.Y == 0)
-    return 0;
-  const WideString& text = FLines->GetRaw(taken);
-  // 1-based k over the line taken: back over the spaces before the caret column, then over the word there.
-  int k = std::min(x, static_cast<int>(text.size()));
-  while (k >= 1 && text[static_cast<std::size_t>(k - 1)] == u' ')
-    --k;
-  while (k >= 1 && text[static_cast<std::size_t>(k - 1)] != u' ')
-    --k;
-  return k;
+  return 0;
 }
 
 void TCustomEasyEditSource::Backspace() {
@@ -68,17 +68,42 @@ void TCustomEasyEditSource::Backspace() {
   if (GetReadOnly() || !CanEditLine(y))
     return;
   TChangeScope change(*this, ckDelete);
-  const WideString& text = FLines->GetRaw(y);
-  if (HasOption(srBackUnindents) && x > 0 && GetIndentPos(text) == x + 1) {
+  if (HasOption(srBackUnindents) && x > 0 && y < FLines->GetCount() && IndentColumn(y) == x) {
+    // The caret ends the line's leading blanks: back to the previous level. A tab the new column falls
+    // inside goes, and blanks fill up to the column.
     const int column = GetUnindentColumn();
-    MoveCaret(column - x, 0);
-    // The columns lie in the run of spaces before the first other character (a tab ends it), so no tab is
-    // cut and the indentation needs no rebuilding.
+    int offset = 0;
+    int width = 0;
+    if (KeepsTabs())
+      FTabStops.ColumnToCharPos(FLines->GetRaw(y), column, offset, width);
+    BeginUndoBlock();
+    MoveCaret(column - offset - x, 0);
     DeleteChars(x - FCaret.X);
+    if (offset > 0) {
+      InsertText(WideString(static_cast<std::size_t>(offset), u' '));
+      MoveCaret(offset, 0);
+    }
+    EndUndoBlock();
     return;
   }
   CaretLeft();
   DeleteChars(1);
+}
+
+WideString TCustomEasyEditSource::IndentationUpTo(int column) const {
+  // The nearest line above indented no deeper is the one the column came from: its blanks, tabs kept, with
+  // spaces for any rest.
+  WideString indent;
+  for (int line = std::min(FCaret.Y, FLines->GetCount()) - 1; line >= 0; --line) {
+    const WideString& text = FLines->GetRaw(line);
+    if (IsBlankLine(text) || IndentColumn(line) > column)
+      continue;
+    indent = text.substr(0, static_cast<std::size_t>(LeadingBlanks(text)));
+    break;
+  }
+  indent.append(static_cast<std::size_t>(std::max(column - CharIndexToColumn(indent, static_cast<int>(indent.size())), 0)),
+                u' ');
+  return indent;
 }
 
 void TCustomEasyEditSource::InsertIndent(bool insert, int column) {
@@ -100,8 +125,9 @@ void TCustomEasyEditSource::InsertIndent(bool insert, int column) {
       int offset = 0;
       int width = 0;
       const std::size_t upTo = static_cast<std::size_t>(FTabStops.ColumnToCharPos(previous, column, offset, width));
-      const std::size_t blanks = std::min(previous.find_first_not_of(u" \t"), previous.size());
-      indent = previous.substr(0, std::min(upTo, blanks));
+      indent = previous.substr(0, std::min(upTo, static_cast<std::size_t>(LeadingBlanks(previous))));
+    } else if (HasOption(srUseTab)) {
+      indent = IndentationUpTo(column);
     } else {
       indent.assign(static_cast<std::size_t>(column), u' ');
     }

@@ -165,10 +165,11 @@ TEST(EasyEditorEditing, EnterIndentsBelowALineIndentedWithKeptTabs) {
   e.Lines().SetTextStr(u"if ($a) {\n\techo 1;\n \t\tfoo();");
   e.SetCaretPos({11, 1});
   e.KeyCommand(ecReturn);
-  EXPECT_EQ(e.Lines().GetRaw(2), u"    ");
+  EXPECT_EQ(e.Lines().GetRaw(2), u"\t") << "tabs stay tabs";
   EXPECT_EQ(e.CaretPos(), (TPoint{4, 2}));
   e.SetCaretPos({14, 3});
   e.KeyCommand(ecReturn);
+  EXPECT_EQ(e.Lines().GetRaw(4), u" \t\t") << "spaces and tabs mixed stay as they are";
   EXPECT_EQ(e.CaretPos(), (TPoint{8, 4})) << "spaces and tabs mixed count by the tab stops";
 }
 

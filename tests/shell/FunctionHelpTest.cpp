@@ -283,3 +283,57 @@ TEST_F(FunctionHelp, WindowAndHelperMayGoInEitherOrder) {
   Form->NewSheet();
   Form.reset();
 }
+
+TEST_F(FunctionHelp, OnTabIndentedLinesTheHintNamesTheFunctionBeforeTheCaret) {
+  Help->LoadFunctionHints();
+  Form->NewSheet();
+  TCustomEasyEdit& editor = *Form->GetActiveEditor();
+  for (const char* tabs : {"4", "8"}) {
+    editor.EditSource().SetTabStops(tabs);
+    // "(" typed after the name, then the hint asked again with the caret just after "strlen(".
+    TEasyStrings lines;
+    lines.SetTextStr(u"\t\t$x = strlen");
+    editor.SetLines(lines);
+    editor.SetCaretPos({editor.EditSource().LineDisplayLength(0), 0});
+    Type(u"(");
+    ASSERT_TRUE(HintShown()) << "tab width " << tabs;
+    EXPECT_EQ(Help->FHint().Caption(), "strlen(~string $string~): int");
+    Help->HideHint();
+
+    lines.SetTextStr(u"\t$x = strlen(1) + abs(2)");
+    editor.SetLines(lines);
+    editor.SetCaretPos({editor.EditSource().TabStops().CharPosToColumn(lines.GetRaw(0), 13), 0});
+    Help->ShowFunctionHint();
+    EXPECT_EQ(Help->FHint().Caption(), "strlen(~string $string~): int") << "tab width " << tabs;
+    Help->HideHint();
+  }
+}
+
+TEST_F(FunctionHelp, InsertFunctionStartsAtTheTypedNameAndReplacesItInOneUndoStep) {
+  Help->LoadFunctionHints();
+  Form->NewSheet();
+  TCustomEasyEdit& editor = *Form->GetActiveEditor();
+  for (const char* tabs : {"4", "8"}) {
+    editor.EditSource().SetTabStops(tabs);
+    TEasyStrings lines;
+    lines.SetTextStr(u"\t\t$n = str_re");
+    editor.SetLines(lines);
+    editor.EditSource().ClearUndo();
+    editor.SetCaretPos({editor.EditSource().LineDisplayLength(0), 0});
+    QListWidget* list = Help->FunctionsListBox();
+    Help->TBInsertFunctionClick();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), "str_repeat") << "the first name after what was typed";
+
+    list->setCurrentItem(list->findItems("str_replace", Qt::MatchExactly).value(0));
+    PressKey(list, Qt::Key_Return);
+    EXPECT_EQ(CaretLine(), u"\t\t$n = str_replace(") << "tab width " << tabs;
+    EXPECT_EQ(editor.CaretPos().X, editor.EditSource().LineDisplayLength(0));
+    EXPECT_TRUE(HintShown());
+    EXPECT_TRUE(Help->FHint().Caption().startsWith("str_replace("));
+    editor.EditSource().Undo();
+    EXPECT_EQ(CaretLine(), u"\t\t$n = str_re") << "one undo step";
+    Help->HideHint();
+  }
+}

@@ -81,7 +81,10 @@ TEST(EasyEditSourceIndent, InsertIndentFillsTheColumnByTheTabOptions) {
        "\t\t "},
       {"previous indent: its characters up to the column", srUseTab | srPrevIndent, true, " \t  x", 10, " \t  "},
       {"previous indent: never its text", srUseTab | srPrevIndent, true, "  foo", 4, "  "},
-      {"srUseTab alone: spaces", srUseTab, true, "\tx", 3, "   "},
+      {"srUseTab alone: spaces where no line above is indented so little", srUseTab, true, "\tx", 3, "   "},
+      {"srUseTab alone: the tabs of the line it continues", srUseTab, true, "\t\tx", 8, "\t\t"},
+      {"srUseTab alone: spaces stay spaces", srUseTab, true, "        x", 8, "        "},
+      {"srUseTab alone: mixed blanks as they are, spaces for the rest", srUseTab, true, "\t  x", 7, "\t   "},
       {"overwrite mode inserts nothing", 0, false, "x", 5, ""},
   };
   for (const TCase& c : cases) {
@@ -115,10 +118,12 @@ TEST(EasyEditSourceIndent, UnindentColumnComesFromTheNearestLineIndentedNoDeeper
     int Expected;
   };
   const TCase cases[] = {
-      {"the start of the word above the caret", "  ab  cd\n    x\n", {4, 1}, 2},
+      {"the indentation of the line above", "  ab  cd\n    x\n", {4, 1}, 2},
       {"blank and deeper lines are skipped", "x\n      deep\n   \n    y\n", {4, 3}, 0},
       {"line 0 when no other line answers", "  top\n        deep\n        z\n", {8, 2}, 2},
-      {"the word start left of a short line's end", "if (a) {\n        b\n", {8, 1}, 7},
+      {"the previous level, not a word of a longer line", "if (a) {\n        b\n", {8, 1}, 0},
+      {"the previous level below an opening line", "    if ($a > 17) {\n            b\n", {12, 1}, 4},
+      {"tabs count as the columns they show", "\tif ($a) {\n\t\t\tb\n", {24, 1}, 8},
       {"on line 0", "    x\n", {4, 0}, 0},
       {"an empty line above", "\n    x\n", {4, 1}, 0},
   };
@@ -148,6 +153,11 @@ TEST(EasyEditSourceIndent, BackspaceUnindentsAtTheFirstNonBlankAndElseDeletesOne
       {"after a kept tab: the tab", srUseTab, "a\tb\n", {8, 0}, "ab\n", {1, 0}},
       {"into a tab through tabs: it becomes spaces", srUseTab | srCursorThroughTabs, "a\tb\n", {8, 0},
        "a      b\n", {7, 0}},
+      {"behind tabs: back one level, a tab at a time", srUseTab, "\tif (a) {\n\t\tb\n", {16, 1},
+       "\tif (a) {\n\tb\n", {8, 1}},
+      {"a blank line of tabs", srUseTab, "\tf {\n\t\tb;\n\t\t\n", {16, 2}, "\tf {\n\t\tb;\n\t\n", {8, 2}},
+      {"a level inside a tab: the tab becomes the spaces up to it", srUseTab, "    a\n\tb\n", {8, 1},
+       "    a\n    b\n", {4, 1}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
