@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release and runs them.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+# The server benchmarks drive bursts of requests with ApacheBench.
+./scripts/install-deps.sh apache2-utils
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAZAROD_TESTS=OFF -DAZAROD_BENCH=ON >/dev/null
 cmake --build build/bench
 for b in build/bench/bin/Bench*; do
