@@ -26,7 +26,7 @@ namespace {
 constexpr int kConcurrency = 200;
 constexpr int kStaticRequests = 100000;
 // Every request of the gateway starts a php-cgi, so fewer of them keep the run within minutes.
-constexpr int kScriptRequests = 10000;
+constexpr int kScriptRequests = 2000;
 constexpr int kPreviewRequests = 300;
 
 std::atomic<quint16> gGatewayPort{0};
