@@ -1,6 +1,7 @@
 // Links in the text: the runs the colouring marks with the URL style, found under the mouse and followed.
 // The address comes from the document, so it reaches the desktop only as a URL of a known harmless kind,
 // never as a command line.
+#include <QRegularExpression>
 #include <QString>
 #include <QUrl>
 
@@ -18,9 +19,28 @@ bool IsOpenableScheme(const QString& scheme) {
   return std::find(std::begin(allowed), std::end(allowed), scheme.toLower()) != std::end(allowed);
 }
 
+// The scheme the address names itself ("tel" of "tel:1"), lower-cased; empty when it names none.
+QString ExplicitScheme(const QString& address) {
+  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+  const QRegularExpressionMatch match = scheme.match(address);
+  return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
 // Hands web, FTP, mail and file addresses to the desktop; "www.example.org" without a scheme is a web address.
+// An address that names another scheme is refused as it stands: read as a host and port ("tel:1" as
+// "http://tel:1"), it would open as something it does not say.
 bool OpenLinkUrl(const WideString& address) {
-  const QUrl url = QUrl::fromUserInput(QString::fromStdU16String(address).trimmed());
+  const QString text = QString::fromStdU16String(address).trimmed();
+  QUrl url;
+  if (text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)) {
+    url = QUrl(QStringLiteral("http://") + text);
+  } else if (const QString scheme = ExplicitScheme(text); !scheme.isEmpty()) {
+    if (!IsOpenableScheme(scheme))
+      return false;
+    url = QUrl(text);
+  } else {
+    url = QUrl::fromUserInput(text);
+  }
   if (!url.isValid() || !IsOpenableScheme(url.scheme()))
     return false;
   return OpenUrl(url);

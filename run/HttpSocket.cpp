@@ -10,7 +10,9 @@
 #include <utility>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,6 +42,11 @@ THttpSocket::~THttpSocket() {
 
 QByteArray THttpSocket::ReadAll() {
   return std::exchange(FIncoming, QByteArray());
+}
+
+int THttpSocket::BytesWaiting() const {
+  int count = 0;
+  return IsOpen() && ::ioctl(FDescriptor, FIONREAD, &count) == 0 ? count : 0;
 }
 
 void THttpSocket::OnReadable() {
@@ -264,6 +271,8 @@ bool THttpListener::Listen(quint16 port) {
   FDescriptor = fd;
   FPort = ntohs(address.sin_port);
   FError.clear();
+  FPaused = false;
+  FResting = false;
   FNotifier = new QSocketNotifier(FDescriptor, QSocketNotifier::Read, this);
   connect(FNotifier, &QSocketNotifier::activated, this, &THttpListener::OnReadable);
   return true;
@@ -281,8 +290,27 @@ void THttpListener::Close() {
   FPort = 0;
 }
 
+bool THttpListener::HasWaitingClient() const {
+  pollfd waiting{FDescriptor, POLLIN, 0};
+  return IsListening() && ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN) != 0;
+}
+
+void THttpListener::Resume() {
+  FPaused = false;
+  UpdateNotifier();
+}
+
+void THttpListener::UpdateNotifier() {
+  if (FNotifier)
+    FNotifier->setEnabled(!FPaused && !FResting);
+}
+
 void THttpListener::OnReadable() {
   for (int i = 0; i < kAcceptsPerWake && IsListening(); ++i) {
+    if (CanAccept && !CanAccept()) {
+      FPaused = true;
+      return UpdateNotifier();
+    }
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     const int client =
@@ -299,11 +327,14 @@ void THttpListener::OnReadable() {
       continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
       // Out of descriptors: the waiting client would wake the listener at once, again and again.
+      FResting = true;
+      UpdateNotifier();
       QSocketNotifier* notifier = FNotifier;
-      notifier->setEnabled(false);
       QTimer::singleShot(kAcceptRestMs, notifier, [this, notifier] {
-        if (notifier == FNotifier)
-          notifier->setEnabled(true);
+        if (notifier != FNotifier)
+          return;
+        FResting = false;
+        UpdateNotifier();
       });
     }
     return;

@@ -64,6 +64,8 @@ public:
   std::function<void()> OnDisconnected;
 
   QByteArray ReadAll();
+  // Bytes that have arrived in the system's buffer and wait to be read.
+  int BytesWaiting() const;
   // Sends now what the socket takes and queues the rest; false when some of it had to be queued. With more,
   // the bytes may wait briefly for what follows (the rest of the answer, or the end of sending) so that they
   // travel together; whatever comes next must follow at once.
@@ -106,17 +108,28 @@ public:
   bool Listen(quint16 port);
   void Close();
   bool IsListening() const { return FDescriptor >= 0; }
+  // Whether a client has connected and waits in the system's queue to be taken.
+  bool HasWaitingClient() const;
+  // Takes waiting clients again after CanAccept refused one.
+  void Resume();
+  bool IsPaused() const { return FPaused; }
   quint16 Port() const { return FPort; }
   const QString& ErrorString() const { return FError; }
 
+  // Asked before each client is taken. False leaves it and those behind it in the system's queue, where they
+  // wait unharmed, until Resume.
+  std::function<bool()> CanAccept;
   // A new client: its non-blocking descriptor, which the receiver owns from then on, and its address.
   std::function<void(int descriptor, const QHostAddress& peer)> OnNewConnection;
 
 private:
   void OnReadable();
+  void UpdateNotifier();
 
   int FDescriptor = -1;
   quint16 FPort = 0;
   QString FError;
   QSocketNotifier* FNotifier = nullptr;
+  bool FPaused = false;
+  bool FResting = false; // out of descriptors for a moment
 };

@@ -48,6 +48,15 @@ QByteArray ReasonPhrase(int status) {
   }
 }
 
+// The status line and header block of a whole answer, up to and with the empty line that ends them.
+QByteArray AnswerHead(const QByteArray& answer) {
+  const qsizetype crlf = answer.indexOf("\r\n\r\n");
+  const qsizetype lf = answer.indexOf("\n\n");
+  if (crlf >= 0 && (lf < 0 || crlf < lf))
+    return answer.left(crlf + 4);
+  return lf >= 0 ? answer.left(lf + 2) : answer;
+}
+
 bool CookieHeaderHas(const QByteArray& cookies, const QByteArray& name, const QByteArray& value) {
   for (const QByteArray& pair : cookies.split(';')) {
     const qsizetype equals = pair.indexOf('=');
@@ -63,7 +72,7 @@ bool CookieHeaderHas(const QByteArray& cookies, const QByteArray& name, const QB
 
 THttpConnection::THttpConnection(THttpSocket* socket, TKwPhpHttpServer& server)
     : QObject(&server), FServer(server), FSocket(socket), FParser(server.Limits), FDocDir(server.DocDir),
-      FDefaultDoc(server.DefaultDoc), FArrival(server.FArrivals++) {
+      FDefaultDoc(server.DefaultDoc), FConnectedAtMs(server.FClock.elapsed()) {
   FSocket->setParent(this);
   FSocket->OnReadyRead = [this] { OnReadyRead(); };
   FSocket->OnBytesWritten = [this] { OnBytesWritten(); };
@@ -119,6 +128,8 @@ void THttpConnection::OnReadyRead() {
   } else {
     FConnectionState = state == THttpRequestParser::TState::Headers ? csHeaders : csRequestLine;
   }
+  // A head that is now complete frees a place, and one still incomplete may have become the one to go.
+  FServer.RoomMayHaveChanged();
 }
 
 void THttpConnection::ProcessRequest() {
@@ -126,7 +137,6 @@ void THttpConnection::ProcessRequest() {
   FIdleTimer.stop();
   if (!FServer.IsRequestAllowed(*this))
     return Answer403();
-  FAdmitted = true;
   const THttpRequest& request = Request();
   const TUrlPathMapping mapping = UrlPathToFileName(FDocDir, request.Path, FolderDocuments());
   FDocument = mapping.FileName;
@@ -203,18 +213,25 @@ bool THttpConnection::PostedDataComplete() const {
 void THttpConnection::ReceivePostedData() {
   const qint64 before = FPostedData.size();
   if (FChunkedBody) {
-    if (FChunkedBody->Feed(FReceived, FPostedData) == THttpChunkedDecoder::TState::Failed)
+    // The decoder leaves the start of a size or trailer line it has not seen the end of; the next read
+    // completes it. Past the last chunk nothing more belongs to the request.
+    const auto state = FChunkedBody->Feed(FReceived, FPostedData);
+    if (state == THttpChunkedDecoder::TState::Failed)
       return AnswerStatus(FChunkedBody->FailureStatus());
+    if (state == THttpChunkedDecoder::TState::Done)
+      FReceived.clear();
   } else {
     const qint64 wanted = std::max<qint64>(Request().RequestContentLength - FPostedData.size(), 0);
     FPostedData += FReceived.left(wanted);
+    FReceived.clear();
   }
-  FReceived.clear();
-  // An empty body is announced once, so that the owner can answer it too.
-  const bool announce = FPostedData.size() > before || (!FEmptyBodyAnnounced && PostedDataComplete());
+  // The owner hears of new bytes, and of the end once, even when the end brings no bytes of the body (an
+  // empty body, or a last chunk that arrives on its own).
+  const bool complete = PostedDataComplete();
+  const bool announce = FPostedData.size() > before || (complete && !FCompleteAnnounced);
   if (!announce)
     return;
-  FEmptyBodyAnnounced = true;
+  FCompleteAnnounced = complete;
   // The owner's handler takes over the timing while it runs; a short body is waited for again after it.
   FIdleTimer.stop();
   ++FHandlerDepth;
@@ -382,7 +399,8 @@ void THttpConnection::SendAnswer(const QByteArray& headAndBody) {
     return;
   FAnswering = true;
   FDocStream.reset();
-  FSocket->Write(headAndBody, true);
+  // The answer to HEAD is the head alone, whatever page the same answer carries for GET.
+  FSocket->Write(Request().RequestMethod == "HEAD" ? AnswerHead(headAndBody) : headAndBody, true);
   CloseAfterSend();
 }
 
@@ -426,6 +444,7 @@ void THttpConnection::ShutDownSending() {
   FSocket->ShutDownSending();
   FLingerSince = FServer.FArrivals++;
   FIdleTimer.start(std::min(FServer.IdleTimeoutMs > 0 ? FServer.IdleTimeoutMs : kLingerMs, kLingerMs));
+  FServer.RoomMayHaveChanged();
 }
 
 void THttpConnection::Abort() {
@@ -458,6 +477,9 @@ void THttpConnection::Finish() {
 
 TKwPhpHttpServer::TKwPhpHttpServer(QObject* parent) : QObject(parent) {
   FClientClass = [](THttpSocket* socket, TKwPhpHttpServer& server) { return new THttpConnection(socket, server); };
+  FClock.start();
+  FEvictionTimer.setSingleShot(true);
+  connect(&FEvictionTimer, &QTimer::timeout, this, &TKwPhpHttpServer::RoomMayHaveChanged);
 }
 
 TKwPhpHttpServer::~TKwPhpHttpServer() {
@@ -499,6 +521,7 @@ void TKwPhpHttpServer::SetRequiredCookie(const QByteArray& name, const QByteArra
 void TKwPhpHttpServer::Start() {
   if (!FListener) {
     FListener = new THttpListener(this);
+    FListener->CanAccept = [this] { return MakeRoomForNewcomer(); };
     FListener->OnNewConnection = [this](int descriptor, const QHostAddress& peer) { OnNewConnection(descriptor, peer); };
   }
   if (FListener->IsListening())
@@ -520,6 +543,7 @@ void TKwPhpHttpServer::Start() {
 
 void TKwPhpHttpServer::Stop() {
   const bool wasListening = IsListening();
+  FEvictionTimer.stop();
   if (FListener)
     FListener->Close();
   AbortClients();
@@ -557,15 +581,19 @@ bool TKwPhpHttpServer::IsRequestAllowed(const THttpConnection& client) const {
 }
 
 // A connection counts against MaxConnections until its answer is out; one still draining its client's
-// bytes does not. Connections whose request has not passed the access check may hold no more than
-// MaxUncheckedConnections, and when a newcomer needs room the oldest of them makes it, so clients that
-// never finish a request cannot keep the editor's own out.
+// bytes does not. Those whose request head has not arrived whole count against MaxUncheckedConnections too.
+// Without room the newcomer stays in the system's queue: a client taken and closed at once would lose the
+// request it has sent. A request that has arrived is read and judged before anyone goes; only a connection
+// whose head has stayed incomplete past the grace time, the oldest first, makes room, so clients that never
+// finish a request cannot keep the editor's own out for long.
 bool TKwPhpHttpServer::MakeRoomForNewcomer() {
+  const qint64 now = FClock.elapsed();
   int active = 0;
   int unchecked = 0;
   int lingering = 0;
-  THttpConnection* oldestUnchecked = nullptr;
   THttpConnection* oldestLingering = nullptr;
+  THttpConnection* evictable = nullptr;
+  qint64 nextGraceEnd = -1;
   for (THttpConnection* client : FClients) {
     if (client->FFinishPending || client->FFinished)
       continue;
@@ -576,27 +604,37 @@ bool TKwPhpHttpServer::MakeRoomForNewcomer() {
       continue;
     }
     ++active;
-    if (!client->FAdmitted) {
-      ++unchecked;
-      if (!oldestUnchecked || client->FArrival < oldestUnchecked->FArrival)
-        oldestUnchecked = client;
+    if (client->FConnectionState == THttpConnection::csPostedData)
+      continue;
+    ++unchecked;
+    const qint64 graceEnd = client->FConnectedAtMs + EvictionGraceMs;
+    if (graceEnd > now) {
+      if (nextGraceEnd < 0 || graceEnd < nextGraceEnd)
+        nextGraceEnd = graceEnd;
+    } else if (!evictable && client->FHandlerDepth == 0 && client->FSocket->BytesWaiting() == 0) {
+      // The first in connection order is the oldest; one whose bytes wait is read before it is judged.
+      evictable = client;
     }
   }
   if (lingering >= kMaxLingering)
     oldestLingering->Abort();
   if (active < MaxConnections && unchecked < MaxUncheckedConnections)
     return true;
-  if (!oldestUnchecked || oldestUnchecked->FHandlerDepth > 0)
-    return false;
-  oldestUnchecked->Abort();
-  return true;
+  if (evictable && FListener->HasWaitingClient()) {
+    evictable->Abort();
+    return true;
+  }
+  if (nextGraceEnd >= 0 && !FEvictionTimer.isActive())
+    FEvictionTimer.start(int(nextGraceEnd - now));
+  return false;
+}
+
+void TKwPhpHttpServer::RoomMayHaveChanged() {
+  if (FListener && FListener->IsPaused())
+    FListener->Resume();
 }
 
 void TKwPhpHttpServer::OnNewConnection(int descriptor, const QHostAddress& peer) {
-  if (!MakeRoomForNewcomer()) {
-    ::close(descriptor);
-    return;
-  }
   THttpConnection* client = FClientClass(new THttpSocket(descriptor, peer, FPoller), *this);
   FClients.push_back(client);
   TriggerClientConnect(*client, 0);
@@ -608,6 +646,7 @@ void TKwPhpHttpServer::ReleaseClient(THttpConnection* client) {
     FClients.erase(found);
   TriggerClientDisconnect(*client, 0);
   client->deleteLater();
+  RoomMayHaveChanged();
 }
 
 void TKwPhpHttpServer::TriggerServerStarted() {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -71,6 +72,7 @@ public:
   // Answers. Each queues its bytes and closes the connection when they have been sent.
   void SetDocStream(std::unique_ptr<QIODevice> stream);
   void SendStream();
+  // A whole answer; to a HEAD request only its status line and headers go.
   void SendAnswer(const QByteArray& headAndBody);
   void AnswerStatus(int status);
   void Answer404();
@@ -116,8 +118,7 @@ private:
   QString FPathRoot;
   QStringList FPathSegments;
   bool FPathNamesFolder = false;
-  bool FAdmitted = false; // the request passed the access check
-  quint64 FArrival = 0;
+  qint64 FConnectedAtMs = 0;
   quint64 FLingerSince = 0;
   bool FAcceptPostedData = false;
   QByteArray FPostedData;
@@ -130,7 +131,7 @@ private:
   bool FAnswering = false;
   bool FClosing = false;
   bool FSendingShutDown = false;
-  bool FEmptyBodyAnnounced = false;
+  bool FCompleteAnnounced = false;
   bool FFinished = false;
   int FHandlerDepth = 0; // an owner's handler may run a nested event loop; no deletion under it
   bool FFinishPending = false;
@@ -159,8 +160,13 @@ public:
   int RequestHeadTimeoutMs = 10000;
   // Silence allowed while a body arrives or an answer goes out.
   int IdleTimeoutMs = 30000;
+  // Connections whose answer is not out yet; newcomers beyond wait in the system's queue.
   int MaxConnections = 32;
+  // Connections whose request head has not arrived whole yet; newcomers beyond wait in the system's queue.
   int MaxUncheckedConnections = 16;
+  // While the server is full and newcomers wait, a connection whose head has stayed incomplete this long
+  // makes room for one, the oldest first. A real client sends its head at once, so it is never taken.
+  int EvictionGraceMs = 1000;
   static QString SrcVersion() { return QStringLiteral("1.06"); }
 
   // The connection class made for each client; the owner substitutes its own before Start.
@@ -205,6 +211,7 @@ private:
   friend class THttpConnection;
   void OnNewConnection(int descriptor, const QHostAddress& peer);
   bool MakeRoomForNewcomer();
+  void RoomMayHaveChanged();
   void ReleaseClient(THttpConnection* client);
   char* SendPiece();
 
@@ -216,6 +223,10 @@ private:
   TClientFactory FClientClass;
   QByteArray FRequiredCookieName;
   QByteArray FRequiredCookieValue;
+  // In the order they connected.
   std::vector<THttpConnection*> FClients;
   quint64 FArrivals = 0;
+  QElapsedTimer FClock;
+  // Lets the listener look again once the oldest incomplete head has waited its grace time.
+  QTimer FEvictionTimer;
 };

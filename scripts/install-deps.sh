@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need; only the missing ones.
+# Installs the Debian packages the build, the program and the tests need; only the missing ones. Packages named
+# as arguments are wanted too (the benchmarks name theirs).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   poppler-utils fonts-dejavu-core fonts-liberation2 curl
   xvfb xauth xdotool
   clang-14 libclang-rt-14-dev ccache
+  "$@"
 )
 
 missing=()

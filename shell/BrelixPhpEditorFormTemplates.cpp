@@ -46,7 +46,7 @@ void TBrelixPhpEditorForm::AddNewFileItems(QMenu* fileMenu) {
 }
 
 TTabSheet* TBrelixPhpEditorForm::NewFromTemplate(const WideString& builtIn, int line, int kind, int column) {
-  TTemplateText text{SplitTemplateLines(builtIn), {column, line}};
+  TTemplateText text{builtIn, {column, line}};
   const std::string fileName = GetDataFilePath(FileTemplate(kind).FileName);
   if (QFileInfo(QString::fromStdString(fileName)).isFile()) {
     try {
@@ -61,10 +61,9 @@ TTabSheet* TBrelixPhpEditorForm::NewFromTemplate(const WideString& builtIn, int 
   TCustomEasyEdit* editor = GetSheetEditor(sheet->PageIndex());
   if (!editor)
     return sheet;
-  TEasyStrings lines;
-  for (WideString& item : text.Lines)
-    lines.Add(std::move(item));
-  editor->SetLines(lines);
+  // Straight into the document's lines: a copy on the way would cost a line store more.
+  editor->Lines().SetTextStr(text.Text);
+  text.Text = WideString();
   TCustomEasyEditSource& source = editor->EditSource();
   TPoint caret = text.Caret;
   // The mark counts characters; with tabs kept in the text the caret needs their columns.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/Distribution.h"
 #include "platform/core/SafeFile.h"
-#include "text/EasyStrings.h"
+#include "text/EasyTextFile.h"
+#include "text/EasyWideStrings.h"
 
 namespace {
 
@@ -27,18 +29,25 @@ const TFileTemplate& FileTemplate(int kind) {
   return Templates.at(static_cast<std::size_t>(kind));
 }
 
-TPoint ResolveCaretMarks(std::vector<WideString>& lines) {
-  TPoint caret{0, 0};
-  for (int y = static_cast<int>(lines.size()) - 1; y >= 0; --y) {
-    WideString& line = lines[static_cast<std::size_t>(y)];
-    const std::size_t last = line.rfind(u'|');
-    if (last == WideString::npos)
+TPoint ResolveCaretMarks(WideString& text) {
+  const std::size_t firstMark = text.find(u'|');
+  if (firstMark == WideString::npos)
+    return {0, 0};
+  // The line of the first mark, counted as SplitTextLines counts lines.
+  int y = 0;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < firstMark; ++i) {
+    if (text[i] != u'\r' && text[i] != u'\n')
       continue;
-    std::erase(line, u'|');
-    // The walk ends at the top, so the first line with a mark wins.
-    caret = {static_cast<int>(last), y};
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+      ++i;
+    ++y;
+    lineStart = i + 1;
   }
-  return caret;
+  const std::size_t lineEnd = std::min(text.find_first_of(u"\r\n", firstMark), text.size());
+  const std::size_t lastMark = text.rfind(u'|', lineEnd - 1);
+  std::erase(text, u'|');
+  return {static_cast<int>(lastMark - lineStart), y};
 }
 
 std::vector<WideString> SplitTemplateLines(std::u16string_view text) {
@@ -49,36 +58,31 @@ std::vector<WideString> SplitTemplateLines(std::u16string_view text) {
 
 TTemplateText BuiltInTemplate(int kind) {
   const TFileTemplate& file = FileTemplate(kind);
-  return {SplitTemplateLines(file.BuiltInText), file.BuiltInCaret};
+  return {file.BuiltInText, file.BuiltInCaret};
 }
 
 WideString BuiltInTemplateWithMark(int kind) {
-  TTemplateText text = BuiltInTemplate(kind);
-  if (text.Lines.empty())
+  const TTemplateText text = BuiltInTemplate(kind);
+  std::vector<WideString> lines = SplitTemplateLines(text.Text);
+  if (lines.empty())
     return {};
   const auto y = static_cast<std::size_t>(text.Caret.Y);
-  if (y >= text.Lines.size())
-    text.Lines.resize(y + 1);
-  text.Lines[y].insert(std::min(static_cast<std::size_t>(text.Caret.X), text.Lines[y].size()), 1, u'|');
+  if (y >= lines.size())
+    lines.resize(y + 1);
+  lines[y].insert(std::min(static_cast<std::size_t>(text.Caret.X), lines[y].size()), 1, u'|');
   WideString result;
-  for (const WideString& line : text.Lines)
+  for (const WideString& line : lines)
     result += line + u"\r\n";
   return result;
 }
 
-std::vector<WideString> ReadTemplateLines(const std::string& fileName) {
-  TEasyStrings file;
-  file.LoadFromFile(fileName);
-  std::vector<WideString> lines;
-  lines.reserve(static_cast<std::size_t>(file.GetCount()));
-  for (int i = 0; i < file.GetCount(); ++i)
-    lines.push_back(file.GetRaw(i));
-  return lines;
+WideString ReadTemplateText(const std::string& fileName) {
+  return LoadTextFile(fileName, DistributionCode() == DistributionJpn).Text;
 }
 
 TTemplateText ReadFileTemplate(const std::string& fileName) {
-  TTemplateText text{ReadTemplateLines(fileName), {0, 0}};
-  text.Caret = ResolveCaretMarks(text.Lines);
+  TTemplateText text{ReadTemplateText(fileName), {0, 0}};
+  text.Caret = ResolveCaretMarks(text.Text);
   return text;
 }
 

@@ -23,27 +23,28 @@ struct TFileTemplate {
 
 const TFileTemplate& FileTemplate(int kind);
 
-// A template's lines with the caret marks taken out, and the caret as (character index, line).
+// A template's text with the caret marks taken out, and the caret as (character index, line). The text stays one
+// string, line breaks and all, so that a large template costs little more than its size.
 struct TTemplateText {
-  std::vector<WideString> Lines;
+  WideString Text;
   TPoint Caret;
 };
 
 // Removes every "|". The caret goes to the top-most line holding one, at the index of that line's last "|"
-// counted with the marks; (0, 0) without any.
-TPoint ResolveCaretMarks(std::vector<WideString>& lines);
+// counted with the marks; (0, 0) without any. Lines end at CR LF, CR or LF.
+TPoint ResolveCaretMarks(WideString& text);
 
 // The lines of a text, split at CR LF, CR or LF; a break at the end starts no line of its own.
 std::vector<WideString> SplitTemplateLines(std::u16string_view text);
 
-// The built-in lines and caret of a kind.
+// The built-in text and caret of a kind.
 TTemplateText BuiltInTemplate(int kind);
 // The built-in text as the template file would hold it, with the caret mark in place.
 WideString BuiltInTemplateWithMark(int kind);
 
-// The file's lines, decoded with encoding detection, unchanged. Raises EEasyFileError when it cannot be read.
-std::vector<WideString> ReadTemplateLines(const std::string& fileName);
-// The file's lines with the caret marks resolved.
+// The file's text, decoded with encoding detection, unchanged. Raises EEasyFileError when it cannot be read.
+WideString ReadTemplateText(const std::string& fileName);
+// The file's text with the caret marks resolved.
 TTemplateText ReadFileTemplate(const std::string& fileName);
 // Replaces the file safely with the lines in UTF-8, each followed by CR LF; no lines make an empty file.
 // Raises EPlatformError, leaving the old file as it was.

@@ -65,8 +65,7 @@ void TFilesTemplatesForm::FormCreate() {
       text = QString::fromStdU16String(BuiltInTemplateWithMark(kind));
     } else {
       try {
-        for (const WideString& line : ReadTemplateLines(fileName))
-          text += QString::fromStdU16String(line) + "\n";
+        text = QString::fromStdU16String(ReadTemplateText(fileName));
       } catch (const std::exception& error) {
         FUnreadable[static_cast<std::size_t>(kind)] = true;
         ShowMessageBox(this, OpenErrorText(QString::fromStdString(fileName), QString::fromUtf8(error.what())),
@@ -74,6 +73,7 @@ void TFilesTemplatesForm::FormCreate() {
       }
     }
     text.replace("\r\n", "\n");
+    text.replace(u'\r', u'\n');
     if (text.endsWith('\n'))
       text.chop(1);
     edit->setPlainText(text);

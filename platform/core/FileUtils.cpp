@@ -14,13 +14,21 @@
 
 namespace fs = std::filesystem;
 
+// Read in large pieces straight into the result: a string stream would hold the file twice and copy it as it
+// grows.
 std::string ReadFileToString(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in)
     return {};
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  std::string content;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(fileName, error);
+  if (!error)
+    content.reserve(static_cast<size_t>(size));
+  char piece[65536];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0)
+    content.append(piece, static_cast<size_t>(in.gcount()));
+  return content;
 }
 
 bool WriteStringToFile(const std::string& fileName, std::string_view text) {

@@ -263,6 +263,12 @@ TEST(EasyEditorMouse, OnlyWebMailFtpAndFileAddressesReachTheDesktop) {
       {u"data:text/html,<script>x</script>", false, ""},
       {u"vbscript:msgbox", false, ""},
       {u"smb://host/share", false, ""},
+      {u"tel:1", false, ""},
+      {u"sms:+15551234", false, ""},
+      {u"TEL:+1-555-1234", false, ""},
+      {u"localhost:8080/x", false, ""},
+      {u"WWW.example.org:8080/a", true, "http://www.example.org:8080/a"},
+      {u"HTTP://example.org/", true, "http://example.org/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.Url));

@@ -5,11 +5,13 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -252,6 +254,51 @@ TEST(SettingsStore, DamagedFilesLoadInLinearTimeAndKeepTheirSoundKeys) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000)
         << "ms; a quadratic load took from 10 s to minutes";
   }
+}
+
+// Many keys as deep as allowed, each on a path of its own from the top, and a file of nothing but line ends: a
+// key that stored its whole path, or a list of all lines, made these cost 30 to 100 times the file's size.
+TEST(SettingsStore, LargeFilesLoadInMemoryProportionalToTheirSize) {
+  std::string deepKeys = "Windows Registry Editor Version 5.00\n";
+  for (int key = 0; key < 2000; ++key) {
+    deepKeys += "\n[HKEY_CURRENT_USER\\k" + std::to_string(key);
+    for (int level = 1; level < 60; ++level)
+      deepKeys += "\\Level" + std::to_string(level);
+    deepKeys += "]\n\"V\"=dword:0000000" + std::to_string(key % 10) + "\n";
+  }
+  std::string deepPath = "K1999";
+  for (int level = 1; level < 60; ++level)
+    deepPath += "\\LEVEL" + std::to_string(level);
+  const struct {
+    const char* Picture;
+    std::string Text;
+    std::string LastKey;
+  } cases[] = {
+      {"2,000 keys 60 levels deep", deepKeys, deepPath},
+      {"2 MB of line ends",
+       "Windows Registry Editor Version 5.00\n" + std::string(2 << 20, '\n') + "[HKEY_CURRENT_USER\\k1]\n\"V\"=dword:00000009\n",
+       "K1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    const std::string file = StoreFile("large");
+    ASSERT_TRUE(WriteStringToFile(file, c.Text));
+    const long long growth = testsupport::PeakMemoryGrowth([&] {
+      if (TSettingsStore(file).ReadValue(c.LastKey, "v") != TRegValue::FromInteger(9))
+        throw std::runtime_error("the last key was not read");
+    });
+    EXPECT_GT(growth, 0) << "-1: the store did not read the last key";
+    EXPECT_LT(growth, 10LL * static_cast<long long>(c.Text.size())) << "bytes for a file of " << c.Text.size();
+  }
+  // What is kept survives a write, which re-reads and writes the whole file.
+  const std::string file = StoreFile("large-written");
+  ASSERT_TRUE(WriteStringToFile(file, deepKeys));
+  TSettingsStore(file).WriteValue(deepPath, "W", TRegValue::FromInteger(1));
+  TSettingsStore reread(file);
+  EXPECT_EQ(reread.ReadValue(deepPath, "v"), TRegValue::FromInteger(9));
+  EXPECT_EQ(reread.ReadValue(deepPath, "w"), TRegValue::FromInteger(1));
+  EXPECT_EQ(reread.GetKeyNames("k17\\level1"), std::vector<std::string>{"Level2"});
+  EXPECT_EQ(ParseErrors(file), std::vector<std::string>{});
 }
 
 TEST(SettingsStore, KeysUpToTheLimitsLoad) {

@@ -1,7 +1,13 @@
-// Chunked request bodies decoded from whole and from byte-by-byte input.
+// Chunked request bodies decoded alike however their bytes are cut into pieces.
 #include "run/HttpChunked.h"
 
 #include <gtest/gtest.h>
+
+#include <QList>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,15 +18,28 @@ struct TDecoded {
   QByteArray Left;
 };
 
-TDecoded Decode(const QByteArray& input, bool byteByByte, qint64 maxBody = 100) {
-  THttpChunkedDecoder decoder(maxBody, 16, 64);
+// Feeds the input in the given pieces, keeping what the decoder leaves for the next one as a reader does.
+TDecoded Decode(const QList<QByteArray>& pieces) {
+  THttpChunkedDecoder decoder(100, 16, 64);
   QByteArray buffer;
   QByteArray body;
-  for (qsizetype i = 0; i < input.size(); i += byteByByte ? 1 : input.size()) {
-    buffer += input.mid(i, byteByByte ? 1 : input.size());
+  for (const QByteArray& piece : pieces) {
+    buffer += piece;
     decoder.Feed(buffer, body);
   }
   return {decoder.State(), decoder.FailureStatus(), body, buffer};
+}
+
+// The input whole, byte by byte, and cut in two at every position.
+std::vector<std::pair<std::string, QList<QByteArray>>> Cuttings(const QByteArray& input) {
+  std::vector<std::pair<std::string, QList<QByteArray>>> cuttings{{"at once", {input}}};
+  QList<QByteArray> bytes;
+  for (const char c : input)
+    bytes.append(QByteArray(1, c));
+  cuttings.emplace_back("byte by byte", bytes);
+  for (qsizetype cut = 1; cut < input.size(); ++cut)
+    cuttings.emplace_back("cut before " + std::to_string(cut), QList<QByteArray>{input.left(cut), input.mid(cut)});
+  return cuttings;
 }
 
 TEST(HttpChunkedTest, DecodesWholeOrInPieces) {
@@ -46,9 +65,9 @@ TEST(HttpChunkedTest, DecodesWholeOrInPieces) {
       {"endless trailer", "0\r\n" + QByteArray("X: 1234567890\r\n").repeated(8), TState::Failed, 400, ""},
   };
   for (const auto& c : cases) {
-    for (const bool byteByByte : {false, true}) {
-      SCOPED_TRACE(std::string(c.Picture) + (byteByByte ? ", byte by byte" : ", at once"));
-      const TDecoded decoded = Decode(c.Input, byteByByte);
+    for (const auto& [how, pieces] : Cuttings(c.Input)) {
+      SCOPED_TRACE(std::string(c.Picture) + ", " + how);
+      const TDecoded decoded = Decode(pieces);
       EXPECT_EQ(decoded.State, c.State);
       EXPECT_EQ(decoded.Status, c.Status);
       EXPECT_EQ(decoded.Body, c.Body);

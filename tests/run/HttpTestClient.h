@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TRawReply {
   std::string Bytes;
@@ -19,6 +20,10 @@ TRawReply RawExchange(quint16 port, const std::string& request);
 
 // The same, already on a worker thread.
 TRawReply RawExchangeBlocking(quint16 port, const std::string& request);
+
+// Sends each piece only once the server has read every byte before it, so that the server sees the pieces in
+// reads of their own; then reads until the server closes or 5 s pass. Runs this thread's event loop meanwhile.
+TRawReply ExchangeInPieces(quint16 port, const std::vector<std::string>& pieces);
 
 // Connects and returns the socket, or -1.
 int ConnectLoopback(quint16 port);

@@ -9,6 +9,7 @@
 
 #include <QTcpServer>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +180,38 @@ TEST_F(HttpServerTest, HeadGivesTheHeadersOfGetWithoutBody) {
   EXPECT_EQ(head.Bytes, Header(get.Bytes));
 }
 
+TEST_F(HttpServerTest, ErrorAnswersToHeadHaveNoBody) {
+  Server.OnHeadDocument = [](THttpConnection& client, THttpGetFlag& flags) {
+    if (client.Params() == "refuse") {
+      flags = THttpGetFlag::hg404;
+    } else if (client.Params() == "own") {
+      flags = THttpGetFlag::hgWillSendMySelf;
+      client.SendAnswer("HTTP/1.0 504 Gateway Timeout\r\nContent-Length: 4\r\n\r\nlate");
+    }
+  };
+  const struct {
+    const char* Target;
+    const char* StatusLine;
+  } cases[] = {
+      {"/nothing.html", "HTTP/1.1 404 Not Found"},
+      {"/index.htm?refuse", "HTTP/1.1 404 Not Found"},
+      {"/../secret.txt", "HTTP/1.1 403 Forbidden"},
+      {"/a%zzb", "HTTP/1.1 400 Bad Request"},
+      {"/index.htm?own", "HTTP/1.0 504 Gateway Timeout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Target);
+    const TRawReply head = RawExchange(Port, std::string("HEAD ") + c.Target + " HTTP/1.1\r\n" + Host + "\r\n");
+    EXPECT_THAT(head.Bytes, StartsWith(std::string(c.StatusLine) + "\r\n"));
+    EXPECT_THAT(head.Bytes, HasSubstr("Content-Length: "));
+    EXPECT_THAT(head.Bytes, testing::EndsWith("\r\n\r\n")) << "nothing after the header block";
+    EXPECT_TRUE(head.Closed);
+  }
+  const TRawReply foreign = RawExchange(Port, "HEAD / HTTP/1.1\r\nHost: example.com\r\n\r\n");
+  EXPECT_THAT(foreign.Bytes, StartsWith("HTTP/1.1 403 Forbidden\r\n"));
+  EXPECT_EQ(foreign.Bytes, Header(foreign.Bytes));
+}
+
 TEST_F(HttpServerTest, NotFoundPageEscapesThePath) {
   const TRawReply reply = Get("/<script>x.html");
   EXPECT_THAT(reply.Bytes, HasSubstr("The requested URL /&lt;script&gt;x.html was not found on this server."));
@@ -215,6 +249,7 @@ TEST_F(HttpServerTest, ClientTricklingItsHeadIsClosedAtTheDeadline) {
 }
 
 TEST_F(HttpServerTest, ClientsThatPassedNoCheckCannotCrowdOutRequests) {
+  Server.EvictionGraceMs = 100;
   std::string status;
   RunBesideEventLoop([&] {
     std::vector<int> slow;
@@ -231,7 +266,8 @@ TEST_F(HttpServerTest, ClientsThatPassedNoCheckCannotCrowdOutRequests) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return Server.ClientCount() == 0; }, 10000)) << Server.ClientCount();
 }
 
-TEST_F(HttpServerTest, RefusesAdmittedConnectionsBeyondTheLimit) {
+// Beyond the limit a newcomer waits in the system's queue, neither taken nor reset, until an answer makes room.
+TEST_F(HttpServerTest, NewcomerBeyondTheLimitWaitsForRoom) {
   Server.MaxConnections = 2;
   QList<QPointer<THttpConnection>> waiting;
   Server.OnGetDocument = [&](THttpConnection& client, THttpGetFlag& flags) {
@@ -240,25 +276,60 @@ TEST_F(HttpServerTest, RefusesAdmittedConnectionsBeyondTheLimit) {
   };
   std::vector<int> fds;
   const std::string request = "GET /index.htm HTTP/1.1\r\n" + Host + "\r\n";
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     fds.push_back(ConnectLoopback(Port));
+    ASSERT_GE(fds.back(), 0);
     ::send(fds.back(), request.data(), request.size(), MSG_NOSIGNAL);
+    if (i < 2) {
+      ASSERT_TRUE(ProcessEventsUntil([&] { return waiting.size() == i + 1; }, 10000));
+    }
   }
-  ASSERT_TRUE(ProcessEventsUntil([&] { return waiting.size() == 2; }, 10000));
-  bool thirdClosed = false;
-  RunBesideEventLoop([&] {
-    const int third = ConnectLoopback(Port);
-    thirdClosed = WaitForServerClose(third, 5000);
-    ::close(third);
-  });
-  EXPECT_TRUE(thirdClosed);
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(Server.ClientCount(), 2) << "the third is not taken while both wait";
   Server.OnGetDocument = nullptr;
   for (const auto& client : waiting)
     if (client)
       client->SendAnswer("HTTP/1.0 200 OK\r\n\r\nlate");
-  EXPECT_EQ(Body(Get("/index.htm").Bytes), "<p>home</p>") << "answered connections make room";
+  std::string third;
+  RunBesideEventLoop([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fds[2], buffer, sizeof buffer, 0)) > 0;)
+      third.append(buffer, std::size_t(n));
+  });
+  EXPECT_EQ(Body(third), "<p>home</p>");
   for (int fd : fds)
     ::close(fd);
+}
+
+// Clients that all connect before any sends its request, far more than the limits take at once: the server
+// takes some before their requests arrive, and still every request is answered.
+TEST_F(HttpServerTest, BurstOfConnectionsIsAnsweredWhole) {
+  Server.MaxConnections = 8;
+  Server.MaxUncheckedConnections = 4;
+  constexpr int kClients = 48;
+  std::vector<std::string> replies(kClients);
+  RunBesideEventLoop([&] {
+    std::vector<int> fds;
+    for (int i = 0; i < kClients; ++i)
+      fds.push_back(ConnectLoopback(Port));
+    const std::string request = "GET /index.htm HTTP/1.1\r\n" + Host + "\r\n";
+    for (int fd : fds)
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    for (int i = 0; i < kClients; ++i) {
+      pollfd ready{fds[i], POLLIN, 0};
+      char buffer[4096];
+      while (::poll(&ready, 1, 10000) > 0) {
+        const ssize_t n = ::recv(fds[i], buffer, sizeof buffer, 0);
+        if (n <= 0)
+          break;
+        replies[i].append(buffer, std::size_t(n));
+      }
+      ::close(fds[i]);
+    }
+  });
+  for (int i = 0; i < kClients; ++i)
+    EXPECT_EQ(Body(replies[i]), "<p>home</p>") << "client " << i;
 }
 
 // A client that has its answer closes its end and opens the next connection at once; the server may see
@@ -382,6 +453,37 @@ TEST_F(HttpServerTest, AcceptedPostBodyArrivesWhole) {
   EXPECT_THAT(broken.Bytes, StartsWith("HTTP/1.1 400 Bad Request\r\n"));
 }
 
+// However the body is cut into reads, the request ends the same: a size line split in two, a "1" then a "0"
+// of one size, and a last chunk that comes on its own.
+TEST_F(HttpServerTest, PostBodyGivesTheSameAnswerHoweverItsBytesArrive) {
+  Server.OnPostDocument = [](THttpConnection&, THttpGetFlag& flags) { flags = THttpGetFlag::hgAcceptData; };
+  Server.OnPostedData = [](THttpConnection& client, int) {
+    if (client.PostedDataComplete())
+      client.SendAnswer("HTTP/1.0 200 OK\r\n\r\n[" + client.PostedData() + "]");
+  };
+  const std::string sixteen = "0123456789abcdef";
+  const struct {
+    const char* Picture;
+    std::string Framing;
+    std::string Body;
+    std::string Decoded;
+  } cases[] = {
+      {"chunks of 5 and 16 bytes", "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n10\r\n" + sixteen + "\r\n0\r\n\r\n",
+       "hello" + sixteen},
+      {"extension and trailer, bare LF", "Transfer-Encoding: chunked\r\n", "3;x=y\nabc\n0\nX-T: 1\n\n", "abc"},
+      {"no chunks", "Transfer-Encoding: chunked\r\n", "0\r\n\r\n", ""},
+      {"Content-Length", "Content-Length: 7\r\n", "a=1&b=2", "a=1&b=2"},
+  };
+  for (const auto& c : cases) {
+    const std::string head = "POST /x.php HTTP/1.1\r\n" + Host + c.Framing + "\r\n";
+    for (std::size_t cut = 0; cut < c.Body.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.Picture) + ", cut before " + std::to_string(cut));
+      const TRawReply reply = ExchangeInPieces(Port, {head + c.Body.substr(0, cut), c.Body.substr(cut)});
+      EXPECT_EQ(reply.Bytes, "HTTP/1.0 200 OK\r\n\r\n[" + c.Decoded + "]");
+    }
+  }
+}
+
 TEST_F(HttpServerTest, RequiredCookieAndOwnRefusalPage) {
   class TOwnConnection : public THttpConnection {
   public:
@@ -394,7 +496,8 @@ TEST_F(HttpServerTest, RequiredCookieAndOwnRefusalPage) {
   EXPECT_EQ(Body(Get("/index.htm").Bytes), "own page");
   EXPECT_EQ(Body(Get("/index.htm", "Cookie: token=wrong\r\n").Bytes), "own page");
   EXPECT_EQ(Body(Get("/index.htm", "Cookie: a=b; token=s3cret\r\n").Bytes), "<p>home</p>");
-  EXPECT_EQ(Body(RawExchange(Port, "HEAD /index.htm HTTP/1.1\r\n" + Host + "\r\n").Bytes), "own page");
+  EXPECT_EQ(RawExchange(Port, "HEAD /index.htm HTTP/1.1\r\n" + Host + "\r\n").Bytes, "HTTP/1.0 403 Forbidden\r\n\r\n")
+      << "the refusal of a HEAD request is its head alone";
 }
 
 TEST_F(HttpServerTest, StartStopAndPortChange) {

@@ -2,34 +2,39 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "shell/FileTemplates.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 struct TMarkCase {
   const char* Picture;
-  std::vector<WideString> Lines;
-  std::vector<WideString> Expected;
+  WideString Text;
+  WideString Expected;
   TPoint Caret;
 };
 
 TEST(FileTemplates, CaretMarksAreRemovedAndTheTopMostPlacesTheCaret) {
   const TMarkCase cases[] = {
-      {"A|B", {u"A|B"}, {u"AB"}, {1, 0}},
-      {"marks on lines 3 and 5", {u"0", u"1", u"2", u"x|", u"4", u"|y"}, {u"0", u"1", u"2", u"x", u"4", u"y"}, {1, 3}},
-      {"a|b|c: the last mark counted with the marks", {u"a|b|c"}, {u"abc"}, {3, 0}},
-      {"no mark", {u"<?php", u"?>"}, {u"<?php", u"?>"}, {0, 0}},
-      {"a mark alone on its line", {u"<?php", u"|", u"?>"}, {u"<?php", u"", u"?>"}, {0, 1}},
-      {"no lines", {}, {}, {0, 0}},
+      {"A|B", u"A|B", u"AB", {1, 0}},
+      {"marks on lines 3 and 5", u"0\r\n1\r\n2\r\nx|\r\n4\r\n|y", u"0\r\n1\r\n2\r\nx\r\n4\r\ny", {1, 3}},
+      {"a|b|c: the last mark counted with the marks", u"a|b|c\r\n|", u"abc\r\n", {3, 0}},
+      {"no mark", u"<?php\r\n?>", u"<?php\r\n?>", {0, 0}},
+      {"a mark alone on its line", u"<?php\r\n|\r\n?>", u"<?php\r\n\r\n?>", {0, 1}},
+      {"LF, CR and LF CR end lines as a document splits them", u"a\nb\rc\n\rd|", u"a\nb\rc\n\rd", {1, 4}},
+      {"mark at the start of a later line", u"\t<?php\r\n\t\t|$x;", u"\t<?php\r\n\t\t$x;", {2, 1}},
+      {"no text", u"", u"", {0, 0}},
   };
   for (const TMarkCase& c : cases) {
-    std::vector<WideString> lines = c.Lines;
-    const TPoint caret = ResolveCaretMarks(lines);
-    EXPECT_EQ(lines, c.Expected) << c.Picture;
-    EXPECT_EQ(caret.X, c.Caret.X) << c.Picture;
-    EXPECT_EQ(caret.Y, c.Caret.Y) << c.Picture;
+    SCOPED_TRACE(c.Picture);
+    WideString text = c.Text;
+    const TPoint caret = ResolveCaretMarks(text);
+    EXPECT_TRUE(text == c.Expected);
+    EXPECT_EQ(caret.X, c.Caret.X);
+    EXPECT_EQ(caret.Y, c.Caret.Y);
   }
 }
 
@@ -57,13 +62,13 @@ TEST(FileTemplates, BuiltInTextsAndCarets) {
   for (const TBuiltIn& c : cases) {
     const TTemplateText text = BuiltInTemplate(c.Kind);
     EXPECT_STREQ(FileTemplate(c.Kind).FileName, c.File);
-    EXPECT_EQ(text.Lines, c.Lines) << c.File;
+    EXPECT_EQ(SplitTemplateLines(text.Text), c.Lines) << c.File;
     EXPECT_EQ(text.Caret.X, c.Caret.X) << c.File;
     EXPECT_EQ(text.Caret.Y, c.Caret.Y) << c.File;
     // Written out with its mark, the built-in text reads back as itself.
-    std::vector<WideString> marked = SplitTemplateLines(BuiltInTemplateWithMark(c.Kind));
-    const TPoint caret = c.Lines.empty() ? TPoint{0, 0} : ResolveCaretMarks(marked);
-    EXPECT_EQ(marked, c.Lines) << c.File;
+    WideString marked = BuiltInTemplateWithMark(c.Kind);
+    const TPoint caret = ResolveCaretMarks(marked);
+    EXPECT_EQ(SplitTemplateLines(marked), c.Lines) << c.File;
     EXPECT_EQ(caret.Y, c.Caret.Y) << c.File;
   }
 }
@@ -75,13 +80,30 @@ TEST(FileTemplates, WrittenLinesReadBackInUtf8WithTheirMarks) {
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, "<?php\r\n  echo \"\xC3\xA9\xE2\x82\xAC\";|\r\n?>\r\n");
   const TTemplateText text = ReadFileTemplate(fileName);
-  EXPECT_EQ(text.Lines, (std::vector<WideString>{u"<?php", u"  echo \"\u00e9\u20ac\";", u"?>"}));
+  EXPECT_TRUE(text.Text == u"<?php\r\n  echo \"\u00e9\u20ac\";\r\n?>\r\n");
   EXPECT_EQ(text.Caret.X, 12);
   EXPECT_EQ(text.Caret.Y, 1);
 
   WriteTemplateLines(fileName, {});
   EXPECT_EQ(std::filesystem::file_size(fileName), 0u);
-  EXPECT_TRUE(ReadFileTemplate(fileName).Lines.empty());
+  EXPECT_TRUE(ReadFileTemplate(fileName).Text.empty());
+}
+
+// A template of nothing but line ends costs its text, not a record per line.
+TEST(FileTemplates, LargeTemplateLoadsInMemoryProportionalToItsSize) {
+  const std::string fileName = testsupport::MakeScratchDir("large-template") + "/php.tem";
+  const std::string bytes = std::string(4 << 20, '\n') + "\t\t|$x;";
+  {
+    std::ofstream file(fileName, std::ios::binary);
+    file << bytes;
+  }
+  const long long growth = testsupport::PeakMemoryGrowth([&] {
+    const TTemplateText text = ReadFileTemplate(fileName);
+    if (text.Caret.Y != (4 << 20) || text.Caret.X != 2 || text.Text.size() != bytes.size() - 1)
+      throw std::runtime_error("wrong caret or text");
+  });
+  EXPECT_GT(growth, 0) << "-1: the caret or the text came out wrong";
+  EXPECT_LT(growth, 10LL * static_cast<long long>(bytes.size())) << "bytes for a file of " << bytes.size();
 }
 
 } // namespace
