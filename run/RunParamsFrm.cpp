@@ -64,6 +64,10 @@ TRunParamsForm::TRunParamsForm(QWidget* parent, TPhpSearchPlaces searchPlaces)
 
   SaveAllFilesCheckBox = new QCheckBox(QStringLiteral("Save all open files before running a script"));
   BtnRun = new QPushButton(QStringLiteral("Run"));
+  // The button shows on one page only; its place is kept on the other, so the dialog does not change size.
+  QSizePolicy runPolicy = BtnRun->sizePolicy();
+  runPolicy.setRetainSizeWhenHidden(true);
+  BtnRun->setSizePolicy(runPolicy);
   BtnOK = new QPushButton(QStringLiteral("OK"));
   BtnOK->setDefault(true);
   BtnCancel = new QPushButton(QStringLiteral("Cancel"));
@@ -215,8 +219,6 @@ void TRunParamsForm::PageControlChange() {
   const bool onParameters = PageControl->currentIndex() == 1;
   BtnRun->setEnabled(onParameters);
   BtnRun->setVisible(onParameters);
-  SaveAllFilesCheckBox->setEnabled(!onParameters);
-  SaveAllFilesCheckBox->setVisible(!onParameters);
 }
 
 void TRunParamsForm::UseExCheckBoxClick() {

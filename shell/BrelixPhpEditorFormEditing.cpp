@@ -87,7 +87,10 @@ void TBrelixPhpEditorForm::CreateInsertionItems() {
     return item;
   };
   command("TBHTMLtoPHP", "HTML->PHP", &TBrelixPhpEditorForm::TBHTMLtoPHPClick);
-  command("TBItemColor", "Color Code...", &TBrelixPhpEditorForm::TBItemColorClick);
+  // The HTML toolbar's button: its dialog opens once the button's click has finished, as with the other
+  // toolbar buttons that open one.
+  connect(NewItem("TBItemColor", "Color Code..."), &QAction::triggered, this, [this] { TBItemColorClick(); },
+          Qt::QueuedConnection);
   command("TBItemColor2", "Insert Color Code...", &TBrelixPhpEditorForm::TBItemColorClick);
   command("TBTabRight", "->", &TBrelixPhpEditorForm::TBTabRightClick)->setToolTip("Indent Block");
   command("TBTabLeft", "<-", &TBrelixPhpEditorForm::TBTabLeftClick)->setToolTip("Unindent Block");

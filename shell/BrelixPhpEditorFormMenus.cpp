@@ -437,9 +437,11 @@ void TBrelixPhpEditorForm::CreateToolbars() {
   const auto button = [this](const char* toolbar, QAction* item, const char* name, const QString& hint,
                              QStyle::StandardPixmap picture) {
     if (name) {
-      // A button of its own that runs the item's command, with its own hint.
+      // A button of its own that runs the item's command, with its own hint. The command runs once the click
+      // has finished: a modal dialog or a new sheet opened inside the button's mouse release would leave the
+      // button half-way through its click, drawn pressed.
       auto* own = NewItem(name, item->text());
-      connect(own, &QAction::triggered, item, &QAction::trigger);
+      connect(own, &QAction::triggered, item, &QAction::trigger, Qt::QueuedConnection);
       connect(item, &QAction::enabledChanged, own, &QAction::setEnabled);
       own->setEnabled(item->isEnabled());
       if (FNotAvailable.contains(item))
@@ -472,7 +474,7 @@ void TBrelixPhpEditorForm::CreateToolbars() {
 
   button("T2RunToolbar", Item("TBRunItem"), "TBtnRun", RunHintText(), QStyle::SP_MediaPlay);
   button("T2RunToolbar", Item("TBRunOptions"), "RunOptionsBtn", "Run Options...", QStyle::SP_FileDialogDetailedView);
-  button("T2RunToolbar", FSyntaxCheckBtn, nullptr, "Syntax Check", QStyle::SP_DialogYesButton);
+  button("T2RunToolbar", FSyntaxCheckBtn, "TBtnSyntaxCheck", "Syntax Check", QStyle::SP_DialogYesButton);
 
   QAction* explorerButton = button("T2WindowToolbar", Item("TBExplorerBar"), "TBExplorerBarBtn",
                                    "Toggle Explorer Bar (F11)", QStyle::SP_DirIcon);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -68,16 +69,21 @@ TEST_F(RunParamsFrmTest, PathTestFollowsTheField) {
   EXPECT_EQ(form.LabelFileInfo->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 }
 
-TEST_F(RunParamsFrmTest, RunButtonOnlyOnTheParametersPage) {
+TEST_F(RunParamsFrmTest, RunButtonOnlyOnTheParametersPageTheDialogKeepsItsSize) {
   TRunParamsForm form(nullptr, Places());
   form.show();
-  for (const int page : {0, 1, 0}) {
+  QCoreApplication::processEvents();
+  const QSize shown = form.size();
+  for (const int page : {1, 0, 1}) {
     SCOPED_TRACE(page);
     form.PageControl->setCurrentIndex(page);
+    // The layout's new minimum size reaches the window through posted events.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.size(), shown);
     EXPECT_EQ(form.BtnRun->isVisible(), page == 1);
     EXPECT_EQ(form.BtnRun->isEnabled(), page == 1);
-    EXPECT_EQ(form.SaveAllFilesCheckBox->isVisible(), page == 0);
-    EXPECT_EQ(form.SaveAllFilesCheckBox->isEnabled(), page == 0);
+    EXPECT_TRUE(form.SaveAllFilesCheckBox->isVisible());
+    EXPECT_TRUE(form.SaveAllFilesCheckBox->isEnabled());
   }
 }
 

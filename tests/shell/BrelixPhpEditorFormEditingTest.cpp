@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -253,11 +254,12 @@ TEST_F(BrelixPhpEditorFormEditing, BracketCommandsGoToThePartnerOrLeaveTheCaret)
 }
 
 TEST_F(BrelixPhpEditorFormEditing, TheColourDialogInsertsTheCodeOrNothingWhenCancelled) {
-  const auto answer = [this](bool accept) {
-    QTimer::singleShot(0, Form.get(), [this, accept] {
+  int answered = 0;
+  const auto answer = [this, &answered](bool accept) {
+    QTimer::singleShot(0, Form.get(), [this, accept, &answered] {
       // Polled: the dialog shows once its own event loop runs.
       auto* timer = new QTimer(Form.get());
-      QObject::connect(timer, &QTimer::timeout, Form.get(), [this, timer, accept] {
+      QObject::connect(timer, &QTimer::timeout, Form.get(), [this, timer, accept, &answered] {
         auto* dialog = Form->findChild<QColorDialog*>("HTMLColorDialog");
         if (!dialog || !dialog->isVisible())
           return;
@@ -265,6 +267,7 @@ TEST_F(BrelixPhpEditorFormEditing, TheColourDialogInsertsTheCodeOrNothingWhenCan
         timer->deleteLater();
         dialog->setCurrentColor(QColor(255, 0, 0));
         accept ? dialog->accept() : dialog->reject();
+        ++answered;
       });
       timer->start(10);
     });
@@ -273,6 +276,8 @@ TEST_F(BrelixPhpEditorFormEditing, TheColourDialogInsertsTheCodeOrNothingWhenCan
   Editor().SetSelection({7, 0}, {11, 0}, smStream);
   answer(false);
   Trigger("TBItemColor");
+  // The toolbar button's dialog opens once the click has finished.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered == 1; }, 5000));
   EXPECT_EQ(Text(), u"color: word;");
   EXPECT_EQ(Editor().SelText(), u"word");
   answer(true);

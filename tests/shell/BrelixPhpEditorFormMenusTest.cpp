@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -85,7 +87,38 @@ TEST_F(BrelixPhpEditorFormMenus, RunWaitsForItsHandler) {
   Form->UpdateToolbarStates();
   ASSERT_TRUE(Item("TBtnRun")->isEnabled());
   Item("TBtnRun")->trigger();
-  EXPECT_EQ(runs, 1);
+  // The button's command runs once the click has finished.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+}
+
+// A button whose command opens a modal dialog or a sheet runs it once its click has finished: run inside the
+// click, the dialog's own event loop would hold the button half-way through it, drawn pressed.
+TEST_F(BrelixPhpEditorFormMenus, ToolbarCommandsRunAfterTheClickHasFinished) {
+  Form->show();
+  struct TCase {
+    const char* Button;
+    size_t FileDialogs;
+    int Sheets;
+  };
+  const TCase cases[] = {{"TBtnOpen", 1, 0}, {"TBtnNew", 0, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Button);
+    auto* button = qobject_cast<QToolButton*>(Form->Toolbar("T2FileToolbar")->widgetForAction(Item(c.Button)));
+    ASSERT_TRUE(button);
+    const size_t dialogs = Seams.FileDialogs.size();
+    const int sheets = Form->SheetCount();
+    bool ranBeforeTheRelease = false;
+    const QMetaObject::Connection released = QObject::connect(button, &QToolButton::released, [&] {
+      ranBeforeTheRelease = Seams.FileDialogs.size() != dialogs || Form->SheetCount() != sheets;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QObject::disconnect(released);
+    EXPECT_FALSE(ranBeforeTheRelease);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Seams.FileDialogs.size() - dialogs == c.FileDialogs && Form->SheetCount() - sheets == c.Sheets; },
+        5000));
+    EXPECT_FALSE(button->isDown());
+  }
 }
 
 TEST_F(BrelixPhpEditorFormMenus, ViewSwitchesActOnTheActiveEditor) {

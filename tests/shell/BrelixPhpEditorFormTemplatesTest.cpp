@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -131,7 +132,8 @@ TEST_F(BrelixPhpEditorFormTemplates, NewDocumentsStartFromTheirTemplatesWithTheC
       const std::string label = std::string(c.Item) + (shipped ? " (shipped file)" : " (built-in)");
       const int sheets = Form->SheetCount();
       Form->Item(c.Item)->trigger();
-      ASSERT_EQ(Form->SheetCount(), sheets + 1) << label;
+      // A toolbar button's command runs once the click has finished.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Form->SheetCount() == sheets + 1; }, 5000)) << label;
       ExpectDocument(c.Text, c.Caret, label.c_str());
       EXPECT_TRUE(Editor().EditSource().FileName().empty()) << label;
     }
