@@ -7,7 +7,7 @@
 #include "bench/support/SamplePage.h"
 #include "shell/CodeExplorer.h"
 #include "shell/CodeExplorerTree.h"
-#include "text/EasyStrings.h"
+#include "text/lines/EasyStrings.h"
 
 namespace {
 

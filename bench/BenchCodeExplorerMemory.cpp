@@ -22,7 +22,7 @@
 #include "platform/core/Paths.h"
 #include "shell/CodeExplorer.h"
 #include "shell/CodeExplorerTree.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "platform/core/WideString.h"
-#include "text/EasyEditSource.h"
+#include "text/source/EasyEditSource.h"
 
 namespace {
 

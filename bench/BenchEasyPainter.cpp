@@ -12,7 +12,7 @@
 #include "editor/EasyPainter.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/QPainterCanvas.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "bench/support/SamplePage.h"
 #include "platform/core/Paths.h"
-#include "text/EasyEditSource.h"
-#include "text/EasyParser.h"
+#include "text/source/EasyEditSource.h"
+#include "text/syntax/EasyParser.h"
 
 namespace {
 

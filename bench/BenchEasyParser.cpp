@@ -7,7 +7,7 @@
 
 #include "bench/support/SamplePage.h"
 #include "platform/core/Paths.h"
-#include "text/EasyParser.h"
+#include "text/syntax/EasyParser.h"
 
 namespace {
 

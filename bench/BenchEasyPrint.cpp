@@ -14,7 +14,7 @@
 #include "editor/EasyPrint.h"
 #include "editor/EasyPrintCopy.h"
 #include "platform/core/Paths.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 namespace {
 

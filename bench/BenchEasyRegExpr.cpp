@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/support/SamplePage.h"
-#include "text/EasyRegExpr.h"
+#include "text/search/EasyRegExpr.h"
 
 namespace {
 

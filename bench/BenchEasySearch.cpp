@@ -14,8 +14,8 @@
 #include "bench/support/SamplePage.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
-#include "text/EasySearchSettings.h"
-#include "text/EasyStrings.h"
+#include "text/search/EasySearchSettings.h"
+#include "text/lines/EasyStrings.h"
 
 extern char** environ;
 

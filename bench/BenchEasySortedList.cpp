@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "text/EasySortedList.h"
+#include "text/base/EasySortedList.h"
 
 namespace {
 

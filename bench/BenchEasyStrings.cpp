@@ -4,7 +4,7 @@
 
 #include "bench/support/SamplePage.h"
 #include "platform/core/WideString.h"
-#include "text/EasyStrings.h"
+#include "text/lines/EasyStrings.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "bench/support/SamplePage.h"
 #include "platform/core/CodePages.h"
-#include "text/EasyStrings.h"
-#include "text/EasyTextCodec.h"
-#include "text/EasyTextFile.h"
+#include "text/lines/EasyStrings.h"
+#include "text/encodings/EasyTextCodec.h"
+#include "text/encodings/EasyTextFile.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include "editor/EasyHtmlExport.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
-#include "text/EasyEditSource.h"
-#include "text/EasyParser.h"
-#include "text/EasySearchSettings.h"
-#include "text/EasyTextCodec.h"
-#include "text/EasyTextFile.h"
+#include "text/source/EasyEditSource.h"
+#include "text/syntax/EasyParser.h"
+#include "text/search/EasySearchSettings.h"
+#include "text/encodings/EasyTextCodec.h"
+#include "text/encodings/EasyTextFile.h"
 
 extern char** environ;
 

@@ -13,11 +13,12 @@ function(azarod_rerun_moc_on_new_files name)
   endif()
 endfunction()
 
-# One static library per source folder, built from every .cpp in it, so a new unit needs no edit here.
+# One static library per source folder, built from every .cpp in it and its sub-folders, so a new unit needs
+# no edit here.
 function(azarod_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/[Mm]ain\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources} ${headers})

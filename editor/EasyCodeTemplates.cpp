@@ -9,8 +9,8 @@
 #include "platform/core/CodePages.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/SafeFile.h"
-#include "text/EasyComponentStream.h"
-#include "text/EasyError.h"
+#include "text/settings/EasyComponentStream.h"
+#include "text/base/EasyError.h"
 
 namespace {
 

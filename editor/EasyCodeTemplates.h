@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/WideString.h"
-#include "text/EasyPersistent.h"
+#include "text/settings/EasyPersistent.h"
 
 class TEasyCodeTemplate : public TEasyPersistent {
 public:

@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "text/EasySearchSettings.h"
-#include "text/EasyStrings.h"
+#include "text/search/EasySearchSettings.h"
+#include "text/lines/EasyStrings.h"
 
 int FindPopupItem(const std::vector<WideString>& items, std::u16string_view prefix) {
   WideString upperPrefix(prefix);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/WideString.h"
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 class TEasyStrings;
 

@@ -8,7 +8,7 @@
 
 #include "editor/EasyDrawing.h"
 #include "platform/qt/QPainterCanvas.h"
-#include "text/EasyComponentStream.h"
+#include "text/settings/EasyComponentStream.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "editor/EasyGraphics.h"
 #include "platform/core/GraphicsTypes.h"
 #include "platform/qt/Canvas.h"
-#include "text/EasyPersistent.h"
-#include "text/EasyTypes.h"
+#include "text/settings/EasyPersistent.h"
+#include "text/base/EasyTypes.h"
 
 enum TEasyBackgroundOption : std::uint8_t { bgNone, bgStretch, bgCenter, bgTile, bgHorzGradient, bgVertGradient };
 

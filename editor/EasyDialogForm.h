@@ -1,7 +1,7 @@
 // A Qt window seen as the form whose placement the dialog settings restore and save.
 #pragma once
 
-#include "text/EasyDialogSettings.h"
+#include "text/settings/EasyDialogSettings.h"
 
 class QWidget;
 

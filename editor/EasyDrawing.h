@@ -5,7 +5,7 @@
 #include "platform/core/GraphicsTypes.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/FontDescription.h"
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 // The colour resolved to RGB with every channel inverted.
 TColor InvertColor(TColor color);

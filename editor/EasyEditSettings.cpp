@@ -5,9 +5,9 @@
 
 #include "editor/EasyEditor.h"
 #include "platform/core/WideString.h"
-#include "text/EasyCustomParser.h"
-#include "text/EasyEditorParser.h"
-#include "text/EasyTabStops.h"
+#include "text/syntax/EasyCustomParser.h"
+#include "text/syntax/EasyEditorParser.h"
+#include "text/lines/EasyTabStops.h"
 
 namespace {
 

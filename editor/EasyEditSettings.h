@@ -11,11 +11,11 @@
 #include "editor/EasyFont.h"
 #include "editor/EasyLineNumbers.h"
 #include "editor/EasyLineStyles.h"
-#include "text/EasyColorSchemes.h"
-#include "text/EasyEditSource.h"
-#include "text/EasyKeyMap.h"
-#include "text/EasyParserStyles.h"
-#include "text/EasySettings.h"
+#include "text/syntax/EasyColorSchemes.h"
+#include "text/source/EasyEditSource.h"
+#include "text/settings/EasyKeyMap.h"
+#include "text/syntax/EasyParserStyles.h"
+#include "text/settings/EasySettings.h"
 
 class TCustomEasyEdit;
 class TEasyEditorParser;

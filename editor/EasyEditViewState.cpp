@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "text/EasyWrapList.h"
+#include "text/lines/EasyWrapList.h"
 
 void TEasyLineRange::Widen(int first, int last) {
   if (first < 0)

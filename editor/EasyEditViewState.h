@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/EasyEditorTypes.h"
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 // Two text positions and what they mean. Stream: Start precedes End; block: Start is the top-left corner.
 struct TEasySelection {

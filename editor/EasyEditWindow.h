@@ -2,7 +2,7 @@
 // a print copy) keeps its state and skips these calls.
 #pragma once
 
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 class QWidget;
 

@@ -26,10 +26,10 @@
 #include "editor/EasyPages.h"
 #include "editor/EasyRulerModel.h"
 #include "platform/qt/FontDescription.h"
-#include "text/EasyEditSource.h"
-#include "text/EasyKeyMap.h"
-#include "text/EasySearchSettings.h"
-#include "text/EasyWrapList.h"
+#include "text/source/EasyEditSource.h"
+#include "text/settings/EasyKeyMap.h"
+#include "text/search/EasySearchSettings.h"
+#include "text/lines/EasyWrapList.h"
 
 class Canvas;
 class TCustomEasyEdit;

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "editor/EasyEditor.h"
-#include "text/EasyStrings.h"
+#include "text/lines/EasyStrings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "text/EasyCommandCodes.h"
+#include "text/settings/EasyCommandCodes.h"
 
 class QDialog;
 class QWidget;

@@ -5,7 +5,7 @@
 
 #include "editor/EasyEditor.h"
 #include "editor/EasyEditorScopes.h"
-#include "text/EasyUtils.h"
+#include "text/base/EasyUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "editor/EasyGraphics.h"
 #include "editor/EasyImageList.h"
 #include "editor/EasyLineNumbers.h"
-#include "text/EasyPersistent.h"
+#include "text/settings/EasyPersistent.h"
 
 class TEasyEditorGutter;
 

@@ -9,7 +9,7 @@
 
 #include "editor/EasyEditor.h"
 #include "platform/qt/Seams.h"
-#include "text/EasyLinks.h"
+#include "text/search/EasyLinks.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "platform/core/VirtualKeys.h"
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 enum TEasyMouseButton { mbLeft, mbRight, mbMiddle };
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "editor/EasyEditor.h"
-#include "text/EasyUtils.h"
+#include "text/base/EasyUtils.h"
 
 namespace {
 

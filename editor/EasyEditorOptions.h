@@ -11,8 +11,8 @@
 #include "editor/EasyImageList.h"
 #include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
-#include "text/EasyEditorColors.h"
-#include "text/EasyPersistent.h"
+#include "text/syntax/EasyEditorColors.h"
+#include "text/settings/EasyPersistent.h"
 
 class TEasyEditorMargin : public TEasyPersistent {
 public:

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 class QWidget;
 class TCustomEasyEdit;

@@ -1,8 +1,8 @@
 // Small guards and conversions that the editor's command files share.
 #pragma once
 
-#include "text/EasyEditSource.h"
-#include "text/EasyFlagScope.h"
+#include "text/source/EasyEditSource.h"
+#include "text/base/EasyFlagScope.h"
 
 // One change of the source for the duration of a scope.
 class TSourceChange {

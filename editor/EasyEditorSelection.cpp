@@ -5,8 +5,8 @@
 
 #include "editor/EasyEditor.h"
 #include "editor/EasySelStrings.h"
-#include "text/EasyStrings.h"
-#include "text/EasyWideStrings.h"
+#include "text/lines/EasyStrings.h"
+#include "text/lines/EasyWideStrings.h"
 
 namespace {
 

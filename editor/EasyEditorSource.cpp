@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/EasyEditor.h"
-#include "text/EasyError.h"
+#include "text/base/EasyError.h"
 
 namespace {
 

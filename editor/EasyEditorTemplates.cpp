@@ -6,9 +6,9 @@
 #include "editor/EasyEditorScopes.h"
 #include "editor/EasyEditorPopupState.h"
 #include "editor/EasyPopup.h"
-#include "text/EasySearchSettings.h"
-#include "text/EasyStrings.h"
-#include "text/EasyWideStrings.h"
+#include "text/search/EasySearchSettings.h"
+#include "text/lines/EasyStrings.h"
+#include "text/lines/EasyWideStrings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 enum TEasyEditorOption : std::uint32_t {
   eoPaintGutter = 1u << 0,

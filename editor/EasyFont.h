@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/qt/FontDescription.h"
-#include "text/EasyPersistent.h"
+#include "text/settings/EasyPersistent.h"
 
 class TEasyFont : public TEasyPersistent {
 public:

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/core/WideString.h"
-#include "text/EasyTabStops.h"
+#include "text/lines/EasyTabStops.h"
 
 struct TEasyMarkedLine {
   // Tabs expanded to spaces, padded with one space per character appended after the line.

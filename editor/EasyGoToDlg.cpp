@@ -10,7 +10,7 @@
 #include "editor/EasyEditorDialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/Seams.h"
-#include "text/EasySearchSettings.h"
+#include "text/search/EasySearchSettings.h"
 
 TFrmGoToDlg::TFrmGoToDlg(QWidget* owner) : QDialog(owner) {
   setObjectName("FrmGoToDlg");

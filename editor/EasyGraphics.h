@@ -6,7 +6,7 @@
 
 #include "platform/core/GraphicsTypes.h"
 #include "platform/qt/Canvas.h"
-#include "text/EasyPersistent.h"
+#include "text/settings/EasyPersistent.h"
 
 class TEasyPen : public TEasyPersistent {
 public:

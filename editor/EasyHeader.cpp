@@ -15,7 +15,7 @@
 
 #include "platform/qt/Canvas.h"
 #include "platform/qt/SystemColors.h"
-#include "text/EasyRegExpr.h"
+#include "text/search/EasyRegExpr.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "text/EasyRegistryVariant.h"
+#include "text/settings/EasyRegistryVariant.h"
 
 inline const std::string HistoryRegKey = EditorSettingsRegKey + "\\History";
 

@@ -12,7 +12,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/SafeFile.h"
 #include "platform/qt/SystemColors.h"
-#include "text/EasyComponentStream.h"
+#include "text/settings/EasyComponentStream.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
-#include "text/EasyError.h"
-#include "text/EasyRichTable.h"
-#include "text/EasyRichText.h"
+#include "text/base/EasyError.h"
+#include "text/richtext/EasyRichTable.h"
+#include "text/richtext/EasyRichText.h"
 
 // A picture of an export that could not be saved beside the page.
 class EEasyGraphicError : public EEasyError {

@@ -7,8 +7,8 @@
 #include <array>
 
 #include "platform/qt/SystemColors.h"
-#include "text/EasyComponentStream.h"
-#include "text/EasyError.h"
+#include "text/settings/EasyComponentStream.h"
+#include "text/base/EasyError.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "editor/EasyEditorOptionsOwner.h"
 #include "platform/core/GraphicsTypes.h"
-#include "text/EasyPersistent.h"
+#include "text/settings/EasyPersistent.h"
 
 enum TEasyLineNumbersOption : std::uint8_t { lnPaintOnGutter, lnPaintBeyondEof };
 using TEasyLineNumbersOptions = std::uint8_t; // bit = option

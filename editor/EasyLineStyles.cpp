@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "text/EasyColorSchemes.h"
-#include "text/EasyError.h"
+#include "text/syntax/EasyColorSchemes.h"
+#include "text/base/EasyError.h"
 
 void TEasyLineStyle::SetName(WideString value) {
   FName = std::move(value);

@@ -8,7 +8,7 @@
 #include "editor/EasyEditorOptionsOwner.h"
 #include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
-#include "text/EasyPersistent.h"
+#include "text/settings/EasyPersistent.h"
 
 class TEasyLineStyles;
 

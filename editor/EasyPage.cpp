@@ -6,8 +6,8 @@
 #include "editor/EasyEditorOptionsOwner.h"
 #include "editor/EasyPages.h"
 #include "platform/core/MulDiv.h"
-#include "text/EasyPlatformState.h"
-#include "text/EasyRegExpr.h"
+#include "text/settings/EasyPlatformState.h"
+#include "text/search/EasyRegExpr.h"
 
 TEasyPaperSize PaperSize(TEasyPageSize size) {
   static constexpr TEasyPaperSize table[] = {

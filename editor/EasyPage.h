@@ -7,8 +7,8 @@
 
 #include "editor/EasyHeader.h"
 #include "platform/core/WideString.h"
-#include "text/EasyPersistent.h"
-#include "text/EasyTypes.h"
+#include "text/settings/EasyPersistent.h"
+#include "text/base/EasyTypes.h"
 
 class Canvas;
 class TEasyPages;

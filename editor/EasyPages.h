@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/EasyPage.h"
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 class TCustomEasyEdit;
 

@@ -11,7 +11,7 @@
 #include "editor/EasyEditorTypes.h"
 #include "platform/core/GraphicsTypes.h"
 #include "platform/core/WideString.h"
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 class Canvas;
 class TCustomEasyEdit;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/VirtualKeys.h"
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 
 enum class TPopupKeyAction { None, Accept, Cancel };
 

@@ -11,8 +11,8 @@
 
 #include "editor/EasyPrintCopy.h"
 #include "editor/EasyPrintDlg.h"
-#include "text/EasyError.h"
-#include "text/EasyPlatformState.h"
+#include "text/base/EasyError.h"
+#include "text/settings/EasyPlatformState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/EasyFont.h"
-#include "text/EasySettings.h"
+#include "text/settings/EasySettings.h"
 
 enum TEasyPrintOption : std::uint8_t {
   prLineNumbers,

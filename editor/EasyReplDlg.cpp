@@ -10,7 +10,7 @@
 
 #include "editor/EasyBox.h"
 #include "editor/EasyEditorDialogs.h"
-#include "text/EasySearchSettings.h"
+#include "text/search/EasySearchSettings.h"
 
 TFrmReplDlg::TFrmReplDlg(QWidget* owner) : TFrmFindDlg(owner) {
   setObjectName("FrmReplDlg");

@@ -8,7 +8,7 @@
 
 #include "platform/qt/EasyFontManager.h"
 #include "platform/qt/SystemColors.h"
-#include "text/EasyError.h"
+#include "text/base/EasyError.h"
 
 namespace {
 

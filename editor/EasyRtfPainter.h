@@ -13,7 +13,7 @@
 #include "platform/core/WideString.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/FontDescription.h"
-#include "text/EasyRtfImporter.h"
+#include "text/richtext/EasyRtfImporter.h"
 
 // One measured run, or the head of a chain: the head carries the line's totals (summed width, largest
 // height), the item's Data, and no text.

@@ -12,7 +12,7 @@
 #include "editor/EasyBox.h"
 #include "editor/EasyEditorDialogs.h"
 #include "platform/core/Paths.h"
-#include "text/EasySearchSettings.h"
+#include "text/search/EasySearchSettings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // never out of step with the text.
 #pragma once
 
-#include "text/EasyWideStrings.h"
+#include "text/lines/EasyWideStrings.h"
 
 class TCustomEasyEdit;
 

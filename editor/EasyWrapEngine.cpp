@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "editor/EasyCharCells.h"
-#include "text/EasyWrapList.h"
+#include "text/lines/EasyWrapList.h"
 
 int WrapRowEnd(std::u16string_view text, int pos, int fit, const TEasyCharSet& breakChars) {
   const int length = static_cast<int>(text.size());

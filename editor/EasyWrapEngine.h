@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "text/EasyCharSets.h"
+#include "text/base/EasyCharSets.h"
 
 // Rows beyond the top of the view up to which open-ended wrapping (and parsing for it) is done; the rest
 // is wrapped when the wrap list asks for it.

@@ -13,7 +13,7 @@
 #include "editor/EasyEditor.h"
 #include "shell/RecentFiles.h"
 #include "shell/SheetRules.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 class QAction;
 class QKeyEvent;

@@ -20,7 +20,7 @@
 #include "shell/ScreenCursor.h"
 #include "shell/SheetParts.h"
 #include "shell/SheetRules.h"
-#include "text/EasyError.h"
+#include "text/base/EasyError.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "shell/DocumentFiles.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/ProgramStart.h"
-#include "text/EasyError.h"
+#include "text/base/EasyError.h"
 
 void TBrelixPhpEditorForm::TBOpenFTPClick() {
   if (!Hooks.OpenFromFtp || !Hooks.FtpTransfer)

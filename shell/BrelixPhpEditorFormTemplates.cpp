@@ -15,7 +15,7 @@
 #include "shell/FilesTemplatesForm.h"
 #include "shell/KwPgCtrl.h"
 #include "shell/ProgramStart.h"
-#include "text/EasyStrings.h"
+#include "text/lines/EasyStrings.h"
 
 namespace {
 

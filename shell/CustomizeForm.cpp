@@ -21,8 +21,8 @@
 #include "platform/core/Paths.h"
 #include "platform/qt/SystemColors.h"
 #include "shell/EditorSettingsStore.h"
-#include "text/EasyEditorParser.h"
-#include "text/EasyTabStops.h"
+#include "text/syntax/EasyEditorParser.h"
+#include "text/lines/EasyTabStops.h"
 
 namespace {
 

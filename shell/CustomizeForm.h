@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "editor/EasyDialogForm.h"
-#include "text/EasyParserStyles.h"
+#include "text/syntax/EasyParserStyles.h"
 
 class QCheckBox;
 class QComboBox;

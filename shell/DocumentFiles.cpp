@@ -12,7 +12,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/LangStrings.h"
 #include "platform/core/SafeFile.h"
-#include "text/EasyTextEncoding.h"
+#include "text/encodings/EasyTextEncoding.h"
 
 bool IsFtpDocumentName(const QString& name) {
   return name.startsWith('[');

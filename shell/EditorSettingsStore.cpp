@@ -9,7 +9,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/WideString.h"
 #include "shell/WindowState.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "platform/core/Distribution.h"
 #include "platform/core/SafeFile.h"
-#include "text/EasyTextFile.h"
-#include "text/EasyWideStrings.h"
+#include "text/encodings/EasyTextFile.h"
+#include "text/lines/EasyWideStrings.h"
 
 namespace {
 

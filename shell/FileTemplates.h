@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyTypes.h"
+#include "text/base/EasyTypes.h"
 #include "platform/core/WideString.h"
 
 // The kinds in the order of their numbers.

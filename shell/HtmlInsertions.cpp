@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "text/EasyWideStrings.h"
+#include "text/lines/EasyWideStrings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "shell/HandOverReceiver.h"
 #include "shell/RunAndQuit.h"
 #include "shell/SingleInstance.h"
-#include "text/EasySettings.h"
+#include "text/settings/EasySettings.h"
 
 #include <QDir>
 #include <QTimer>

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/core/WideString.h"
-#include "text/EasyEditSource.h"
-#include "text/EasyStrings.h"
-#include "text/EasyTypes.h"
+#include "text/source/EasyEditSource.h"
+#include "text/lines/EasyStrings.h"
+#include "text/base/EasyTypes.h"
 
 class TCustomEasyEdit;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/EasyEditWidget.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 // Makes the benchmark's application once; every widget benchmark calls it before its first window.
 void EnsureBenchApplication(const char* name);

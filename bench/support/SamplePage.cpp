@@ -1,7 +1,7 @@
 // The page the text benchmarks repeat into large documents.
 #include "bench/support/SamplePage.h"
 
-#include "text/EasyStrings.h"
+#include "text/lines/EasyStrings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/core/PlatformError.h"
-#include "text/EasyComponentStream.h"
+#include "text/settings/EasyComponentStream.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

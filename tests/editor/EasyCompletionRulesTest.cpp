@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editor/EasyCompletionRules.h"
-#include "text/EasyStrings.h"
+#include "text/lines/EasyStrings.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "editor/EasyEditSettings.h"
 #include "editor/EasyEditor.h"
 #include "platform/core/FileUtils.h"
-#include "text/EasyEditorParser.h"
-#include "text/EasyError.h"
+#include "text/syntax/EasyEditorParser.h"
+#include "text/base/EasyError.h"
 
 namespace {
 

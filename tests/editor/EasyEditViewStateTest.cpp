@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EasyEditViewState.h"
-#include "text/EasyWrapList.h"
+#include "text/lines/EasyWrapList.h"
 
 namespace {
 

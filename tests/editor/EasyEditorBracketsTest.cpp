@@ -14,7 +14,7 @@
 #include "platform/qt/RecordingCanvas.h"
 #include "tests/editor/EditorPicture.h"
 #include "tests/editor/RecordingEditWindow.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 using testing::Contains;
 

@@ -19,7 +19,7 @@
 #include "platform/core/FileUtils.h"
 #include "tests/support/PythonOracle.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/editor/RecordingEditWindow.h"
-#include "text/EasyEditorParser.h"
-#include "text/EasyWrapList.h"
+#include "text/syntax/EasyEditorParser.h"
+#include "text/lines/EasyWrapList.h"
 
 using testing::Contains;
 using testing::HasSubstr;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "editor/EasyEditor.h"
-#include "text/EasyEditorParser.h"
-#include "text/EasyError.h"
+#include "text/syntax/EasyEditorParser.h"
+#include "text/base/EasyError.h"
 #include "tests/editor/RecordingEditWindow.h"
 
 namespace {

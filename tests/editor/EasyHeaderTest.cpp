@@ -10,7 +10,7 @@
 
 #include "editor/EasyHeader.h"
 #include "platform/qt/RecordingCanvas.h"
-#include "text/EasyRegExpr.h"
+#include "text/search/EasyRegExpr.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/qt/SystemColors.h"
 #include "tests/support/PythonOracle.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyComponentStream.h"
+#include "text/settings/EasyComponentStream.h"
 
 namespace {
 

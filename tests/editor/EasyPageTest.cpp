@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "editor/EasyPage.h"
-#include "text/EasyError.h"
-#include "text/EasyPlatformState.h"
+#include "text/base/EasyError.h"
+#include "text/settings/EasyPlatformState.h"
 
 namespace {
 

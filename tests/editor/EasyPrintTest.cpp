@@ -24,8 +24,8 @@
 #include "editor/EasyPrintCopy.h"
 #include "editor/EasyPrintDlg.h"
 #include "editor/EasyPrintPreview.h"
-#include "text/EasyEditorParser.h"
-#include "text/EasySettings.h"
+#include "text/syntax/EasyEditorParser.h"
+#include "text/settings/EasySettings.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "editor/KeyMapping.h"
-#include "text/EasyKeyMap.h"
+#include "text/settings/EasyKeyMap.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // libFuzzer target: the document decoders and the code pages, with the round trips they promise.
 #include "platform/core/CodePages.h"
-#include "text/EasyEncodingDetect.h"
-#include "text/EasyTextCodec.h"
-#include "text/EasyUtf.h"
+#include "text/encodings/EasyEncodingDetect.h"
+#include "text/encodings/EasyTextCodec.h"
+#include "text/encodings/EasyUtf.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // libFuzzer target: the mask compiler and matcher. The input is a mask, a NUL, then the text to search.
-#include "text/EasyRegExpr.h"
+#include "text/search/EasyRegExpr.h"
 
 #include <cstddef>
 #include <cstdint>

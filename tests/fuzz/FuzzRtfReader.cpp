@@ -1,6 +1,6 @@
 // libFuzzer target: the RTF reader on any text, each byte one character.
-#include "text/EasyError.h"
-#include "text/EasyRtfImporter.h"
+#include "text/base/EasyError.h"
+#include "text/richtext/EasyRtfImporter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // libFuzzer target: the component stream, binary and text forms. What reads must write a stream that reads
 // back to the same bytes (bytes, not values: a NaN never equals itself).
-#include "text/EasyComponentStream.h"
+#include "text/settings/EasyComponentStream.h"
 
 #include <cstddef>
 #include <cstdint>

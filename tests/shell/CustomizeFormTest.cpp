@@ -20,9 +20,9 @@
 #include "shell/EditorSettingsStore.h"
 #include "shell/WindowState.h"
 #include "editor/EasyBox.h"
-#include "text/EasySettings.h"
-#include "text/EasyColorSchemes.h"
-#include "text/EasyEditorParser.h"
+#include "text/settings/EasySettings.h"
+#include "text/syntax/EasyColorSchemes.h"
+#include "text/syntax/EasyEditorParser.h"
 
 #include <tuple>
 #include <vector>

@@ -6,7 +6,7 @@
 
 #include "shell/DocumentFiles.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyTextEncoding.h"
+#include "text/encodings/EasyTextEncoding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "editor/EasyEditor.h"
 #include "shell/EditorConfig.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 TEST(EditorConfig, CopiesTheTemplatesSettingsButNotItsColoursOrText) {
   TEasyEdit hidden;

@@ -17,9 +17,9 @@
 #include "platform/qt/SeamRecorder.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/HtmlInsertions.h"
-#include "text/EasySearchSettings.h"
-#include "text/EasyTabStops.h"
-#include "text/EasyWideStrings.h"
+#include "text/search/EasySearchSettings.h"
+#include "text/lines/EasyTabStops.h"
+#include "text/lines/EasyWideStrings.h"
 
 namespace {
 

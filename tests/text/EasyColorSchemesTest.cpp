@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/StrUtils.h"
-#include "text/EasyEditorParser.h"
+#include "text/syntax/EasyEditorParser.h"
 
 namespace {
 

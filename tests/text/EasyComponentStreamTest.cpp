@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "text/EasyComponentStream.h"
+#include "text/settings/EasyComponentStream.h"
 
 using enum TEasyValueType;
 

@@ -4,9 +4,9 @@
 
 #include "platform/core/FileUtils.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyDialogSettings.h"
-#include "text/EasySettings.h"
-#include "text/EasyUtils.h"
+#include "text/settings/EasyDialogSettings.h"
+#include "text/settings/EasySettings.h"
+#include "text/base/EasyUtils.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Edit source caret moves: snapping to kept tabs and collapsed marks, steps left and right over them and
 // across line ends, and hidden lines.
-#include "text/EasyEditSource.h"
+#include "text/source/EasyEditSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Edit source primitives: insert, delete, join, split and insert line over tabs and beyond line ends, and
 // random runs of every primitive and caret helper that undo and redo whole.
-#include "text/EasyEditSource.h"
+#include "text/source/EasyEditSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Edit source blanks: trailing blanks trimmed as the caret leaves a line, auto-indent, and Backspace with
 // back-unindent.
-#include "text/EasyEditSource.h"
+#include "text/source/EasyEditSource.h"
 
 #include <gtest/gtest.h>
 

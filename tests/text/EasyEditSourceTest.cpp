@@ -1,11 +1,11 @@
 // Edit source: change transactions, what the views are told, options, flags and the parser it listens to.
-#include "text/EasyEditSource.h"
+#include "text/source/EasyEditSource.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/TestEnvironment.h"
 #include "tests/text/EasyEditSourceTestSupport.h"
-#include "text/EasyError.h"
+#include "text/base/EasyError.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/text/EasyParserTestSupport.h"
-#include "text/EasyEditSource.h"
+#include "text/source/EasyEditSource.h"
 
 namespace sourcetest {
 

@@ -1,7 +1,7 @@
 // Undo and redo of an edit source: grouping, blocks, caret records, and Modified against the saved text,
 // checked step by step against a plain model of the text and its history.
-#include "text/EasyEditSource.h"
-#include "text/EasyUtils.h"
+#include "text/source/EasyEditSource.h"
+#include "text/base/EasyUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Edit source words: bounds in each mode, the word-end marker, kept tabs and the delimiter set.
-#include "text/EasyEditSource.h"
+#include "text/source/EasyEditSource.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 
 #include "platform/core/FileUtils.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyEditorColors.h"
-#include "text/EasyEditorParser.h"
-#include "text/EasyError.h"
-#include "text/EasyComponentStream.h"
-#include "text/EasyPersistent.h"
+#include "text/syntax/EasyEditorColors.h"
+#include "text/syntax/EasyEditorParser.h"
+#include "text/base/EasyError.h"
+#include "text/settings/EasyComponentStream.h"
+#include "text/settings/EasyPersistent.h"
 
 namespace {
 

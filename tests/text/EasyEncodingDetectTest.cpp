@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/EasyEncodingDetect.h"
+#include "text/encodings/EasyEncodingDetect.h"
 
 #include <random>
 #include <string>

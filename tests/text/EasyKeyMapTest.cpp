@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyKeyMap.h"
+#include "text/settings/EasyKeyMap.h"
 
 namespace {
 

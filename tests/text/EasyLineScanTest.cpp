@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/EasyLineScan.h"
-#include "text/EasyUnitFind.h"
+#include "text/search/EasyLineScan.h"
+#include "text/search/EasyUnitFind.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyLinks.h"
+#include "text/search/EasyLinks.h"
 
 TEST(EasyLinks, RecognisesEMailAddresses) {
   struct Case {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyNotifierList.h"
+#include "text/base/EasyNotifierList.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/text/EasyParserTestSupport.h"
-#include "text/EasyRegExpr.h"
+#include "text/search/EasyRegExpr.h"
 
 using parsertest::MakeParser;
 using parsertest::MakePhpParser;

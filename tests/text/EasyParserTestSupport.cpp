@@ -40,7 +40,7 @@ TLineTokens TokenizeToRuns(TEasyParser& parser, const std::string& startState, c
 #include <fstream>
 #include <sstream>
 
-#include "text/EasyWideStrings.h"
+#include "text/lines/EasyWideStrings.h"
 
 namespace parsertest {
 

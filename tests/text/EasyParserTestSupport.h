@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/WideString.h"
-#include "text/EasyParser.h"
+#include "text/syntax/EasyParser.h"
 
 namespace parsertest {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/text/EasyParserTestSupport.h"
-#include "text/EasyStringItem.h"
+#include "text/lines/EasyStringItem.h"
 
 using parsertest::MakePhpParser;
 using parsertest::TokenizeToRuns;

@@ -4,7 +4,7 @@
 
 #include "platform/core/Paths.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyPaths.h"
+#include "text/base/EasyPaths.h"
 
 TEST(EasyPaths, TemporaryDirectoryIsThePrivateFolderWithoutItsSlash) {
   const std::string folder = GetTempFolder();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyPersistent.h"
+#include "text/settings/EasyPersistent.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/EasyPlatformState.h"
+#include "text/settings/EasyPlatformState.h"
 
 TEST(EasyPlatformState, KeyboardStateComesFromTheInstalledReader) {
   EXPECT_EQ(GetShiftKeysState(), 0);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/EasyRecordList.h"
+#include "text/base/EasyRecordList.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "text/EasyRegExpr.h"
+#include "text/search/EasyRegExpr.h"
 
 namespace {
 

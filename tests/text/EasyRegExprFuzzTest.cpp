@@ -6,7 +6,7 @@
 #include <random>
 #include <string_view>
 
-#include "text/EasyRegExpr.h"
+#include "text/search/EasyRegExpr.h"
 
 namespace {
 

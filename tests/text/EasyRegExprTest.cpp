@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyRegExpr.h"
+#include "text/search/EasyRegExpr.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Registry.h"
-#include "text/EasyError.h"
-#include "text/EasyRegistryVariant.h"
+#include "text/base/EasyError.h"
+#include "text/settings/EasyRegistryVariant.h"
 
 namespace {
 const std::string Key = EditorSettingsRegKey + "\\VariantTest";

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyError.h"
-#include "text/EasyRichTable.h"
+#include "text/base/EasyError.h"
+#include "text/richtext/EasyRichTable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyRichText.h"
+#include "text/richtext/EasyRichText.h"
 
 namespace {
 

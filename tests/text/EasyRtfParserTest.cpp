@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyRtfParser.h"
+#include "text/richtext/EasyRtfParser.h"
 
 namespace {
 

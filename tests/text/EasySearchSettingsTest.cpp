@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyEditSource.h"
-#include "text/EasyRegExpr.h"
-#include "text/EasySearchSettings.h"
-#include "text/EasyStrings.h"
-#include "text/EasyUtils.h"
+#include "text/source/EasyEditSource.h"
+#include "text/search/EasyRegExpr.h"
+#include "text/search/EasySearchSettings.h"
+#include "text/lines/EasyStrings.h"
+#include "text/base/EasyUtils.h"
 
 namespace {
 

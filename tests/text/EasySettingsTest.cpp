@@ -8,8 +8,8 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasySettings.h"
-#include "text/EasyUtils.h"
+#include "text/settings/EasySettings.h"
+#include "text/base/EasyUtils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/text/EasyParserTestSupport.h"
-#include "text/EasySourceParser.h"
+#include "text/syntax/EasySourceParser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyStrings.h"
+#include "text/lines/EasyStrings.h"
 
 namespace {
 

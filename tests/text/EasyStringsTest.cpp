@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/WideString.h"
-#include "text/EasyStrings.h"
+#include "text/lines/EasyStrings.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "platform/core/WideString.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyError.h"
-#include "text/EasyTabStops.h"
+#include "text/base/EasyError.h"
+#include "text/lines/EasyTabStops.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/FileUtils.h"
-#include "text/EasyTextCodec.h"
+#include "text/encodings/EasyTextCodec.h"
 
 #include <optional>
 #include <string>

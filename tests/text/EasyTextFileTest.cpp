@@ -2,7 +2,7 @@
 
 #include "platform/core/FileUtils.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyTextFile.h"
+#include "text/encodings/EasyTextFile.h"
 
 #include <csignal>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/PythonOracle.h"
-#include "text/EasyUtf.h"
+#include "text/encodings/EasyUtf.h"
 
 #include <fstream>
 #include <random>

@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "text/EasyCharSets.h"
-#include "text/EasyError.h"
-#include "text/EasyUtils.h"
+#include "text/base/EasyCharSets.h"
+#include "text/base/EasyError.h"
+#include "text/base/EasyUtils.h"
 
 TEST(EasyUtils, IntegerAndRectangleHelpers) {
   int a = 5, b = 2;

@@ -2,9 +2,9 @@
 
 #include "platform/core/FileUtils.h"
 #include "tests/support/TestEnvironment.h"
-#include "text/EasyStrings.h"
-#include "text/EasyTextCodec.h"
-#include "text/EasyTextFile.h"
+#include "text/lines/EasyStrings.h"
+#include "text/encodings/EasyTextCodec.h"
+#include "text/encodings/EasyTextFile.h"
 
 #include <sstream>
 #include <string>

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/WideString.h"
-#include "text/EasyStrings.h"
-#include "text/EasyWideStrings.h"
+#include "text/lines/EasyStrings.h"
+#include "text/lines/EasyWideStrings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "text/EasyWrapList.h"
+#include "text/lines/EasyWrapList.h"
 
 namespace {
 

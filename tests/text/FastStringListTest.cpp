@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "text/FastStringList.h"
+#include "text/lines/FastStringList.h"
 
 TEST(FastStringList, FindsByTheListsCaseRule) {
   TFastStringList<int> folded(false);

@@ -1,0 +1,262 @@
+// The line store's records, changes and notifications.
+#include "text/lines/EasyStrings.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "text/search/EasyUnitFind.h"
+
+namespace {
+
+const WideString kEmptyLine;
+
+} // namespace
+
+TEasyStrings::~TEasyStrings() {
+  OnChange = nullptr;
+  OnChanging = nullptr;
+  Clear();
+}
+
+// The marks are read only while a unit is set, so they are noted again only when one is.
+void TEasyStrings::SetFilteredUnit(char16_t unit) {
+  if (unit == FFilteredUnit)
+    return;
+  FFilteredUnit = unit;
+  if (unit != 0)
+    for (int i = 0; i < GetCount(); ++i)
+      NoteFilteredUnit(*FItems[i]);
+}
+
+void TEasyStrings::NoteFilteredUnit(TEasyStringItem& item) const {
+  if (FFilteredUnit != 0 && FindUnit(item.Text, FFilteredUnit) != std::u16string_view::npos)
+    item.Flags |= lfHoldsFilteredUnit;
+  else
+    item.Flags &= static_cast<std::uint8_t>(~lfHoldsFilteredUnit);
+}
+
+WideString TEasyStrings::Get(int index) const {
+  if (!InRange(index))
+    return {};
+  const TEasyStringItem& item = *FItems[index];
+  WideString text = item.Text;
+  if (ReadsThroughFilter(item))
+    OnFilterLine(*this, text, false);
+  return text;
+}
+
+std::u16string_view TEasyStrings::GetView(int index, WideString& scratch) const {
+  if (!InRange(index))
+    return {};
+  const TEasyStringItem& item = *FItems[index];
+  if (!ReadsThroughFilter(item))
+    return item.Text;
+  scratch = item.Text;
+  OnFilterLine(*this, scratch, false);
+  return scratch;
+}
+
+const WideString& TEasyStrings::GetRaw(int index) const { return InRange(index) ? FItems[index]->Text : kEmptyLine; }
+
+void* TEasyStrings::GetObject(int index) const { return InRange(index) ? FItems[index]->Object : nullptr; }
+
+void TEasyStrings::Put(int index, WideString s) {
+  if (!InRange(index))
+    return;
+  Changing();
+  TEasyStringItem& item = *FItems[index];
+  item.Text = std::move(s);
+  if (OnFilterLine)
+    OnFilterLine(*this, item.Text, true);
+  NoteFilteredUnit(item);
+  MarkChanged(index, index);
+  Changed();
+}
+
+void TEasyStrings::PutObject(int index, void* object) {
+  if (!InRange(index))
+    return;
+  Changing();
+  FItems[index]->Object = object;
+  MarkChanged(index, index);
+  Changed();
+}
+
+void TEasyStrings::SetCapacity(int capacity) { FItems.SetCapacity(capacity); }
+
+int TEasyStrings::Add(WideString s) {
+  const int index = GetCount();
+  InsertItem(index, std::move(s));
+  return index;
+}
+
+void TEasyStrings::Insert(int index, WideString s) {
+  if (index < 0 || index > GetCount())
+    return;
+  InsertItem(index, std::move(s));
+}
+
+void TEasyStrings::InsertItem(int index, WideString s) {
+  Changing();
+  TEasyStringItem* item = FPool.New(std::move(s));
+  if (OnFilterLine) {
+    try {
+      OnFilterLine(*this, item->Text, true);
+    } catch (...) {
+      FPool.Free(item);
+      throw;
+    }
+  }
+  NoteFilteredUnit(*item);
+  FItems.Insert(index, item);
+  if (index < FUnparsedFrom && FUnparsedFrom != EasyToEndOfText)
+    ++FUnparsedFrom;
+  if (FHiddenLinesEnabled)
+    FHiddenLines.ShiftFrom(index, 1);
+  MarkChanged(index, EasyToEndOfText);
+  Changed();
+}
+
+void TEasyStrings::Delete(int index) {
+  if (!InRange(index))
+    return;
+  Changing();
+  if (FHiddenLinesEnabled) {
+    FHiddenLines.Remove(index);
+    FHiddenLines.ShiftFrom(index + 1, -1);
+  }
+  if (index < FUnparsedFrom && FUnparsedFrom != EasyToEndOfText)
+    --FUnparsedFrom;
+  FPool.Free(FItems[index]);
+  FItems.Delete(index);
+  MarkChanged(index, EasyToEndOfText);
+  Changed();
+}
+
+void TEasyStrings::Exchange(int index1, int index2) {
+  if (!InRange(index1) || !InRange(index2))
+    return;
+  Changing();
+  TEasyStringItem& a = *FItems[index1];
+  TEasyStringItem& b = *FItems[index2];
+  std::swap(a.Text, b.Text);
+  std::swap(a.Styles, b.Styles);
+  std::swap(a.Object, b.Object);
+  NoteFilteredUnit(a);
+  NoteFilteredUnit(b);
+  MarkChanged(std::min(index1, index2), std::max(index1, index2));
+  Changed();
+}
+
+void TEasyStrings::Clear() {
+  const int count = GetCount();
+  if (count == 0)
+    return;
+  Changing();
+  for (int i = 0; i < count; ++i)
+    FPool.Free(FItems[i]);
+  FItems.Clear();
+  FPool.Release();
+  FUnparsedFrom = EasyToEndOfText;
+  MarkChanged(0, EasyToEndOfText);
+  RebuildHiddenLines();
+  Changed();
+}
+
+void TEasyStrings::MarkChanged(int first, int last) {
+  FChangedFrom = FChangedFrom == -1 ? first : std::min(FChangedFrom, first);
+  FChangedTo = std::max(FChangedTo, last);
+}
+
+void TEasyStrings::SetUpdateState(bool updating) {
+  if (updating) {
+    ResetChangedRange();
+    Changing();
+  } else {
+    Changed();
+  }
+}
+
+void TEasyStrings::Changed() {
+  if (UpdateCount() == 0 && OnChange)
+    OnChange(*this);
+}
+
+void TEasyStrings::Changing() {
+  if (UpdateCount() == 0 && OnChanging)
+    OnChanging(*this);
+}
+
+void TEasyStrings::SetLineReadOnly(int index, bool value) {
+  if (InRange(index))
+    FItems[index]->ReadOnly = value ? 1 : 0;
+}
+
+void TEasyStrings::SetLineStates(int index, std::int32_t startState, std::int32_t endState) {
+  if (!InRange(index))
+    return;
+  FItems[index]->StartState = startState;
+  FItems[index]->EndState = endState;
+}
+
+void TEasyStrings::SetLineParsed(int index, bool value) {
+  if (!InRange(index))
+    return;
+  if (value && index >= FUnparsedFrom) {
+    // The lines passed over keep reading unparsed once the mark moves beyond them.
+    for (int i = FUnparsedFrom; i < index; ++i)
+      FItems[i]->Flags &= static_cast<std::uint8_t>(~lfParsed);
+    FUnparsedFrom = index + 1 < GetCount() ? index + 1 : EasyToEndOfText;
+  }
+  std::uint8_t& flags = FItems[index]->Flags;
+  flags = value ? (flags | lfParsed) : (flags & static_cast<std::uint8_t>(~lfParsed));
+}
+
+void TEasyStrings::ClearParsedFlags(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, GetCount() - 1);
+  if (first > last)
+    return;
+  if (last == GetCount() - 1) {
+    FUnparsedFrom = std::min(FUnparsedFrom, first);
+    return;
+  }
+  for (int i = first; i <= last && i < FUnparsedFrom; ++i)
+    FItems[i]->Flags &= static_cast<std::uint8_t>(~lfParsed);
+}
+
+std::span<const std::uint16_t> TEasyStrings::GetLineStyles(int index) const {
+  if (!InRange(index))
+    return {};
+  return std::as_const(FItems[index]->Styles).View();
+}
+
+void TEasyStrings::SizeLineStyles(int index) {
+  if (InRange(index))
+    FPool.SizeStyles(*FItems[index], static_cast<int>(FItems[index]->Text.size()));
+}
+
+std::span<std::uint16_t> TEasyStrings::SizeLineStylesForOverwrite(int index) {
+  if (!InRange(index))
+    return {};
+  FPool.SizeStyles(*FItems[index], static_cast<int>(FItems[index]->Text.size()), false);
+  return FItems[index]->Styles.View();
+}
+
+void TEasyStrings::SetCharStyles(int line, int pos, std::uint16_t style, int count) {
+  if (!InRange(line) || pos < 1)
+    return;
+  const std::span<std::uint16_t> styles = FItems[line]->Styles.View();
+  const auto first = static_cast<std::size_t>(pos - 1);
+  if (first >= styles.size() || count <= 0)
+    return;
+  std::fill_n(styles.begin() + static_cast<std::ptrdiff_t>(first),
+              std::min(static_cast<std::size_t>(count), styles.size() - first), style);
+}
+
+std::uint16_t TEasyStrings::GetCharStyle(int line, int pos) const {
+  if (!InRange(line) || pos < 1)
+    return EasyNoStyle;
+  const std::span<const std::uint16_t> styles = GetLineStyles(line);
+  return static_cast<std::size_t>(pos) <= styles.size() ? styles[static_cast<std::size_t>(pos - 1)] : EasyNoStyle;
+}

@@ -1,0 +1,168 @@
+// The line store of one document: a record per line with its text, colouring, parser states and block
+// marks, change events with the range of lines touched, and the hidden lines of collapsed blocks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "text/lines/EasyGapList.h"
+#include "text/lines/EasyStringItem.h"
+#include "text/lines/EasyVisibleLinesList.h"
+#include "text/lines/EasyWideStrings.h"
+
+// ChangedTo when the change runs to the end of the text.
+inline constexpr int EasyToEndOfText = 0x7FFFFFFF;
+
+// Indexes out of range never raise: reads give empty text, nil, 0 or EasyNoStyle, and changes do nothing.
+// Every single-line change calls Changing before and Changed after it; inside BeginUpdate/EndUpdate they
+// are silent and the brackets fire OnChanging and OnChange once each.
+class TEasyStrings : public TEasyWideStrings {
+public:
+  TEasyStrings() = default;
+  ~TEasyStrings() override;
+
+  std::function<void(TEasyStrings& sender)> OnChange;
+  std::function<void(TEasyStrings& sender)> OnChanging;
+  // Sees every line read through Get (storing false) and every text stored by Put, Insert and Add
+  // (storing true), and may rewrite it: the edit source converts tabs here.
+  std::function<void(const TEasyStrings& sender, WideString& s, bool storing)> OnFilterLine;
+
+  // When not 0, only lines holding this unit are read through OnFilterLine; the others read as stored. The
+  // store notes which lines hold it as it stores them, so reading the others costs no look at their text.
+  char16_t FilteredUnit() const { return FFilteredUnit; }
+  void SetFilteredUnit(char16_t unit);
+
+  WideString Get(int index) const override;
+  const WideString& GetRaw(int index) const override;
+  std::u16string_view GetView(int index, WideString& scratch) const override;
+  int GetCount() const override { return FItems.Count(); }
+  int GetCapacity() const override { return FItems.Capacity(); }
+  void* GetObject(int index) const override;
+  // The record of a line, for readers that want several of its fields; nullptr out of range. It stays
+  // where it is while other lines are inserted or deleted.
+  const TEasyStringItem* Items(int index) const { return InRange(index) ? FItems[index] : nullptr; }
+
+  void Put(int index, WideString s) override;
+  void PutObject(int index, void* object) override;
+  // Never below the number of lines.
+  void SetCapacity(int capacity) override;
+  int Add(WideString s) override;
+  // 0 <= index <= count; anything else does nothing.
+  void Insert(int index, WideString s) override;
+  void Delete(int index) override;
+  // Swaps text, styles and object; states, flags, level, hidden byte, collapsed text and read-only byte stay
+  // with their index.
+  void Exchange(int index1, int index2) override;
+  void Clear() override;
+
+  // The lines touched since the outermost BeginUpdate opened: -1, -1 for none; ChangedTo may be
+  // EasyToEndOfText.
+  int ChangedFrom() const { return FChangedFrom; }
+  int ChangedTo() const { return FChangedTo; }
+  void MarkChanged(int first, int last);
+  void ResetChangedRange() { FChangedFrom = FChangedTo = -1; }
+
+  // The text of a line as stored (GetRaw).
+  const WideString& GetLineText(int index) const { return GetRaw(index); }
+  bool IsLineReadOnly(int index) const { return InRange(index) && FItems[index]->ReadOnly != 0; }
+  void SetLineReadOnly(int index, bool value);
+
+  // Parser states and the parsed flag, written by the colouring pass.
+  std::int32_t GetLineState(int index) const { return InRange(index) ? FItems[index]->EndState : 0; }
+  std::int32_t GetLineStartState(int index) const { return InRange(index) ? FItems[index]->StartState : 0; }
+  void SetLineStates(int index, std::int32_t startState, std::int32_t endState);
+  bool IsLineParsed(int index) const {
+    return InRange(index) && index < FUnparsedFrom && (FItems[index]->Flags & lfParsed) != 0;
+  }
+  void SetLineParsed(int index, bool value);
+  // Clears the parsed flag of first .. last, limited to the text. A range that runs to the end (every
+  // edit that adds or removes lines) costs nothing: it only lowers the line from which all read unparsed.
+  void ClearParsedFlags(int first, int last);
+
+  // Style numbers: one per character once the line is coloured.
+  std::span<const std::uint16_t> GetLineStyles(int index) const;
+  // The same for the colouring pass to write into; empty out of range.
+  std::span<std::uint16_t> LineStylesForWriting(int index) {
+    return InRange(index) ? FItems[index]->Styles.View() : std::span<std::uint16_t>{};
+  }
+  // Sizes the line's style buffer to its text; added cells have no style.
+  void SizeLineStyles(int index);
+  // The same for a caller that writes every cell next: the cells hold anything until then.
+  std::span<std::uint16_t> SizeLineStylesForOverwrite(int index);
+  // Writes style into count numbers from the 1-based character pos; the buffer must hold them.
+  void SetCharStyles(int line, int pos, std::uint16_t style, int count);
+  // EasyNoStyle out of range or beyond the style buffer.
+  std::uint16_t GetCharStyle(int line, int pos) const;
+
+  // Collapsible blocks.
+  bool IsOutsideBlock(int index) const { return !InRange(index) || (FItems[index]->Flags & lfInBlock) == 0; }
+  bool IsLineVisible(int index) const { return !FHiddenLinesEnabled || !FHiddenLines.Contains(index); }
+  bool IsLineExpanded(int index) const { return HasFlag(index, lfExpandedHead); }
+  bool IsLineCollapsed(int index) const { return HasFlag(index, lfCollapsedHead); }
+  // true makes the line an expanded (collapsed) head, false makes it no head; the block body is shown or
+  // hidden to match.
+  void SetLineExpanded(int index, bool value);
+  void SetLineCollapsed(int index, bool value);
+  // outside true takes the line out of any block and shows it; false puts it into the block above, hidden
+  // when that block's lines are hidden there.
+  void SetLineInBlock(int index, bool outside);
+  std::uint8_t GetLineLevel(int index) const { return InRange(index) ? FItems[index]->Level : 0; }
+  void SetLineLevel(int index, std::uint8_t level);
+  // Expands the nearest collapsed head above index.
+  void ExpandAbove(int index);
+  // Shown after a collapsed head; views show "..." while it is empty.
+  WideString GetCollapsedText(int index) const;
+  void SetCollapsedText(int index, WideString text);
+  // Set while a block is collapsed or expanded, so that listeners tell it from an edit.
+  bool CollapseBusy() const { return FCollapseBusy; }
+
+  bool HiddenLinesEnabled() const { return FHiddenLinesEnabled; }
+  void SetHiddenLinesEnabled(bool value);
+  int GetHiddenCount() const { return FHiddenLinesEnabled ? FHiddenLines.Count() : 0; }
+  // Line minus the hidden lines before it.
+  int LineToVisibleIndex(int line) const;
+  // The visible line with row visible lines before it.
+  int VisibleIndexToLine(int row) const;
+
+  // The break style the user chose for the document; saving writes it after every line.
+  TEasyLineBreak LineBreak() const { return FLineBreak; }
+  void SetLineBreak(TEasyLineBreak value) { FLineBreak = value; }
+
+  // The invariants, for tests: with hidden lines on, the list holds exactly the lines whose hidden byte is
+  // set, in ascending order.
+  bool Check() const;
+
+protected:
+  void SetUpdateState(bool updating) override;
+  std::u16string_view SaveLineBreak() const override { return LineBreakChars(FLineBreak); }
+  void LoadedLineBreak(TEasyLineBreak lineBreak) override { FLineBreak = lineBreak; }
+  virtual void Changed();
+  virtual void Changing();
+
+private:
+  bool InRange(int index) const { return index >= 0 && index < FItems.Count(); }
+  bool ReadsThroughFilter(const TEasyStringItem& item) const {
+    return OnFilterLine && (FFilteredUnit == 0 || (item.Flags & lfHoldsFilteredUnit) != 0);
+  }
+  void NoteFilteredUnit(TEasyStringItem& item) const;
+  bool HasFlag(int index, TEasyLineFlag flag) const { return InRange(index) && (FItems[index]->Flags & flag) != 0; }
+  void InsertItem(int index, WideString s);
+
+  void SetLineState(int index, bool expanded, bool collapsed);
+  void UpdateBlock(int head);
+  void SetLineHidden(int index, bool hidden);
+  void RebuildHiddenLines();
+
+  TEasyGapList<TEasyStringItem*> FItems;
+  TEasyStringItemPool FPool;
+  // Lines from here on read as unparsed whatever their flag says; the colouring pass moves it down the text.
+  int FUnparsedFrom = EasyToEndOfText;
+  int FChangedFrom = -1;
+  int FChangedTo = -1;
+  bool FHiddenLinesEnabled = false;
+  TEasyVisibleLinesList FHiddenLines;
+  bool FCollapseBusy = false;
+  TEasyLineBreak FLineBreak = lbCRLF;
+  char16_t FFilteredUnit = 0;
+};
