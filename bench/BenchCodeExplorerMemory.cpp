@@ -16,7 +16,7 @@
 #include <iostream>
 #include <string>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "bench/support/SamplePage.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyHtmlExport.h"
+#include "editor/export/EasyHtmlExport.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QPainter>
 
 #include "bench/support/SamplePage.h"
-#include "editor/EasyEditor.h"
-#include "editor/EasyPainter.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/paint/EasyPainter.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/QPainterCanvas.h"
 #include "text/syntax/EasyEditorParser.h"

@@ -10,9 +10,9 @@
 #include <chrono>
 
 #include "bench/support/SamplePage.h"
-#include "editor/EasyEditor.h"
-#include "editor/EasyPrint.h"
-#include "editor/EasyPrintCopy.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/print/EasyPrint.h"
+#include "editor/print/EasyPrintCopy.h"
 #include "platform/core/Paths.h"
 #include "text/syntax/EasyEditorParser.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/support/SamplePage.h"
-#include "editor/EasyHtmlExport.h"
+#include "editor/export/EasyHtmlExport.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "text/source/EasyEditSource.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 #include "shell/RecentFiles.h"
 #include "shell/SheetRules.h"
 #include "text/syntax/EasyEditorParser.h"

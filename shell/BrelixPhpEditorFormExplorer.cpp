@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/core/LangStrings.h"
 #include "platform/qt/ShellUtils.h"
 #include "shell/CodeExplorer.h"

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/core/Distribution.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/LangStrings.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "ftp/FtpMainListing.h"
 #include "ftp/FtpTransferEntry.h"
 #include "platform/core/FileUtils.h"

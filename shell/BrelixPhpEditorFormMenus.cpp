@@ -18,8 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/KeyMapping.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/control/KeyMapping.h"
 #include "platform/core/LangStrings.h"
 #include "platform/core/Registry.h"
 #include "run/RunOptions.h"

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/Seams.h"

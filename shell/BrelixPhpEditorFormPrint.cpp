@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "editor/EasyEditor.h"
-#include "editor/EasyPrint.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/print/EasyPrint.h"
 #include "platform/core/FileUtils.h"
 #include "platform/qt/Seams.h"
 #include "shell/DocumentFiles.h"

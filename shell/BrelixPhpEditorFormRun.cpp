@@ -14,8 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/control/EasyEditor.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StrUtils.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/core/LangStrings.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/Seams.h"

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/Seams.h"
 #include "shell/CodeTemplateForm.h"

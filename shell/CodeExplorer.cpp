@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 #include "shell/CodeExplorerTree.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "editor/EasyCodeTemplates.h"
+#include "editor/commands/EasyCodeTemplates.h"
 
 class QAction;
 class QLineEdit;

@@ -15,9 +15,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "editor/EasyBox.h"
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyEditor.h"
+#include "editor/popups/EasyBox.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/control/EasyEditor.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/SystemColors.h"
 #include "shell/EditorSettingsStore.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "editor/EasyDialogForm.h"
+#include "editor/dialogs/EasyDialogForm.h"
 #include "text/syntax/EasyParserStyles.h"
 
 class QCheckBox;

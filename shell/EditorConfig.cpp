@@ -1,7 +1,7 @@
 // Giving a new document editor the configuration of the template editor.
 #include "shell/EditorConfig.h"
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 
 void CopyEditorConfig(TCustomEasyEdit& target, TCustomEasyEdit& source) {
   if (&target == &source)

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <utility>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/WideString.h"

@@ -8,8 +8,8 @@
 #include <QListWidget>
 #include <QPointer>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyPainter.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/paint/EasyPainter.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/FontDescription.h"

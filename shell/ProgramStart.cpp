@@ -1,7 +1,7 @@
 // The program's main routine.
 #include "shell/ProgramStart.h"
 
-#include "editor/EasyEditSettings.h"
+#include "editor/control/EasyEditSettings.h"
 #include "platform/core/Distribution.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"

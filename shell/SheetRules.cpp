@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 
 bool IsStartScriptImage(int image) {
   return image == tiStartScript || image == tiStartScriptModified;

@@ -1,7 +1,7 @@
 // Class-library shortcuts to Qt key sequences.
 #include "shell/ShortCutKeys.h"
 
-#include "editor/KeyMapping.h"
+#include "editor/control/KeyMapping.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // program's rules to its last line, shown on the offscreen platform unless another one is asked for.
 #pragma once
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "text/syntax/EasyEditorParser.h"
 
 // Makes the benchmark's application once; every widget benchmark calls it before its first window.

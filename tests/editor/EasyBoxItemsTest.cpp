@@ -1,4 +1,4 @@
-#include "editor/EasyBoxItems.h"
+#include "editor/popups/EasyBoxItems.h"
 
 #include <gtest/gtest.h>
 

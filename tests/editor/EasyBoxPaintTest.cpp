@@ -1,4 +1,4 @@
-#include "editor/EasyBoxPaint.h"
+#include "editor/popups/EasyBoxPaint.h"
 
 #include <gtest/gtest.h>
 

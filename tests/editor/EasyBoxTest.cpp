@@ -1,4 +1,4 @@
-#include "editor/EasyBox.h"
+#include "editor/popups/EasyBox.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "editor/EasyHistoryList.h"
+#include "editor/dialogs/EasyHistoryList.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/EasyCharCells.h"
+#include "editor/paint/EasyCharCells.h"
 
 TEST(EasyCharCells, EastAsianWideAndFullWidthCharactersTakeTwoCells) {
   const struct {

@@ -1,4 +1,4 @@
-#include "editor/EasyCodeTemplates.h"
+#include "editor/commands/EasyCodeTemplates.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyCompletionRules.h"
+#include "editor/popups/EasyCompletionRules.h"
 #include "text/lines/EasyStrings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyControlBackground.h"
+#include "editor/paint/EasyControlBackground.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/editor/RecordingOptionsOwner.h"

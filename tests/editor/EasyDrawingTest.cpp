@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyDrawing.h"
+#include "editor/paint/EasyDrawing.h"
 #include "platform/qt/QPainterCanvas.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyRulerItems.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/gutter/EasyRulerItems.h"
 
 namespace {
 

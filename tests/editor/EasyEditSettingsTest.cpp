@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditSettings.h"
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditSettings.h"
+#include "editor/control/EasyEditor.h"
 #include "platform/core/FileUtils.h"
 #include "text/syntax/EasyEditorParser.h"
 #include "text/base/EasyError.h"

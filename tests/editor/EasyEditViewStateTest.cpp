@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/EasyEditViewState.h"
+#include "editor/control/EasyEditViewState.h"
 #include "text/lines/EasyWrapList.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QScrollBar>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/editor/FocusedWindow.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 #include "tests/editor/EditorPicture.h"
 
 namespace {

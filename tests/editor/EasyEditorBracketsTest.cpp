@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/control/EasyEditor.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "tests/editor/EditorPicture.h"
 #include "tests/editor/RecordingEditWindow.h"

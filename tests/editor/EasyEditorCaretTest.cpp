@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/control/EasyEditor.h"
 #include "tests/editor/RecordingEditWindow.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "tests/editor/EditorPicture.h"
 
 namespace {

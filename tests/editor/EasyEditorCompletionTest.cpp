@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyHint.h"
-#include "editor/EasyListBox.h"
-#include "editor/EasyPopup.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/popups/EasyHint.h"
+#include "editor/popups/EasyListBox.h"
+#include "editor/popups/EasyPopup.h"
 #include "tests/editor/EditorPicture.h"
 #include "tests/editor/FocusedWindow.h"
 

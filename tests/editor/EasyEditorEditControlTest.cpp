@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "tests/editor/EditorPicture.h"
 
 TEST(EasyEditorEditControl, IndexesCountALineBreakAsTwo) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 #include "tests/editor/EditorPicture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditor.h"
-#include "editor/EasyPainter.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/paint/EasyPainter.h"
 #include "platform/core/CodePages.h"
 #include "platform/core/FileUtils.h"
 #include "tests/support/PythonOracle.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyBox.h"
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyGoToDlg.h"
-#include "editor/EasyReplDlg.h"
+#include "editor/popups/EasyBox.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/dialogs/EasyGoToDlg.h"
+#include "editor/dialogs/EasyReplDlg.h"
 #include "platform/qt/Seams.h"
 #include "tests/editor/EditorPicture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/qt/SeamRecorder.h"
 #include "tests/editor/EditorPicture.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditorGutter.h"
-#include "editor/EasyEditorOptions.h"
-#include "editor/EasyLineNumbers.h"
-#include "editor/EasyLineStyles.h"
+#include "editor/gutter/EasyEditorGutter.h"
+#include "editor/control/EasyEditorOptions.h"
+#include "editor/gutter/EasyLineNumbers.h"
+#include "editor/gutter/EasyLineStyles.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/editor/RecordingOptionsOwner.h"

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyEditor.h"
-#include "editor/EasyFormattingMarks.h"
-#include "editor/EasyPainter.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/paint/EasyFormattingMarks.h"
+#include "editor/paint/EasyPainter.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/editor/RecordingEditWindow.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyListBox.h"
-#include "editor/EasyPopup.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/popups/EasyListBox.h"
+#include "editor/popups/EasyPopup.h"
 #include "tests/editor/EditorPicture.h"
 #include "tests/editor/FocusedWindow.h"
 

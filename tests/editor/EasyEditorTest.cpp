@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 #include "text/syntax/EasyEditorParser.h"
 #include "text/base/EasyError.h"
 #include "tests/editor/RecordingEditWindow.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "tests/editor/EditorPicture.h"
 #include "tests/editor/FocusedWindow.h"
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "editor/EasyHeader.h"
+#include "editor/print/EasyHeader.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "text/search/EasyRegExpr.h"
 

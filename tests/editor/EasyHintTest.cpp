@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyHint.h"
+#include "editor/popups/EasyHint.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"
 

@@ -1,4 +1,4 @@
-#include "editor/EasyHistoryList.h"
+#include "editor/dialogs/EasyHistoryList.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyHtmlExport.h"
+#include "editor/export/EasyHtmlExport.h"
 #include "platform/core/FileUtils.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/support/PythonOracle.h"

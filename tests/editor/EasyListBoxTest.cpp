@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyListBox.h"
+#include "editor/popups/EasyListBox.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"
 

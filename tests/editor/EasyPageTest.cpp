@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyPage.h"
+#include "editor/print/EasyPage.h"
 #include "text/base/EasyError.h"
 #include "text/settings/EasyPlatformState.h"
 

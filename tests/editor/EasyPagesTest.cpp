@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "editor/EasyEditor.h"
-#include "editor/EasyPages.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/print/EasyPages.h"
 #include "tests/editor/RecordingEditWindow.h"
 
 namespace {

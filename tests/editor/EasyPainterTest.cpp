@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditor.h"
-#include "editor/EasyPainter.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/paint/EasyPainter.h"
 #include "platform/core/Distribution.h"
 #include "platform/qt/EasyFontManager.h"
 #include "platform/qt/QPainterCanvas.h"

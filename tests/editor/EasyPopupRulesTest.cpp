@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "editor/EasyPopupRules.h"
+#include "editor/popups/EasyPopupRules.h"
 
 static void PrintTo(const TRect& r, std::ostream* os) {
   *os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";

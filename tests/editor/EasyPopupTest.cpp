@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyPopup.h"
-#include "editor/EasyPopupHooks.h"
+#include "editor/popups/EasyPopup.h"
+#include "editor/popups/EasyPopupHooks.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditor.h"
-#include "editor/EasyPrint.h"
-#include "editor/EasyPrintCopy.h"
-#include "editor/EasyPrintDlg.h"
-#include "editor/EasyPrintPreview.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/print/EasyPrint.h"
+#include "editor/print/EasyPrintCopy.h"
+#include "editor/print/EasyPrintDlg.h"
+#include "editor/print/EasyPrintPreview.h"
 #include "text/syntax/EasyEditorParser.h"
 #include "text/settings/EasySettings.h"
 #include "tests/support/TestEnvironment.h"

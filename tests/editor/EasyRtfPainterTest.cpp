@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyRtfPainter.h"
+#include "editor/popups/EasyRtfPainter.h"
 #include "platform/qt/EasyFontManager.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"

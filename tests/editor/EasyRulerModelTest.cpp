@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/EasyRulerModel.h"
+#include "editor/gutter/EasyRulerModel.h"
 
 using testing::ElementsAre;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyRulerPaint.h"
+#include "editor/gutter/EasyRulerPaint.h"
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/EasyRuler.h"
+#include "editor/gutter/EasyRuler.h"
 #include "platform/qt/SystemColors.h"
 
 using testing::ElementsAre;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/EasyEditor.h"
-#include "editor/EasySelStrings.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/commands/EasySelStrings.h"
 
 namespace {
 

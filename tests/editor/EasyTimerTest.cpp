@@ -4,7 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "editor/EasyTimer.h"
+#include "editor/control/EasyTimer.h"
 
 TEST(EasyTimer, RunsOnlyWhenEnabledWithAnIntervalAndAHandler) {
   TEasyTimer timer;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/EasyEditor.h"
-#include "editor/EasyPainter.h"
-#include "editor/EasyWrapEngine.h"
+#include "editor/control/EasyEditor.h"
+#include "editor/paint/EasyPainter.h"
+#include "editor/control/EasyWrapEngine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 
 inline void LoadPicture(TCustomEasyEdit& e, std::u16string_view picture) {
   TEasyStrings lines;

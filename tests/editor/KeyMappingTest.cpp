@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/KeyMapping.h"
+#include "editor/control/KeyMapping.h"
 #include "text/settings/EasyKeyMap.h"
 
 namespace {

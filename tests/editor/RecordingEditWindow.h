@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/EasyEditWindow.h"
+#include "editor/control/EasyEditWindow.h"
 
 class RecordingEditWindow : public TEasyEditWindow {
 public:

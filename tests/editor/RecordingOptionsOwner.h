@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "editor/EasyEditorOptionsOwner.h"
+#include "editor/control/EasyEditorOptionsOwner.h"
 
 class RecordingOptionsOwner : public TEasyEditorOptionsOwner {
 public:

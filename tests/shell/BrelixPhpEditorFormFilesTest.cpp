@@ -22,7 +22,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/BrelixPhpEditorForm.h"

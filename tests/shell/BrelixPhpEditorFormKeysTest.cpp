@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/BrelixPhpEditorForm.h"

@@ -15,10 +15,10 @@
 
 #include <memory>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyGoToDlg.h"
-#include "editor/EasySearchDlg.h"
-#include "editor/EasyBox.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/dialogs/EasyGoToDlg.h"
+#include "editor/dialogs/EasySearchDlg.h"
+#include "editor/popups/EasyBox.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"
 #include "run/CgiAnswer.h"

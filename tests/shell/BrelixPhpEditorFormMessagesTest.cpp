@@ -13,7 +13,7 @@
 #include <fstream>
 #include <memory>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/SeamRecorder.h"
 #include "run/RunParamsFrm.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 #include "platform/core/FileUtils.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/BrelixPhpEditorForm.h"

@@ -25,8 +25,8 @@
 #include <fstream>
 #include <memory>
 
-#include "editor/EasyEditWidget.h"
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditWidget.h"
+#include "editor/control/EasyEditor.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/SeamRecorder.h"
 #include "run/CgiGateway.h"

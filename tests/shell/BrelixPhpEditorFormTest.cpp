@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/KwPgCtrl.h"

@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/CodeExplorer.h"

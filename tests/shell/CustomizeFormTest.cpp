@@ -12,14 +12,14 @@
 #include <functional>
 #include <memory>
 
-#include "editor/EasyEditor.h"
+#include "editor/control/EasyEditor.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "shell/BrelixPhpEditorForm.h"
 #include "shell/CustomizeForm.h"
 #include "shell/EditorSettingsStore.h"
 #include "shell/WindowState.h"
-#include "editor/EasyBox.h"
+#include "editor/popups/EasyBox.h"
 #include "text/settings/EasySettings.h"
 #include "text/syntax/EasyColorSchemes.h"
 #include "text/syntax/EasyEditorParser.h"

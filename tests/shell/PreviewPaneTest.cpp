@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "editor/EasyEditWidget.h"
+#include "editor/control/EasyEditWidget.h"
 #include "platform/core/Paths.h"
 #include "run/CgiGateway.h"
 #include "run/KwPhpHttpSrv.h"
