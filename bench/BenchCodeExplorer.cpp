@@ -5,8 +5,8 @@
 #include <QApplication>
 
 #include "bench/support/SamplePage.h"
-#include "shell/CodeExplorer.h"
-#include "shell/CodeExplorerTree.h"
+#include "shell/explorers/CodeExplorer.h"
+#include "shell/explorers/CodeExplorerTree.h"
 #include "text/lines/EasyStrings.h"
 
 namespace {

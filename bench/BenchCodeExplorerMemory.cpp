@@ -20,8 +20,8 @@
 #include "bench/support/SamplePage.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
-#include "shell/CodeExplorer.h"
-#include "shell/CodeExplorerTree.h"
+#include "shell/explorers/CodeExplorer.h"
+#include "shell/explorers/CodeExplorerTree.h"
 #include "text/syntax/EasyEditorParser.h"
 
 namespace {

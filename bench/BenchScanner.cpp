@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/support/SamplePage.h"
-#include "shell/Scanner.h"
+#include "shell/explorers/Scanner.h"
 
 namespace {
 

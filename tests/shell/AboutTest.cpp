@@ -10,9 +10,9 @@
 
 #include "platform/core/Distribution.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/About.h"
-#include "shell/Flame.h"
-#include "shell/LCDate.h"
+#include "shell/help/About.h"
+#include "shell/help/Flame.h"
+#include "shell/help/BuildDate.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "editor/control/EasyEditWidget.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
+#include "shell/window/BrelixPhpEditorForm.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "ftp/FtpSecretStore.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/FtpTransferHook.h"
-#include "shell/KwPgCtrl.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/documents/FtpTransferHook.h"
+#include "shell/documents/DocumentTabControl.h"
 #include "tests/ftp/FtpTestServers.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -23,8 +23,8 @@
 #include "editor/control/EasyEditWidget.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/EditorSettingsStore.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/settings/EditorSettingsStore.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "platform/core/Paths.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/CrashPolicy.h"
-#include "shell/FirstStart.h"
-#include "shell/FunctionHelp.h"
-#include "shell/ProjectsFrame.h"
-#include "shell/SheetParts.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/startup/CrashPolicy.h"
+#include "shell/startup/FirstStart.h"
+#include "shell/help/FunctionHelp.h"
+#include "shell/projects/ProjectsFrame.h"
+#include "shell/documents/SheetParts.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

@@ -23,10 +23,10 @@
 #include "platform/qt/SeamRecorder.h"
 #include "run/CgiAnswer.h"
 #include "run/RunPlan.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/MenuThemes.h"
-#include "shell/SheetParts.h"
-#include "shell/WindowState.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/window/MenuThemes.h"
+#include "shell/documents/SheetParts.h"
+#include "shell/settings/WindowState.h"
 #include "tests/shell/support/ObjectWithoutTypeInfo.h"
 
 namespace {

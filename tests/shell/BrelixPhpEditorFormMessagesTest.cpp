@@ -17,9 +17,9 @@
 #include "platform/core/Paths.h"
 #include "platform/qt/SeamRecorder.h"
 #include "run/RunParamsFrm.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/KwPgCtrl.h"
-#include "shell/SheetParts.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/documents/DocumentTabControl.h"
+#include "shell/documents/SheetParts.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "editor/control/EasyEditor.h"
 #include "platform/core/FileUtils.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/KwPgCtrl.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/documents/DocumentTabControl.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

@@ -14,11 +14,11 @@
 
 #include "platform/core/Paths.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/CodeTemplateForm.h"
-#include "shell/FileTemplates.h"
-#include "shell/FilesTemplatesForm.h"
-#include "shell/KwPgCtrl.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/templates/CodeTemplateForm.h"
+#include "shell/templates/FileTemplates.h"
+#include "shell/templates/FilesTemplatesForm.h"
+#include "shell/documents/DocumentTabControl.h"
 #include "tests/support/TestEnvironment.h"
 
 // Shown by the comparisons below.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/CodeExplorerScan.h"
+#include "shell/explorers/CodeExplorerScan.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 
 #include "editor/control/EasyEditWidget.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/CodeExplorer.h"
-#include "shell/CodeExplorerTree.h"
-#include "shell/ExplorerBar.h"
-#include "shell/KwPgCtrl.h"
-#include "shell/ShellTree.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/explorers/CodeExplorer.h"
+#include "shell/explorers/CodeExplorerTree.h"
+#include "shell/explorers/ExplorerBar.h"
+#include "shell/documents/DocumentTabControl.h"
+#include "shell/explorers/ShellTree.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

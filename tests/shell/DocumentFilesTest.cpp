@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "shell/DocumentFiles.h"
+#include "shell/documents/DocumentFiles.h"
 #include "tests/support/TestEnvironment.h"
 #include "text/encodings/EasyTextEncoding.h"
 

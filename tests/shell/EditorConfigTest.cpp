@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/control/EasyEditor.h"
-#include "shell/EditorConfig.h"
+#include "shell/documents/EditorConfig.h"
 #include "text/syntax/EasyEditorParser.h"
 
 TEST(EditorConfig, CopiesTheTemplatesSettingsButNotItsColoursOrText) {

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/qt/SeamRecorder.h"
-#include "shell/FileSearch.h"
+#include "shell/help/FileSearch.h"
 #include "tests/support/TestEnvironment.h"
 
 TEST(FileSearch, StartsTheInstalledProgramOrSaysWhyNot) {

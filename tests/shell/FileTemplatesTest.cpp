@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "shell/FileTemplates.h"
+#include "shell/templates/FileTemplates.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/FlameFire.h"
+#include "shell/help/FlameFire.h"
 
 namespace {
 

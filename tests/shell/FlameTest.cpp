@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "shell/Flame.h"
+#include "shell/help/Flame.h"
 
 namespace {
 

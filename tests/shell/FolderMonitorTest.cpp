@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/FolderMonitor.h"
+#include "shell/projects/FolderMonitor.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

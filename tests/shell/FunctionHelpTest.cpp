@@ -11,11 +11,11 @@
 #include "editor/control/EasyEditWidget.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/DCHint.h"
-#include "shell/FunctionHelp.h"
-#include "shell/KwPgCtrl.h"
-#include "shell/PhpHelp.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/help/HintWindow.h"
+#include "shell/help/FunctionHelp.h"
+#include "shell/documents/DocumentTabControl.h"
+#include "shell/help/PhpHelp.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

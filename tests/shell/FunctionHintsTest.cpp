@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "shell/FunctionHints.h"
+#include "shell/help/FunctionHints.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

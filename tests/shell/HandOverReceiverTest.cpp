@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QWidget>
 
-#include "shell/HandOverReceiver.h"
-#include "shell/SingleInstance.h"
+#include "shell/startup/HandOverReceiver.h"
+#include "shell/startup/SingleInstance.h"
 
 namespace {
 

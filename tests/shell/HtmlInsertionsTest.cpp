@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QString>
 
-#include "shell/HtmlInsertions.h"
+#include "shell/documents/HtmlInsertions.h"
 
 namespace {
 

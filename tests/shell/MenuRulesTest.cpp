@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/MenuRules.h"
+#include "shell/window/MenuRules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "platform/qt/SeamRecorder.h"
-#include "shell/PhpHelp.h"
+#include "shell/help/PhpHelp.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

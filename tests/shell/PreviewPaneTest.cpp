@@ -1,5 +1,5 @@
 // The Run page's reactions to the browser, driven through a browser that records what it was asked.
-#include "shell/PreviewPane.h"
+#include "shell/documents/PreviewPane.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "platform/core/Paths.h"
 #include "run/CgiGateway.h"
 #include "run/KwPhpHttpSrv.h"
-#include "shell/PreviewBrowser.h"
+#include "shell/documents/PreviewBrowser.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

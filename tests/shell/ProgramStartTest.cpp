@@ -3,8 +3,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/CrashPolicy.h"
-#include "shell/ProgramStart.h"
+#include "shell/startup/CrashPolicy.h"
+#include "shell/startup/ProgramStart.h"
 
 TEST(ProgramStart, SleepSwitch) {
   struct Case { const char* argument; bool found; };

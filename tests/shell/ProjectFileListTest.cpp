@@ -2,7 +2,7 @@
 
 #include "platform/core/FileUtils.h"
 #include "platform/core/PlatformError.h"
-#include "shell/ProjectFileList.h"
+#include "shell/projects/ProjectFileList.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

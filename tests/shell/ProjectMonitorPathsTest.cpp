@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/ProjectMonitorPaths.h"
+#include "shell/projects/ProjectMonitorPaths.h"
 
 TEST(ProjectMonitorPaths, PathHelpers) {
   EXPECT_EQ(ParentFolderPath("/web/site/"), "/web/");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/FileUtils.h"
-#include "shell/ProjectPages.h"
+#include "shell/projects/ProjectPages.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

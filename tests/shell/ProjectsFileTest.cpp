@@ -3,7 +3,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformError.h"
-#include "shell/ProjectsFile.h"
+#include "shell/projects/ProjectsFile.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

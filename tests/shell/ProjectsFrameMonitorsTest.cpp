@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/FileUtils.h"
-#include "shell/FolderMonitor.h"
-#include "shell/ProjectsFrame.h"
+#include "shell/projects/FolderMonitor.h"
+#include "shell/projects/ProjectsFrame.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

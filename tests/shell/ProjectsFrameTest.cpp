@@ -2,7 +2,7 @@
 
 #include "platform/core/FileUtils.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/ProjectsFrame.h"
+#include "shell/projects/ProjectsFrame.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "shell/RecentFiles.h"
+#include "shell/documents/RecentFiles.h"
 
 TEST(RecentFiles, NewestFirstEachNameOnceAtMostNine) {
   TRecentFiles list;

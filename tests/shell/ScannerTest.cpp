@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Scanner.h"
+#include "shell/explorers/Scanner.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "shell/ScreenSaverCheck.h"
+#include "shell/help/ScreenSaverCheck.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/control/EasyEditor.h"
-#include "shell/SheetRules.h"
+#include "shell/documents/SheetRules.h"
 
 TEST(SheetRules, TabImageFollowsTheSourceAndKeepsTheStartScriptMark) {
   struct Case { int image; bool modified; int expected; };

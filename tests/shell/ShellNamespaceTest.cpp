@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/ShellNamespace.h"
+#include "shell/explorers/ShellNamespace.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/ShellTreeMasks.h"
+#include "shell/explorers/ShellTreeMasks.h"
 
 TEST(ShellTreeMasks, MatchesMaskTable) {
   struct Case {

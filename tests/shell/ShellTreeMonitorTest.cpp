@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/ShellTree.h"
-#include "shell/ShellTreeMonitor.h"
+#include "shell/explorers/ShellTree.h"
+#include "shell/explorers/ShellTreeMonitor.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

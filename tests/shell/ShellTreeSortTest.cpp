@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/ShellTreeSort.h"
+#include "shell/explorers/ShellTreeSort.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/SeamRecorder.h"
-#include "shell/ItemPropCommands.h"
-#include "shell/ShellTree.h"
+#include "shell/explorers/ItemPropCommands.h"
+#include "shell/explorers/ShellTree.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>

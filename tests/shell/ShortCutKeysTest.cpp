@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/ShortCutKeys.h"
+#include "shell/settings/ShortCutKeys.h"
 
 TEST(ShortCutKeysTest, ConvertsKeysAndModifiers) {
   EXPECT_EQ(ShortCutToKeySequence(ShortCut('Z', ssCtrl)), QKeySequence(Qt::CTRL | Qt::Key_Z));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/FileUtils.h"
-#include "shell/InstanceProtocol.h"
+#include "shell/startup/InstanceProtocol.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/qt/SeamRecorder.h"
-#include "shell/BrelixPhpEditorForm.h"
-#include "shell/HtmlInsertions.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/documents/HtmlInsertions.h"
 #include "text/search/EasySearchSettings.h"
 #include "text/lines/EasyTabStops.h"
 #include "text/lines/EasyWideStrings.h"

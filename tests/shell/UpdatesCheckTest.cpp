@@ -4,8 +4,8 @@
 
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"
-#include "shell/LCDate.h"
-#include "shell/UpdatesCheck.h"
+#include "shell/help/BuildDate.h"
+#include "shell/help/UpdatesCheck.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Plays one start of the program for the single-instance tests. Prints "primary" or "handed-over"; as the
 // running copy prints "open <file>" for each existing file handed over and "activated" after raising, and
 // reads "close" (stop listening) from its input. PROBE_DELAY_MS slows the handling of a request.
-#include "shell/HandOverReceiver.h"
-#include "shell/SingleInstance.h"
+#include "shell/startup/HandOverReceiver.h"
+#include "shell/startup/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,0 @@
-// The program's entry point.
-#include "shell/ProgramStart.h"
-
-int main(int argc, char** argv) {
-  return RunProgram(argc, argv);
-}

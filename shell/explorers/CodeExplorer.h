@@ -1,0 +1,73 @@
+// The code explorer's refresh: a pause after the last change, a scan of the active document on a worker
+// thread, and the tree filled from its outline; and the way from a node back to its place in the text.
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "shell/explorers/CodeExplorerScan.h"
+
+class TCodeExplorerTree;
+class TCustomEasyEdit;
+class TEasyStrings;
+
+// The text as the scanner reads it: UTF-8, one "\n" after each line but the last.
+std::string ScanText(const TEasyStrings& lines);
+// A fingerprint of the lines' text: equal for equal texts, and different texts almost surely differ.
+std::uint64_t TextFingerprint(const TEasyStrings& lines);
+// A scanner column (bytes from 1) on a line as the display column (from 0) of the editor's caret.
+int DisplayColumnOf(const TCustomEasyEdit& editor, int line, int scanColumn);
+
+class TCodeExplorer : public QObject {
+  Q_OBJECT
+
+public:
+  explicit TCodeExplorer(TCodeExplorerTree& tree, QObject* parent = nullptr);
+  // Waits for a scan still running.
+  ~TCodeExplorer() override;
+
+  // The editor to scan; the form gives the template editor when no sheet is open.
+  std::function<TCustomEasyEdit*()> ActiveEditor;
+  // Scans happen only while the explorer bar shows.
+  std::function<bool()> BarVisible;
+  // Gives the active editor's window the focus after a go-to.
+  std::function<void()> FocusEditor;
+
+  // Starts the pause over: called on every change of the text, a switch of sheets and showing the bar.
+  void RestartInspectorTimer();
+  QTimer& InspectorTimer() { return FInspectorTimer; }
+  // A scan runs on the worker.
+  bool Busy() const { return FBusy; }
+  // The bar was hidden: the roots lose their nodes, and the next scan fills them whatever the text.
+  void ExplorerBarClose();
+  // Caret to the place, the editor focused and its line centred when it was out of view.
+  void GoTo(TScanPos pos);
+
+private:
+  void InspectorTimerTimer();
+  void ScanDone(std::uint64_t generation, TScanResults results);
+
+  TCodeExplorerTree& FTree;
+  QTimer FInspectorTimer;
+  QThreadPool FWorker;
+  // Used by the worker only, one scan at a time.
+  TScanner FScanner;
+  bool FBusy = false;
+  // A change came while a scan ran: scan again when it ends.
+  bool FPending = false;
+  std::uint64_t FGeneration = 0;
+  // What the tree shows, so that a pause without a change of the text (caret moves) scans nothing. A
+  // fingerprint instead of the text, which for a large file would be a second copy kept for good.
+  struct TScannedText {
+    const TCustomEasyEdit* Editor = nullptr;
+    std::uint64_t Fingerprint = 0;
+    bool operator==(const TScannedText&) const = default;
+  };
+  std::optional<TScannedText> FScanned;
+};

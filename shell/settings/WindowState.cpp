@@ -1,0 +1,69 @@
+// The main window's stored state in the settings.
+#include "shell/settings/WindowState.h"
+
+#include "platform/core/Registry.h"
+#include "shell/help/About.h"
+
+namespace {
+
+const std::string ReopenListKey = std::string(MainWindowStateKey) + "\\ReopenList";
+constexpr const char* TickSuffix = ".Checked";
+// An impossible value tells a missing tick from a stored one.
+constexpr int NoTick = -1;
+
+} // namespace
+
+std::optional<bool> LoadStoredTick(const std::string& name) {
+  const int value = RegReadInteger(HKEY_CURRENT_USER, MainWindowStateKey, name + TickSuffix, NoTick);
+  if (value == NoTick)
+    return std::nullopt;
+  return value != 0;
+}
+
+void SaveStoredTick(const std::string& name, bool checked) {
+  RegWriteBool(HKEY_CURRENT_USER, MainWindowStateKey, name + TickSuffix, checked);
+}
+
+QStringList LoadReopenList() {
+  QStringList files;
+  const int count = RegReadInteger(HKEY_CURRENT_USER, ReopenListKey, "Count", 0);
+  for (int i = 0; i < count; ++i) {
+    const std::string file = RegReadString(HKEY_CURRENT_USER, ReopenListKey, "Item" + std::to_string(i), "");
+    if (!file.empty())
+      files << QString::fromStdString(file);
+  }
+  return files;
+}
+
+void SaveReopenList(const QStringList& files) {
+  RegWriteInteger(HKEY_CURRENT_USER, ReopenListKey, "Count", static_cast<int>(files.size()));
+  for (int i = 0; i < files.size(); ++i)
+    RegWriteString(HKEY_CURRENT_USER, ReopenListKey, "Item" + std::to_string(i), files[i].toStdString());
+}
+
+QByteArray LoadBarLayout() {
+  const std::string bytes = RegReadBytes(HKEY_CURRENT_USER, MainWindowStateKey, "Bars", "");
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+void SaveBarLayout(const QByteArray& layout) {
+  RegWriteBytes(HKEY_CURRENT_USER, MainWindowStateKey, "Bars", layout.toStdString());
+}
+
+void SaveFileExplorerState(const std::optional<QString>& explorerPath, int maskIndex) {
+  if (explorerPath)
+    RegWriteString(HKEY_CURRENT_USER, MainRegKey, "FileExplorerPath", explorerPath->toStdString());
+  RegWriteInteger(HKEY_CURRENT_USER, MainRegKey, "FileExplorerMask", maskIndex);
+}
+
+int LoadFileExplorerMask() {
+  return RegReadInteger(HKEY_CURRENT_USER, MainRegKey, "FileExplorerMask", 0);
+}
+
+void SaveAppVersion() {
+  RegWriteString(HKEY_CURRENT_USER, MainRegKey, "AppVer", ProductVersion);
+}
+
+void SaveProjectsPanelVisible(bool visible) {
+  RegWriteBool(HKEY_CURRENT_USER, MainRegKey, "SearchInCurrentProject", visible);
+}

@@ -1,0 +1,49 @@
+// The main window's side of the hand-over: opens what a later start asked for and brings the window forward.
+#pragma once
+
+#include "shell/startup/InstanceProtocol.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+
+class TSingleInstance;
+
+// Requests that arrive before the window was first shown wait until SetReady(). While a modal dialog is open
+// the files wait (the dialog has the user's attention, and a document opened under it could change what the
+// dialog works on); the dialog is brought forward, and the files open once the last modal dialog has closed.
+// The sender is answered at once, so it never waits on the user.
+class THandOverReceiver : public QObject {
+  Q_OBJECT
+
+public:
+  THandOverReceiver(QWidget* window, TSingleInstance& instance);
+
+  void SetReady();
+
+  // Opens the handed-over arguments (absolute file names and switches).
+  std::function<void(const QStringList& arguments)> OnOpenFiles;
+  // Called after the window (or the modal dialog) was brought forward.
+  std::function<void(QWidget* raised)> OnActivated;
+
+private:
+  struct TPending {
+    TInstanceRequest Request;
+    std::function<void()> Done;
+  };
+  void Handle(const TInstanceRequest& request, const std::function<void()>& done);
+  void Activate(QWidget* target, const QString& activationToken);
+  // Opens the held files, or keeps waiting while a modal dialog is still open.
+  void OpenHeldFiles();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QPointer<QWidget> Window;
+  bool Ready = false;
+  std::deque<TPending> Queue;
+  // Files handed over while a modal dialog was open, in the order they came.
+  QStringList Held;
+  QPointer<QWidget> WatchedModal;
+};

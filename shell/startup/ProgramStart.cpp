@@ -1,0 +1,125 @@
+// The program's main routine.
+#include "shell/startup/ProgramStart.h"
+
+#include "editor/control/EasyEditSettings.h"
+#include "platform/core/Distribution.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SettingsStore.h"
+#include "run/RunParamsFrm.h"
+#include "shell/window/BrelixPhpEditorForm.h"
+#include "shell/documents/FtpTransferHook.h"
+#include "shell/startup/CrashPolicy.h"
+#include "shell/startup/HandOverReceiver.h"
+#include "shell/startup/RunAndQuit.h"
+#include "shell/startup/SingleInstance.h"
+#include "text/settings/EasySettings.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <unistd.h>
+
+bool FindCmdLineSwitch(const QStringList& arguments, std::string_view name) {
+  const QString wanted = "-" + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  for (const QString& argument : arguments)
+    if (argument.compare(wanted, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+void MigrateStylesKey() {
+  const std::string oldKey = std::string(MainRegKey) + "\\Main Window.EasyEditorParser1_Styles";
+  const std::string newKey = std::string(MainRegKey) + "\\Main Window.SyntaxHighlighting_Styles";
+  TSettingsStore& store = TSettingsStore::Default();
+  if (store.KeyExists(oldKey) && !store.KeyExists(newKey))
+    store.MoveKey(oldKey, newKey);
+}
+
+namespace {
+
+// The preview's browser engine will not start its sandbox for the root user: it ends the whole process at the
+// first preview, taking unsaved work with it. For root it runs without the sandbox, which is the only way the
+// preview can work there, and says so.
+void AllowPreviewForRoot() {
+  if (::geteuid() != 0 || std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
+    return;
+  ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  std::fprintf(stderr, "Running as root: the preview browser runs without its sandbox.\n");
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+  ExceptionSeen = false;
+  InstallCrashHandlers();
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  if (FindCmdLineSwitch(arguments, "sleep"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // Access violations are signals here and never reach this guard; any other failure only skips the move.
+  try {
+    MigrateStylesKey();
+  } catch (const std::exception&) {
+  }
+  DistributionCode();
+  AllowPreviewForRoot();
+
+  TAzarodApplication app(argc, argv);
+  app.setApplicationName(QString::fromUtf8(AppTitle));
+
+  TInstanceRequest request;
+  request.WorkingDirectory = QDir::currentPath();
+  request.ActivationToken = QString::fromLocal8Bit(qgetenv("XDG_ACTIVATION_TOKEN"));
+  if (request.ActivationToken.isEmpty())
+    request.ActivationToken = QString::fromLocal8Bit(qgetenv("DESKTOP_STARTUP_ID"));
+  request.Arguments = MakeArgumentsAbsolute(arguments, request.WorkingDirectory);
+
+  // Without a private folder for the socket the editor still starts, only without the single-instance check.
+  QString socketPath;
+  try {
+    socketPath = TSingleInstance::DefaultSocketPath(MainFormClassName, QString::fromUtf8(AppTitle));
+  } catch (const std::exception& error) {
+    qWarning("%s", error.what());
+  }
+  TSingleInstance instance(socketPath);
+  if (!socketPath.isEmpty() && !instance.BecomePrimaryOrHandOver(request))
+    return 0;
+
+  AppClosing = false;
+  // The global editor settings live from before the first editor until after the last one.
+  InitEasyEditSettings();
+  int exitCode = 0;
+  {
+    TBrelixPhpEditorForm form;
+    // The run commands, the gateway and the syntax check read the run settings from its controls.
+    TRunParamsForm runParams(&form);
+    RunParamsForm = &runParams;
+    InstallFtpTransferHook(form);
+    THandOverReceiver receiver(&form, instance);
+    receiver.OnOpenFiles = [&form](const QStringList& files) {
+      form.OpenHandedOverFiles(files);
+      LogHandOver(form);
+    };
+    form.OnClosing = [&instance] {
+      AppClosing = true;
+      instance.Close();
+    };
+    form.FormCreate();
+    form.show();
+    form.OpenCommandLine(request.Arguments);
+    StartRunAndQuit(form);
+    // Requests that came while the window was being built are handled once it is on screen.
+    QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });
+    exitCode = app.exec();
+    RunParamsForm = nullptr;
+  }
+  FreeGlobalSettings();
+  DoneEasyEditSettings();
+  return exitCode;
+}

@@ -1,0 +1,68 @@
+// The main window's state between runs: placement, ticks, recent files, bars, and the file explorer.
+#include "shell/window/BrelixPhpEditorForm.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "platform/qt/FormPlacement.h"
+#include "shell/settings/EditorSettingsStore.h"
+#include "shell/window/MenuRules.h"
+#include "shell/documents/SheetParts.h"
+#include "shell/settings/WindowState.h"
+
+namespace {
+
+constexpr const char* OpenDialogFolderName = "OpenDialog.InitialDir";
+
+} // namespace
+
+void TBrelixPhpEditorForm::FormStorageSavePlacement() {
+  QString prefix;
+  SaveFormPlacement(HKEY_CURRENT_USER, MainWindowStateKey, this, prefix, 0);
+  for (const char* name : StoredTickNames)
+    SaveStoredTick(name, Item(name)->isChecked());
+  SaveReopenList(FTBMRUList.Items());
+  SaveBarLayout(saveState());
+  SaveFileExplorerState(FileExplorerPath ? FileExplorerPath() : std::nullopt,
+                        FileExplorerMaskIndex ? FileExplorerMaskIndex() : 0);
+  SaveAppVersion();
+  SaveLineHighlight(HiddenEasyEdit());
+  RegWriteString(HKEY_CURRENT_USER, MainWindowStateKey, OpenDialogFolderName, FOpenDialogInitialDir.toStdString());
+}
+
+void TBrelixPhpEditorForm::FormStorageRestorePlacement() {
+  QString prefix;
+  RestoreFormPlacement(HKEY_CURRENT_USER, MainWindowStateKey, this, prefix, true, true);
+  for (const char* name : StoredTickNames)
+    if (const std::optional<bool> checked = LoadStoredTick(name))
+      Item(name)->setChecked(*checked);
+
+  FTBMRUList.SetItems(LoadReopenList());
+  FTBtnOpen->setPopupMode(FTBMRUList.IsEmpty() ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
+  FStatusBar->setVisible(Item("TBViewStatusBar")->isChecked());
+  if (ThemeToRestore(Item("TBDefaultStyle")->isChecked(), Item("TBOfficeXPStyle")->isChecked()) ==
+      TMenuTheme::Standard)
+    TBDefaultStyleClick();
+  else
+    TBOfficeXPStyleClick();
+
+  // The explorer bar's stored tick decides over the layout's idea of it.
+  const bool explorerShown = Item("TBExplorerBar")->isChecked();
+  restoreState(LoadBarLayout());
+  FExplorerBar->setVisible(explorerShown);
+  for (QToolBar* toolbar : findChildren<QToolBar*>())
+    if (auto* tick = toolbar->property("viewItem").value<QAction*>())
+      tick->setChecked(!toolbar->isHidden());
+  Item("TBExplorerBarBtn")->setChecked(explorerShown);
+
+  if (Item("TB256Color")->isChecked())
+    TB256ColorClick();
+  else
+    TB16ColorClick();
+  if (FileExplorerMaskChange)
+    FileExplorerMaskChange(LoadFileExplorerMask());
+  FOpenDialogInitialDir = QString::fromStdString(
+      RegReadString(HKEY_CURRENT_USER, MainWindowStateKey, OpenDialogFolderName, FOpenDialogInitialDir.toStdString()));
+}
