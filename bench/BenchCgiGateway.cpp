@@ -9,10 +9,10 @@
 // interpreter's start and run, and the processor time the server's thread spent on it. Each benchmark thread
 // is one client doing connect, GET, read to close.
 #include "bench/support/LoopbackHttp.h"
-#include "run/CgiEnvironment.h"
-#include "run/CgiGateway.h"
-#include "run/KwPhpHttpSrv.h"
-#include "run/PhpInterpreter.h"
+#include "run/gateway/CgiEnvironment.h"
+#include "run/gateway/CgiGateway.h"
+#include "run/server/HttpServer.h"
+#include "run/launch/PhpInterpreter.h"
 
 #include <benchmark/benchmark.h>
 

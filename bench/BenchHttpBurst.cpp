@@ -4,8 +4,8 @@
 // rps, and failed (ab's failed requests plus answers other than 2xx); for the flood the preview's failed
 // requests and its slowest answer. Needs ApacheBench (apache2-utils); ./bench.sh installs it.
 #include "bench/support/LoopbackHttp.h"
-#include "run/CgiGateway.h"
-#include "run/KwPhpHttpSrv.h"
+#include "run/gateway/CgiGateway.h"
+#include "run/server/HttpServer.h"
 
 #include <benchmark/benchmark.h>
 

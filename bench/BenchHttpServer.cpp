@@ -2,7 +2,7 @@
 // serving the same folder. Each benchmark thread is one client doing connect, GET, read to close; the
 // Ab benchmarks run ApacheBench (`ab -c 8`) when it is installed and report its requests per second.
 #include "bench/support/LoopbackHttp.h"
-#include "run/KwPhpHttpSrv.h"
+#include "run/server/HttpServer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Shared pieces of the server benchmarks.
 #include "bench/support/LoopbackHttp.h"
 
-#include "run/KwPhpHttpSrv.h"
+#include "run/server/HttpServer.h"
 #include "tests/run/HttpTestClient.h"
 
 #include <QEventLoop>

@@ -14,9 +14,9 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/FontDescription.h"
-#include "run/CgiGateway.h"
-#include "run/KwPhpHttpSrv.h"
-#include "run/PreviewAddress.h"
+#include "run/gateway/CgiGateway.h"
+#include "run/server/HttpServer.h"
+#include "run/launch/PreviewAddress.h"
 #include "shell/documents/PreviewBrowser.h"
 
 namespace {

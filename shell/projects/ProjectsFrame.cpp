@@ -3,7 +3,7 @@
 
 #include "platform/core/LangStrings.h"
 #include "platform/qt/Seams.h"
-#include "run/PhpInterpreterLookup.h"
+#include "run/launch/PhpInterpreterLookup.h"
 #include "shell/projects/ProjectsThread.h"
 #include "shell/window/WaitCursor.h"
 

@@ -5,7 +5,7 @@
 #include "platform/core/Distribution.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
-#include "run/RunParamsFrm.h"
+#include "run/launch/RunOptionsForm.h"
 #include "shell/window/BrelixPhpEditorForm.h"
 #include "shell/documents/FtpTransferHook.h"
 #include "shell/startup/CrashPolicy.h"

@@ -1,7 +1,7 @@
 // libFuzzer target: the HTTP request head reader and the chunked body decoder, fed in pieces as a connection
 // delivers them.
-#include "run/HttpChunked.h"
-#include "run/HttpRequest.h"
+#include "run/server/HttpChunked.h"
+#include "run/server/HttpRequest.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The interpreter's output turned into HTTP answers, and the fixed pages.
-#include "run/CgiAnswer.h"
+#include "run/gateway/CgiAnswer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

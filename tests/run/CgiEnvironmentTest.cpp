@@ -1,5 +1,5 @@
 // Which file a script request runs, and the environment built for it.
-#include "run/CgiEnvironment.h"
+#include "run/gateway/CgiEnvironment.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The gateway behind the built-in server, with the real php-cgi, driven by curl and raw sockets.
-#include "run/CgiGateway.h"
-#include "run/KwPhpHttpSrv.h"
-#include "run/PhpFastCgiPool.h"
+#include "run/gateway/CgiGateway.h"
+#include "run/server/HttpServer.h"
+#include "run/gateway/PhpFastCgiPool.h"
 #include "tests/run/HttpTestClient.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 // Records a console runner's events as readable strings and waits for the end of a run.
 #pragma once
 
-#include "run/ConsoleIO.h"
+#include "run/console/ConsoleRunner.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // Chunked request bodies decoded alike however their bytes are cut into pieces.
-#include "run/HttpChunked.h"
+#include "run/server/HttpChunked.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Interpreter lookup over a folder tree of empty executables, and the script extension list.
-#include "run/PhpInterpreterLookup.h"
+#include "run/launch/PhpInterpreterLookup.h"
 
 #include "platform/core/Paths.h"
 #include "tests/support/TestEnvironment.h"

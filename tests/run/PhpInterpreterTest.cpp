@@ -1,5 +1,5 @@
 // Command lines of the PHP interpreter, and the real php-cgi and php honouring them.
-#include "run/PhpInterpreter.h"
+#include "run/launch/PhpInterpreter.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gmock/gmock.h>

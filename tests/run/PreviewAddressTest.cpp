@@ -1,4 +1,4 @@
-#include "run/PreviewAddress.h"
+#include "run/launch/PreviewAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The run settings in the settings store.
-#include "run/RunOptions.h"
+#include "run/launch/RunOptions.h"
 
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"

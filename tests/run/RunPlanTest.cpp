@@ -1,5 +1,5 @@
 // Run decisions: which sheet, which folder, which query and which URL.
-#include "run/RunPlan.h"
+#include "run/launch/RunPlan.h"
 
 #include "tests/support/TestEnvironment.h"
 

@@ -33,7 +33,7 @@
 #include "shell/explorers/ShellTree.h"
 #include "shell/documents/SheetRules.h"
 #include "platform/core/Registry.h"
-#include "run/RunOptions.h"
+#include "run/launch/RunOptions.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/TestEnvironment.h"
 

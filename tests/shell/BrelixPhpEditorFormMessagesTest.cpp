@@ -16,7 +16,7 @@
 #include "editor/control/EasyEditor.h"
 #include "platform/core/Paths.h"
 #include "platform/qt/SeamRecorder.h"
-#include "run/RunParamsFrm.h"
+#include "run/launch/RunOptionsForm.h"
 #include "shell/window/BrelixPhpEditorForm.h"
 #include "shell/documents/DocumentTabControl.h"
 #include "shell/documents/SheetParts.h"

@@ -16,7 +16,7 @@
 #include "shell/help/ScreenSaverCheck.h"
 #include "shell/documents/SheetParts.h"
 #include "platform/core/Registry.h"
-#include "run/RunOptions.h"
+#include "run/launch/RunOptions.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -17,8 +17,8 @@
 
 #include "editor/control/EasyEditWidget.h"
 #include "platform/core/Paths.h"
-#include "run/CgiGateway.h"
-#include "run/KwPhpHttpSrv.h"
+#include "run/gateway/CgiGateway.h"
+#include "run/server/HttpServer.h"
 #include "shell/documents/PreviewBrowser.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,0 +1,245 @@
+// The pool of resident interpreters and the requests waiting for them.
+#include "run/gateway/PhpFastCgiPool.h"
+
+#include "run/gateway/PhpFastCgiChild.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+// ---- TPhpFastCgiPool ----
+
+TPhpFastCgiPool::TPhpFastCgiPool(QObject* parent) : QObject(parent) {}
+
+TPhpFastCgiPool::~TPhpFastCgiPool() {
+  Stop();
+}
+
+void TPhpFastCgiPool::SetMaxChildren(int value) {
+  FMaxChildren = std::max(1, value);
+}
+
+QString TPhpFastCgiPool::TakeUnavailableNote() {
+  if (FNoteTaken || FUnavailableNote.isEmpty())
+    return {};
+  FNoteTaken = true;
+  return FUnavailableNote;
+}
+
+QList<qint64> TPhpFastCgiPool::ChildProcessIds() const {
+  QList<qint64> ids;
+  for (const TPhpFastCgiChild* child : FChildren)
+    if (child->Alive())
+      ids.append(child->ProcessId());
+  return ids;
+}
+
+void TPhpFastCgiPool::Stop() {
+  ++FGeneration;
+  for (TPhpFastCgiRequest* request : std::exchange(FWaiting, {}))
+    request->FState = TPhpFastCgiRequest::TState::Done;
+  for (TPhpFastCgiChild* child : std::exchange(FChildren, {})) {
+    child->OnIdle = nullptr;
+    child->OnGone = nullptr;
+    child->Kill();
+    child->deleteLater();
+  }
+  FUnavailable.clear();
+  FUnavailableNote.clear();
+  FNoteTaken = false;
+}
+
+void TPhpFastCgiPool::Submit(TPhpFastCgiRequest& request) {
+  FWaiting.append(&request);
+  ScheduleDispatch();
+}
+
+// A request that goes away takes its child with it: the script may still be running.
+void TPhpFastCgiPool::Cancel(TPhpFastCgiRequest& request) {
+  FWaiting.removeOne(&request);
+  TPhpFastCgiChild* child = std::exchange(request.FChild, nullptr);
+  if (!child || !FChildren.contains(child))
+    return;
+  const bool verified = child->Verified();
+  const TPhpFastCgiSetup setup = child->Setup();
+  child->Kill();
+  Remove(*child);
+  if (verified)
+    Replace(setup);
+  ScheduleDispatch();
+}
+
+// On the event loop, and not when the pool has been stopped meanwhile: a request cancelled because the server
+// stops must not start a child that is killed at once.
+void TPhpFastCgiPool::Replace(const TPhpFastCgiSetup& setup) {
+  const int generation = FGeneration;
+  QMetaObject::invokeMethod(this, [this, setup, generation] {
+    if (generation == FGeneration)
+      StartChild(setup);
+  }, Qt::QueuedConnection);
+}
+
+// Handing out children waits for the event loop, so that no child or request is inside its own call.
+void TPhpFastCgiPool::ScheduleDispatch() {
+  if (FDispatchPending || FWaiting.isEmpty())
+    return;
+  FDispatchPending = true;
+  QMetaObject::invokeMethod(this, [this] { Dispatch(); }, Qt::QueuedConnection);
+}
+
+void TPhpFastCgiPool::Dispatch() {
+  FDispatchPending = false;
+  for (qsizetype i = 0; i < FWaiting.size();) {
+    TPhpFastCgiRequest* request = FWaiting[i];
+    const TPhpFastCgiSetup& setup = request->Setup();
+    const QFileInfo program(setup.Call.Program);
+    if (!Serves(setup.Call.Program) || !program.isFile() || !program.isExecutable()) {
+      FWaiting.removeAt(i);
+      request->Ended(Serves(setup.Call.Program) ? TCgiScriptRun::TEnd::FailedToStart
+                                                : TCgiScriptRun::TEnd::Unavailable);
+      // The handler may have changed the list.
+      i = 0;
+      continue;
+    }
+    auto found = std::find_if(FChildren.begin(), FChildren.end(),
+                              [&](TPhpFastCgiChild* c) { return c->Free() && c->Setup() == setup; });
+    TPhpFastCgiChild* child = found == FChildren.end() ? nullptr : *found;
+    if (!child && FChildren.size() >= FMaxChildren) {
+      // A free child of another setup makes room; without one the request waits.
+      auto other = std::find_if(FChildren.begin(), FChildren.end(), [](TPhpFastCgiChild* c) { return c->Free(); });
+      if (other == FChildren.end()) {
+        ++i;
+        continue;
+      }
+      TPhpFastCgiChild* spare = *other;
+      spare->Kill();
+      Remove(*spare);
+    }
+    if (!child) {
+      child = StartChild(setup);
+      if (!child)
+        continue; // marked unavailable: the request is ended on the next pass
+    }
+    FWaiting.removeAt(i);
+    if (!child->Serve(*request)) {
+      Remove(*child);
+      request->FChild = nullptr;
+      request->FState = TPhpFastCgiRequest::TState::Waiting;
+      FWaiting.insert(i, request);
+      continue;
+    }
+    i = 0;
+  }
+}
+
+TPhpFastCgiChild* TPhpFastCgiPool::StartChild(const TPhpFastCgiSetup& setup) {
+  if (!Serves(setup.Call.Program) || FChildren.size() >= FMaxChildren)
+    return nullptr;
+  auto* child = new TPhpFastCgiChild(setup, this);
+  child->OnIdle = [this](TPhpFastCgiChild& idle) { ChildIdle(idle); };
+  child->OnGone = [this](TPhpFastCgiChild& gone, bool servesFastCgi, const QString& reason) {
+    ChildGone(gone, servesFastCgi, reason);
+  };
+  QString error;
+  if (!child->Start(error)) {
+    child->OnGone = nullptr;
+    child->deleteLater();
+    MarkUnavailable(setup.Call.Program, error);
+    return nullptr;
+  }
+  FChildren.append(child);
+  return child;
+}
+
+void TPhpFastCgiPool::ChildIdle(TPhpFastCgiChild&) {
+  ScheduleDispatch();
+}
+
+// A child that served requests is replaced at once, so that the next request finds one started.
+void TPhpFastCgiPool::ChildGone(TPhpFastCgiChild& child, bool servesFastCgi, const QString& reason) {
+  if (!FChildren.contains(&child))
+    return;
+  const bool verified = child.Verified();
+  const TPhpFastCgiSetup setup = child.Setup();
+  Remove(child);
+  if (!servesFastCgi)
+    MarkUnavailable(setup.Call.Program, reason);
+  else if (verified)
+    Replace(setup);
+  ScheduleDispatch();
+}
+
+void TPhpFastCgiPool::MarkUnavailable(const QString& program, const QString& reason) {
+  FUnavailable.insert(program);
+  if (FUnavailableNote.isEmpty())
+    FUnavailableNote = QStringLiteral("The PHP interpreter %1 could not be kept running as a FastCGI server (%2); "
+                                      "each script request now starts an interpreter of its own.")
+                           .arg(program, reason);
+  ScheduleDispatch();
+}
+
+void TPhpFastCgiPool::Remove(TPhpFastCgiChild& child) {
+  FChildren.removeOne(&child);
+  child.OnIdle = nullptr;
+  child.OnGone = nullptr;
+  child.deleteLater();
+}
+
+// ---- TPhpFastCgiRequest ----
+
+TPhpFastCgiRequest::TPhpFastCgiRequest(TPhpFastCgiPool& pool, const TPhpFastCgiSetup& setup,
+                                       const QStringList& params, const QByteArray& body, QObject* parent)
+    : TCgiScriptRun(parent), FPool(&pool), FSetup(setup), FParams(params), FBody(body) {}
+
+TPhpFastCgiRequest::~TPhpFastCgiRequest() {
+  if ((FState == TState::Waiting || FState == TState::Running) && FPool)
+    FPool->Cancel(*this);
+}
+
+void TPhpFastCgiRequest::Start() {
+  if (!FPool) {
+    FState = TState::Done;
+    QMetaObject::invokeMethod(this, [this] {
+      if (auto handler = OnEnd)
+        handler(TEnd::Unavailable);
+    }, Qt::QueuedConnection);
+    return;
+  }
+  FState = TState::Waiting;
+  FPool->Submit(*this);
+}
+
+void TPhpFastCgiRequest::SetPaused(bool paused) {
+  FPaused = paused;
+  if (FChild)
+    FChild->SetPaused(paused);
+}
+
+void TPhpFastCgiRequest::Kill() {
+  OnOutput = nullptr;
+  OnStarted = nullptr;
+  OnEnd = nullptr;
+  if ((FState == TState::Waiting || FState == TState::Running) && FPool)
+    FPool->Cancel(*this);
+  FState = TState::Done;
+}
+
+void TPhpFastCgiRequest::Deliver(const QByteArray& chunk) {
+  if (OnOutput)
+    OnOutput(chunk);
+}
+
+void TPhpFastCgiRequest::Began(TPhpFastCgiChild& child) {
+  FChild = &child;
+  FState = TState::Running;
+  if (OnStarted)
+    OnStarted();
+}
+
+void TPhpFastCgiRequest::Ended(TEnd end) {
+  FChild = nullptr;
+  FState = TState::Done;
+  if (auto handler = OnEnd)
+    handler(end);
+}

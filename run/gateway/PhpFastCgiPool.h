@@ -1,0 +1,113 @@
+// Resident php-cgi interpreters answering script requests over FastCGI, so that a request costs no start of
+// the interpreter and the opcode cache lasts from one request to the next.
+//
+// Each child is a php-cgi of its own, in a session of its own, serving one request at a time on one
+// connection. A php-cgi that forks its own workers would hide which process runs which request; with one
+// process per child the worker of a request that runs too long, or whose client left, is killed with its
+// process group without touching the others, and replaced.
+#pragma once
+
+#include "run/gateway/CgiScriptRun.h"
+#include "run/launch/PhpInterpreter.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class TPhpFastCgiChild;
+class TPhpFastCgiRequest;
+
+// What makes children interchangeable: the same program, arguments, working folder and environment.
+struct TPhpFastCgiSetup {
+  TProgramCall Call;
+  QStringList Environment;
+
+  bool operator==(const TPhpFastCgiSetup& other) const {
+    return Call.Program == other.Call.Program && Call.Arguments == other.Call.Arguments &&
+           Call.WorkingFolder == other.Call.WorkingFolder && Environment == other.Environment;
+  }
+};
+
+class TPhpFastCgiPool : public QObject {
+public:
+  explicit TPhpFastCgiPool(QObject* parent = nullptr);
+  // Every child is killed and reaped.
+  ~TPhpFastCgiPool() override;
+
+  // The most children running at once; requests beyond them wait for one to be free.
+  int MaxChildren() const { return FMaxChildren; }
+  void SetMaxChildren(int value);
+
+  // False once the program has failed to serve FastCGI since the last Stop.
+  bool Serves(const QString& program) const { return !FUnavailable.contains(program); }
+  // Why FastCGI could not be used, once: empty when it could, or when it has been said already.
+  QString TakeUnavailableNote();
+
+  // Kills every child; waiting requests are dropped without events (their owners end them).
+  void Stop();
+
+  int ChildCount() const { return int(FChildren.size()); }
+  QList<qint64> ChildProcessIds() const;
+
+private:
+  friend class TPhpFastCgiRequest;
+  void Submit(TPhpFastCgiRequest& request);
+  void Cancel(TPhpFastCgiRequest& request);
+  void ScheduleDispatch();
+  void Dispatch();
+  TPhpFastCgiChild* StartChild(const TPhpFastCgiSetup& setup);
+  void Replace(const TPhpFastCgiSetup& setup);
+  void ChildIdle(TPhpFastCgiChild& child);
+  void ChildGone(TPhpFastCgiChild& child, bool servesFastCgi, const QString& reason);
+  void MarkUnavailable(const QString& program, const QString& reason);
+  void Remove(TPhpFastCgiChild& child);
+
+  int FMaxChildren = 4;
+  QList<TPhpFastCgiChild*> FChildren;
+  QList<TPhpFastCgiRequest*> FWaiting;
+  QSet<QString> FUnavailable;
+  QString FUnavailableNote;
+  bool FNoteTaken = false;
+  bool FDispatchPending = false;
+  int FGeneration = 0;
+};
+
+// One script request for the pool: sent to a free child, its answer handed on as it comes.
+class TPhpFastCgiRequest : public TCgiScriptRun {
+public:
+  TPhpFastCgiRequest(TPhpFastCgiPool& pool, const TPhpFastCgiSetup& setup, const QStringList& params,
+                     const QByteArray& body, QObject* parent = nullptr);
+  // A request still waiting or running is cancelled; its child is killed.
+  ~TPhpFastCgiRequest() override;
+
+  void Start() override;
+  void SetPaused(bool paused) override;
+  void Kill() override;
+  // Still waiting for a free child.
+  bool Waiting() const { return FState == TState::Waiting; }
+
+  const TPhpFastCgiSetup& Setup() const { return FSetup; }
+  const QStringList& Params() const { return FParams; }
+  const QByteArray& Body() const { return FBody; }
+  bool Paused() const { return FPaused; }
+
+private:
+  friend class TPhpFastCgiChild;
+  friend class TPhpFastCgiPool;
+  enum class TState { Idle, Waiting, Running, Done };
+  void Deliver(const QByteArray& chunk);
+  void DeliverErrors(const QByteArray& bytes) { AddErrors(bytes); }
+  void Began(TPhpFastCgiChild& child);
+  void Ended(TEnd end);
+
+  QPointer<TPhpFastCgiPool> FPool;
+  TPhpFastCgiSetup FSetup;
+  QStringList FParams;
+  QByteArray FBody;
+  TPhpFastCgiChild* FChild = nullptr;
+  TState FState = TState::Idle;
+  bool FPaused = false;
+};
