@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "ftp/FtpControl.h"
+#include "ftp/control/FtpControl.h"
 #include "tests/ftp/FtpTestServers.h"
 #include "tests/support/TestEnvironment.h"
 

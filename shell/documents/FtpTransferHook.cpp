@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "ftp/FtpOpenSave.h"
+#include "ftp/windows/FtpOpenSave.h"
 #include "shell/window/BrelixPhpEditorForm.h"
 #include "shell/documents/DocumentFiles.h"
 #include "shell/documents/DocumentTabControl.h"

@@ -2,7 +2,7 @@
 // written from, and the hook that runs the window.
 #pragma once
 
-#include "ftp/FTPAutofrm.h"
+#include "ftp/windows/FtpTransferWindow.h"
 
 class TBrelixPhpEditorForm;
 class TFtpSecretStore;

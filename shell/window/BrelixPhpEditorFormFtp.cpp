@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "editor/control/EasyEditWidget.h"
-#include "ftp/FtpMainListing.h"
-#include "ftp/FtpTransferEntry.h"
+#include "ftp/windows/FtpMainListing.h"
+#include "ftp/windows/FtpTransferEntry.h"
 #include "platform/core/FileUtils.h"
 #include "platform/qt/Seams.h"
 #include "shell/documents/DocumentFiles.h"

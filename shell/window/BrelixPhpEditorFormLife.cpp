@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "ftp/FtpOpenSave.h"
+#include "ftp/windows/FtpOpenSave.h"
 #include "platform/core/Paths.h"
 #include "shell/explorers/CodeExplorer.h"
 #include "shell/startup/CrashPolicy.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ftp/FtpAccountStore.h"
+#include "ftp/accounts/FtpAccountStore.h"
 #include "platform/core/Paths.h"
 
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include <memory>
 #include <openssl/pem.h>
 
-#include "ftp/FtpCertificateCheck.h"
-#include "ftp/FtpControl.h"
-#include "ftp/FtpControlTls.h"
+#include "ftp/accounts/FtpCertificateCheck.h"
+#include "ftp/control/FtpControl.h"
+#include "ftp/control/FtpControlTls.h"
 #include "platform/qt/SeamRecorder.h"
 #include "tests/ftp/FtpTestServers.h"
 #include "tests/support/TestEnvironment.h"

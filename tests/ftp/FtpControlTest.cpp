@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ftp/FtpCertificateStore.h"
-#include "ftp/FtpControl.h"
+#include "ftp/accounts/FtpCertificateStore.h"
+#include "ftp/control/FtpControl.h"
 #include "platform/core/Paths.h"
 #include "tests/ftp/FtpTestServers.h"
 #include "tests/support/TestEnvironment.h"

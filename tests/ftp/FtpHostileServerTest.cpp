@@ -6,7 +6,7 @@
 #include <QFile>
 #include <string>
 
-#include "ftp/FtpControl.h"
+#include "ftp/control/FtpControl.h"
 #include "tests/ftp/FtpTestServers.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -2,8 +2,8 @@
 // gnome-keyring, and one on a bus address where nothing answers.
 #include <gtest/gtest.h>
 
-#include "ftp/FtpAccountStore.h"
-#include "ftp/FtpKeychainSecretStore.h"
+#include "ftp/accounts/FtpAccountStore.h"
+#include "ftp/accounts/FtpKeychainSecretStore.h"
 #include "platform/core/Paths.h"
 #include "tests/support/TestEnvironment.h"
 

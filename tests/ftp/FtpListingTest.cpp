@@ -1,7 +1,7 @@
 // Listing lines of several servers to entry fields.
 #include <gtest/gtest.h>
 
-#include "ftp/FtpListing.h"
+#include "ftp/control/FtpListing.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Which browser commands are on in which state, what acting on an item does, and new folder names.
 #include <gtest/gtest.h>
 
-#include "ftp/FtpMainCommands.h"
-#include "ftp/FtpMainListing.h"
+#include "ftp/windows/FtpMainCommands.h"
+#include "ftp/windows/FtpMainListing.h"
 
 namespace {
 

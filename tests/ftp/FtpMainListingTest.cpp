@@ -1,7 +1,7 @@
 // The browser's filters, item images, listing rows and the names it hands on.
 #include <gtest/gtest.h>
 
-#include "ftp/FtpMainListing.h"
+#include "ftp/windows/FtpMainListing.h"
 
 namespace {
 

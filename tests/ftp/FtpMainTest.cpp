@@ -18,8 +18,8 @@
 #include <QTreeWidget>
 #include <unistd.h>
 
-#include "ftp/FtpControl.h"
-#include "ftp/FtpMain.h"
+#include "ftp/control/FtpControl.h"
+#include "ftp/windows/FtpMain.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"

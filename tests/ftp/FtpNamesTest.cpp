@@ -9,8 +9,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "ftp/FtpControl.h"
-#include "ftp/FtpNames.h"
+#include "ftp/control/FtpControl.h"
+#include "ftp/control/FtpNames.h"
 #include "platform/core/CodePages.h"
 #include "tests/ftp/FtpTestServers.h"
 #include "tests/support/TestEnvironment.h"

@@ -13,11 +13,11 @@
 
 #include <functional>
 
-#include "ftp/FtpAccountStore.h"
-#include "ftp/FtpMain.h"
-#include "ftp/FtpMainListing.h"
-#include "ftp/FtpOpenSave.h"
-#include "ftp/FtpSecretStore.h"
+#include "ftp/accounts/FtpAccountStore.h"
+#include "ftp/windows/FtpMain.h"
+#include "ftp/windows/FtpMainListing.h"
+#include "ftp/windows/FtpOpenSave.h"
+#include "ftp/accounts/FtpSecretStore.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ftp/FtpControlTypes.h"
-#include "ftp/FtpReply.h"
+#include "ftp/control/FtpControlTypes.h"
+#include "ftp/control/FtpReply.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The transfer window's entries, cache names and texts.
 #include <gtest/gtest.h>
 
-#include "ftp/FtpMainListing.h"
-#include "ftp/FtpTransferEntry.h"
+#include "ftp/windows/FtpMainListing.h"
+#include "ftp/windows/FtpTransferEntry.h"
 
 namespace {
 

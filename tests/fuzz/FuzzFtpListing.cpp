@@ -1,5 +1,5 @@
 // libFuzzer target: the FTP folder listing parser (UNIX and DOS lines), on text as a server sends it.
-#include "ftp/FtpListing.h"
+#include "ftp/control/FtpListing.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // libFuzzer target: the FTP reply reader and the numbers replies carry, on bytes as a server sends them.
-#include "ftp/FtpControlTypes.h"
-#include "ftp/FtpReply.h"
+#include "ftp/control/FtpControlTypes.h"
+#include "ftp/control/FtpReply.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "ftp/FtpAccountStore.h"
-#include "ftp/FtpMain.h"
-#include "ftp/FtpSecretStore.h"
+#include "ftp/accounts/FtpAccountStore.h"
+#include "ftp/windows/FtpMain.h"
+#include "ftp/accounts/FtpSecretStore.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/window/BrelixPhpEditorForm.h"
