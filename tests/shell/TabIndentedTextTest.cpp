@@ -509,3 +509,30 @@ TEST_F(TabIndentedText, EnterCopiesTheTabsOfTheLineAndBackspaceGoesBackALevel) {
     EXPECT_EQ(Show(Editor().CaretPos()), Show(TPoint{tabWidth == 4 ? 0 : 4, 11}));
   }
 }
+
+TEST_F(TabIndentedText, TextSetOrPastedOverTheWholeDocumentIsExactlyThatText) {
+  const WideString replacements[] = {
+      u"<?php\r\n\tif ($a) {\r\n\t\techo 1;\r\n\t}\r\n",
+      u"\t\t$x = 1;\r\n\t$y = 2;\r\n    $z = 3;\r\n\tend();",
+  };
+  const std::pair<const char*, std::function<void(const WideString&)>> ways[] = {
+      {"SetSelText", [this](const WideString& text) { Editor().SetSelText(text); }},
+      {"paste",
+       [this](const WideString& text) {
+         QApplication::clipboard()->setText(QString::fromStdU16String(text));
+         Editor().ExecuteCommand(TEasyKeyHandler::BlockCommand, ecPaste);
+       }},
+  };
+  for (const int tabWidth : TabWidths)
+    for (const WideString& text : replacements)
+      for (const auto& [way, put] : ways) {
+        Start(PhpFixture, tabWidth);
+        Editor().ExecuteCommand(TEasyKeyHandler::BlockCommand, ecSelectAll);
+        put(text);
+        WideString written;
+        for (int i = 0; i < Editor().Lines().GetCount(); ++i)
+          written += (i > 0 ? u"\r\n" : u"") + Raw(i);
+        EXPECT_EQ(Narrow(written), Narrow(text))
+            << way << ", tab width " << tabWidth;
+      }
+}
