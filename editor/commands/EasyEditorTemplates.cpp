@@ -16,6 +16,19 @@ int ColumnOf(const TCustomEasyEditSource& source, const WideString& text, int in
   return source.CharIndexToColumn(text, index);
 }
 
+// The blanks that reach the caret's column on its line: its tabs stay tabs, any other character becomes a space.
+WideString IndentationToColumn(const TCustomEasyEditSource& source, TPoint caret) {
+  const WideString text = caret.Y < source.Lines().GetCount() ? source.Lines().GetRaw(caret.Y) : WideString();
+  const int index = std::min(source.ColumnToCharIndex(text, caret.X), static_cast<int>(text.size()));
+  WideString indent = text.substr(0, static_cast<std::size_t>(std::max(index, 0)));
+  for (char16_t& c : indent)
+    if (c != u'\t')
+      c = u' ';
+  const int reached = source.CharIndexToColumn(indent, static_cast<int>(indent.size()));
+  indent.append(static_cast<std::size_t>(std::max(caret.X - reached, 0)), u' ');
+  return indent;
+}
+
 } // namespace
 
 void TCustomEasyEdit::SelectTemplateWord() {
@@ -98,11 +111,15 @@ void TCustomEasyEdit::InsertCodeTemplate(int index) {
   if (HasSelection())
     DeleteSelection();
   const TPoint at = source.Caret();
-  // The rest of the line goes below the template; each template line then starts at the caret's column.
+  // Each template line below the first starts at the caret's column, behind the same tabs as the caret's line;
+  // the rest of the line goes below the template.
+  const WideString indent = IndentationToColumn(source, at);
+  TEasyStrings indented;
   for (int i = 0; i < count; ++i)
-    source.SplitLine();
-  source.SetCaretPoint(at);
-  InsertLines(lines, smBlock);
+    indented.Add(i == 0 ? lines.GetRaw(i) : indent + lines.GetRaw(i));
+  if (count > 0)
+    indented.Add(WideString());
+  InsertLines(indented, smStream);
   Deselect();
   TPoint found{1, 0};
   int foundLength = 0;

@@ -509,3 +509,57 @@ TEST_F(TabIndentedText, EnterCopiesTheTabsOfTheLineAndBackspaceGoesBackALevel) {
     EXPECT_EQ(Show(Editor().CaretPos()), Show(TPoint{tabWidth == 4 ? 0 : 4, 11}));
   }
 }
+
+TEST_F(TabIndentedText, TextSetOrPastedOverTheWholeDocumentIsExactlyThatText) {
+  const WideString replacements[] = {
+      u"<?php\r\n\tif ($a) {\r\n\t\techo 1;\r\n\t}\r\n",
+      u"\t\t$x = 1;\r\n\t$y = 2;\r\n    $z = 3;\r\n\tend();",
+  };
+  const std::pair<const char*, std::function<void(const WideString&)>> ways[] = {
+      {"SetSelText", [this](const WideString& text) { Editor().SetSelText(text); }},
+      {"paste",
+       [this](const WideString& text) {
+         QApplication::clipboard()->setText(QString::fromStdU16String(text));
+         Editor().ExecuteCommand(TEasyKeyHandler::BlockCommand, ecPaste);
+       }},
+  };
+  for (const int tabWidth : TabWidths)
+    for (const WideString& text : replacements)
+      for (const auto& [way, put] : ways) {
+        Start(PhpFixture, tabWidth);
+        Editor().ExecuteCommand(TEasyKeyHandler::BlockCommand, ecSelectAll);
+        put(text);
+        WideString written;
+        for (int i = 0; i < Editor().Lines().GetCount(); ++i)
+          written += (i > 0 ? u"\r\n" : u"") + Raw(i);
+        EXPECT_EQ(Narrow(written), Narrow(text))
+            << way << ", tab width " << tabWidth;
+      }
+}
+
+TEST_F(TabIndentedText, ATemplateTakesTheTabsOfItsLine) {
+  TEasyCodeTemplate& item = Editor().CodeTemplates().Add();
+  item.SetName(u"ifx");
+  item.SetCode({u"if (|) {", u"\techo 1;", u"}"});
+  const int index = Editor().CodeTemplates().Count() - 1;
+  for (const int tabWidth : TabWidths) {
+    // Named on the blank line opened behind line 10, through the menu; then in front of line 10's text.
+    Start(PhpFixture, tabWidth);
+    Editor().SetCaretPos({Source().LineDisplayLength(10), 10});
+    Editor().ExecuteCommand(TEasyKeyHandler::KeyCommand, ecReturn);
+    Source().InsertText(u"ifx");
+    Trigger("TBInsertCodeTemplate");
+    EXPECT_EQ(Narrow(Raw(11)), "\t\tif () {") << "tab width " << tabWidth;
+    EXPECT_EQ(Narrow(Raw(12)), "\t\t\techo 1;") << "tab width " << tabWidth;
+    EXPECT_EQ(Narrow(Raw(13)), "\t\t}") << "tab width " << tabWidth;
+    EXPECT_EQ(Show(Editor().CaretPos()), Show(TPoint{2 * tabWidth + 4, 11}));
+
+    Start(PhpFixture, tabWidth);
+    Editor().SetCaretPos({2 * tabWidth, 10});
+    Editor().InsertCodeTemplate(index);
+    EXPECT_EQ(Narrow(Raw(10)), "\t\tif () {") << "tab width " << tabWidth;
+    EXPECT_EQ(Narrow(Raw(11)), "\t\t\techo 1;") << "tab width " << tabWidth;
+    EXPECT_EQ(Narrow(Raw(12)), "\t\t}") << "tab width " << tabWidth;
+    EXPECT_EQ(Narrow(Raw(13)), "$this->name = $name;") << "the rest of the line, below the template";
+  }
+}
