@@ -93,6 +93,10 @@ public:
         FPreviousIsUse = p.Kind == tkIdentifier && SameText(p.Text, "use");
       }
     }
+    // One list of the exact size, made once the walk is done and the text mostly given back.
+    FResults.Variables.reserve(FVariables.size());
+    FResults.Variables.assign(FVariables.begin(), FVariables.end());
+    FVariables = {};
     FResults.Names.resize(FNames.size());
     while (!FNames.empty()) {
       auto name = FNames.extract(FNames.begin());
@@ -117,6 +121,9 @@ private:
   char FPreviousChar = '\0';
   bool FPreviousIsUse = false;
   TScanResults FResults;
+  // The variables, by far the longest list, in blocks: a vector doubling near the end of a large text would
+  // hold its old and new copy at once, and keep up to half of it unused.
+  std::deque<TScanEntry> FVariables;
   // Each distinct name with its number, until the results take them.
   std::unordered_map<std::string, std::uint32_t, TNameHash, std::equal_to<>> FNames;
   int FDepth = 0;
@@ -153,7 +160,7 @@ private:
     if (IsKeyword(p, "function") && !ImportsFunction())
       AddFunction(i + 1);
     if (Is(p, "$") && p.Kind == tkSpecial && n.Kind == tkIdentifier)
-      FResults.Variables.push_back({NameNumber(RemoveSpecialChars(n.Text)), PosOf(n), -1, CurrentId()});
+      FVariables.push_back({NameNumber(RemoveSpecialChars(n.Text)), PosOf(n), -1, CurrentId()});
     if (DeclaresClass(i))
       AddClass(n);
     if (!FStack.empty())

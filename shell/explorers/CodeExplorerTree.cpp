@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <span>
 
 #include "platform/core/LangStrings.h"
 #include "shell/explorers/CodeExplorerDrop.h"
@@ -48,33 +49,114 @@ QIcon PaintNodeIcon(TCodeNodeImage image) {
 
 } // namespace
 
+// A node of the outline. Its place, kind and lazy children are plain members that data() answers for, and
+// its icon is the tree's shared one: a large file has tens of thousands of top-level nodes, and each role
+// stored the usual way would cost a variant and a list entry per node.
+class TCodeExplorerTree::TCodeNode : public QTreeWidgetItem {
+public:
+  static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
+  TCodeNode(QTreeWidgetItem* parent, const QString& text) : QTreeWidgetItem(parent, QStringList(text), NodeType) {}
+
+  QVariant data(int column, int role) const override {
+    if (column == 0) {
+      switch (role) {
+      case StateRole:
+        return State;
+      case ImageRole:
+        return static_cast<int>(Image);
+      case LazyRole:
+        return Lazy >= 0 ? QVariant(Lazy) : QVariant();
+      case Qt::DecorationRole:
+        if (const auto* tree = static_cast<const TCodeExplorerTree*>(treeWidget()))
+          return tree->FIcons[Image];
+        return QVariant();
+      default:
+        break;
+      }
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  void SetImage(TCodeNodeImage image) {
+    if (Image != image) {
+      Image = image;
+      emitDataChanged();
+    }
+  }
+
+  int State = -1;
+  int Lazy = -1; // the node's entry in the list of children made when expanded; -1 for none
+  TCodeNodeImage Image = cniInclude;
+};
+
+namespace {
+
+// The entries reordered in place by owning class (its number + 1; 0 for the top level), each group keeping its
+// sorted order; starts[slot] .. starts[slot + 1] is a slot's group. In place, because the lists came from the
+// worker's allocator: a copy made here would leave their memory free but unreturned in the worker's arena.
+void GroupBySlot(std::vector<TScanEntry>& entries, std::vector<std::uint32_t>& starts, std::size_t slotCount) {
+  const auto slotOf = [slotCount](const TScanEntry& e) {
+    return e.OwnerId >= 0 && static_cast<std::size_t>(e.OwnerId) + 1 < slotCount
+               ? static_cast<std::size_t>(e.OwnerId) + 1
+               : std::size_t{0};
+  };
+  starts.assign(slotCount + 1, 0);
+  for (const TScanEntry& e : entries)
+    ++starts[slotOf(e) + 1];
+  for (std::size_t i = 1; i <= slotCount; ++i)
+    starts[i] += starts[i - 1];
+  std::vector<std::uint32_t> target(entries.size());
+  {
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      target[i] = next[slotOf(entries[i])]++;
+  }
+  // Each swap puts one entry at its place for good.
+  for (std::uint32_t i = 0; i < entries.size(); ++i)
+    while (target[i] != i) {
+      const std::uint32_t j = target[i];
+      std::swap(entries[i], entries[j]);
+      std::swap(target[i], target[j]);
+    }
+}
+
+} // namespace
+
 // The outline grouped by owning class (its number + 1; 0 for the top level), in sorted order, so that each
-// class finds its members without a search.
+// class finds its members without a search. The groups are ranges of the outline's own lists, which are
+// reordered by class for that.
 struct TCodeExplorerTree::TClassGroups {
-  explicit TClassGroups(const TScanResults& results)
-      : Functions(results.Classes.size() + 1), Variables(results.Classes.size() + 1),
-        Classes(results.Classes.size() + 1), Includes(results.Includes.size()) {
-    for (std::size_t i = 0; i < results.Includes.size(); ++i)
-      Includes[i] = &results.Includes[i];
-    for (const TScanEntry& e : results.Functions)
-      Functions[Slot(e.OwnerId)].push_back(&e);
-    for (const TScanEntry& e : results.Variables)
-      Variables[Slot(e.OwnerId)].push_back(&e);
-    for (const TScanEntry& e : results.Classes)
-      Classes[Slot(e.OwnerId)].push_back(&e);
+  explicit TClassGroups(TScanResults& results)
+      : FunctionList(results.Functions), VariableList(results.Variables), ClassList(results.Classes),
+        Includes(results.Includes) {
+    const std::size_t slotCount = results.Classes.size() + 1;
+    GroupBySlot(results.Functions, FunctionStarts, slotCount);
+    GroupBySlot(results.Variables, VariableStarts, slotCount);
+    GroupBySlot(results.Classes, ClassStarts, slotCount);
   }
   std::size_t Slot(int id) const {
-    return id >= 0 && static_cast<std::size_t>(id) + 1 < Classes.size() ? static_cast<std::size_t>(id) + 1 : 0;
+    return id >= 0 && static_cast<std::size_t>(id) + 2 < ClassStarts.size() ? static_cast<std::size_t>(id) + 1 : 0;
   }
   bool HasMembers(int id) const {
     const std::size_t slot = Slot(id);
-    return slot > 0 && (!Functions[slot].empty() || !Variables[slot].empty() || !Classes[slot].empty());
+    return slot > 0 && (!Functions(slot).empty() || !Variables(slot).empty() || !Classes(slot).empty());
   }
+  std::span<const TScanEntry> Functions(std::size_t slot) const { return Group(FunctionList, FunctionStarts, slot); }
+  std::span<const TScanEntry> Variables(std::size_t slot) const { return Group(VariableList, VariableStarts, slot); }
+  // By enclosing class.
+  std::span<const TScanEntry> Classes(std::size_t slot) const { return Group(ClassList, ClassStarts, slot); }
 
-  std::vector<std::vector<const TScanEntry*>> Functions;
-  std::vector<std::vector<const TScanEntry*>> Variables;
-  std::vector<std::vector<const TScanEntry*>> Classes; // by enclosing class
-  std::vector<const TScanEntry*> Includes;
+  const std::vector<TScanEntry>& FunctionList;
+  const std::vector<TScanEntry>& VariableList;
+  const std::vector<TScanEntry>& ClassList;
+  std::span<const TScanEntry> Includes;
+  std::vector<std::uint32_t> FunctionStarts, VariableStarts, ClassStarts;
+
+private:
+  static std::span<const TScanEntry> Group(const std::vector<TScanEntry>& list,
+                                           const std::vector<std::uint32_t>& starts, std::size_t slot) {
+    return std::span<const TScanEntry>(list).subspan(starts[slot], starts[slot + 1] - starts[slot]);
+  }
 };
 
 TCodeExplorerTree::TCodeExplorerTree(QWidget* parent) : QTreeWidget(parent) {
@@ -164,21 +246,18 @@ void TCodeExplorerTree::TrimChildren(QTreeWidgetItem* parent, int count) {
 // The child at index renamed, or a new one at the end; its state index is the next entry of the positions.
 QTreeWidgetItem* TCodeExplorerTree::ReuseChild(QTreeWidgetItem* parent, int index, const QString& text,
                                                TCodeNodeImage image, TScanPos pos) {
-  QTreeWidgetItem* item = nullptr;
+  TCodeNode* node = nullptr;
   if (index < parent->childCount()) {
-    item = parent->child(index);
-    if (item->text(0) != text)
-      item->setText(0, text);
+    node = static_cast<TCodeNode*>(parent->child(index)); // every node under a root is one
+    if (node->text(0) != text)
+      node->setText(0, text);
   } else {
-    item = new QTreeWidgetItem(parent, QStringList(text));
+    node = new TCodeNode(parent, text);
   }
-  if (!item->data(0, ImageRole).isValid() || ImageOf(item) != image) {
-    item->setIcon(0, FIcons[image]);
-    item->setData(0, ImageRole, static_cast<int>(image));
-  }
-  item->setData(0, StateRole, static_cast<int>(FPositions.size()));
+  node->SetImage(image);
+  node->State = static_cast<int>(FPositions.size());
   FPositions.push_back(pos);
-  return item;
+  return node;
 }
 
 TCodeExplorerTree::~TCodeExplorerTree() = default;
@@ -199,7 +278,7 @@ void TCodeExplorerTree::Fill(TScanResults results) {
 
   FRefreshing = true;
   TrimChildren(Root(cniInclude), FillEntries(Root(cniInclude), 0, FGroups->Includes, cniInclude));
-  TrimChildren(Root(cniFunction), FillEntries(Root(cniFunction), 0, FGroups->Functions[0], cniFunction));
+  TrimChildren(Root(cniFunction), FillEntries(Root(cniFunction), 0, FGroups->Functions(0), cniFunction));
   TrimChildren(Root(cniVariable), FillVariableNodes(Root(cniVariable), 0, 0));
   TrimChildren(Root(cniClass), FillClassNodes(Root(cniClass), 0, -1));
   FRefreshing = false;
@@ -221,13 +300,14 @@ void TCodeExplorerTree::ClearRoots() {
 // expanded, and dropped on the next refresh once it is collapsed. Between refreshes they stay, so that a
 // branch made for Expand All is not undone while Qt expands it.
 void TCodeExplorerTree::SetLazy(QTreeWidgetItem* item, std::optional<TLazyChildren> children) {
+  auto* node = static_cast<TCodeNode*>(item);
   if (!children) {
-    item->setData(0, LazyRole, QVariant());
+    node->Lazy = -1;
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     DropChildren(item);
     return;
   }
-  item->setData(0, LazyRole, static_cast<int>(FLazy.size()));
+  node->Lazy = static_cast<int>(FLazy.size());
   FLazy.push_back(*children);
   item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   if (item->isExpanded())
@@ -255,21 +335,21 @@ void TCodeExplorerTree::MakeAllChildren(QTreeWidgetItem* item) {
 }
 
 // Includes and functions: leaves, so a reused node loses what it held as another kind.
-int TCodeExplorerTree::FillEntries(QTreeWidgetItem* parent, int index, const std::vector<const TScanEntry*>& entries,
+int TCodeExplorerTree::FillEntries(QTreeWidgetItem* parent, int index, std::span<const TScanEntry> entries,
                                    TCodeNodeImage image) {
-  for (const TScanEntry* e : entries)
-    SetLazy(ReuseChild(parent, index++, FNames[e->Name], image, e->Pos), std::nullopt);
+  for (const TScanEntry& e : entries)
+    SetLazy(ReuseChild(parent, index++, FNames[e.Name], image, e.Pos), std::nullopt);
   return index;
 }
 
 // One node per name, at its first occurrence, with a "Line N" node for each occurrence.
 int TCodeExplorerTree::FillVariableNodes(QTreeWidgetItem* parent, int index, std::size_t slot) {
-  const std::vector<const TScanEntry*>& entries = FGroups->Variables[slot];
+  const std::span<const TScanEntry> entries = FGroups->Variables(slot);
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t end = i;
-    while (end < entries.size() && entries[end]->Name == entries[i]->Name)
+    while (end < entries.size() && entries[end].Name == entries[i].Name)
       ++end;
-    QTreeWidgetItem* item = ReuseChild(parent, index++, FNames[entries[i]->Name], cniVariable, entries[i]->Pos);
+    QTreeWidgetItem* item = ReuseChild(parent, index++, FNames[entries[i].Name], cniVariable, entries[i].Pos);
     SetLazy(item, TLazyChildren{-1, static_cast<int>(slot), static_cast<int>(i), static_cast<int>(end)});
     i = end;
   }
@@ -277,11 +357,11 @@ int TCodeExplorerTree::FillVariableNodes(QTreeWidgetItem* parent, int index, std
 }
 
 void TCodeExplorerTree::FillVariableLines(QTreeWidgetItem* item, const TLazyChildren& lines) {
-  const std::vector<const TScanEntry*>& entries = FGroups->Variables[static_cast<std::size_t>(lines.Slot)];
+  const std::span<const TScanEntry> entries = FGroups->Variables(static_cast<std::size_t>(lines.Slot));
   const QString caption = Lang("const_CodeExLine_WITH_SPACE", "Line ");
   int index = 0;
   for (int i = lines.First; i < lines.End && i < static_cast<int>(entries.size()); ++i) {
-    const TScanPos pos = entries[static_cast<std::size_t>(i)]->Pos;
+    const TScanPos pos = entries[static_cast<std::size_t>(i)].Pos;
     SetLazy(ReuseChild(item, index++, caption + QString::number(pos.Line), cniVariable, pos), std::nullopt);
   }
   TrimChildren(item, index);
@@ -290,14 +370,14 @@ void TCodeExplorerTree::FillVariableLines(QTreeWidgetItem* item, const TLazyChil
 // A class's members are made when it is expanded: a large file's thousands of classes cost one node each
 // until then.
 int TCodeExplorerTree::FillClassNodes(QTreeWidgetItem* parent, int index, int enclosingId) {
-  for (const TScanEntry* e : FGroups->Classes[FGroups->Slot(enclosingId)]) {
+  for (const TScanEntry& e : FGroups->Classes(FGroups->Slot(enclosingId))) {
     // A class is declared after the one that encloses it; a damaged outline that says otherwise could make
     // a class its own member.
-    if (e->Id <= enclosingId || FGroups->Slot(e->Id) == 0)
+    if (e.Id <= enclosingId || FGroups->Slot(e.Id) == 0)
       continue;
-    QTreeWidgetItem* item = ReuseChild(parent, index++, FNames[e->Name], cniClass, e->Pos);
-    if (FGroups->HasMembers(e->Id))
-      SetLazy(item, TLazyChildren{e->Id, 0, 0, 0});
+    QTreeWidgetItem* item = ReuseChild(parent, index++, FNames[e.Name], cniClass, e.Pos);
+    if (FGroups->HasMembers(e.Id))
+      SetLazy(item, TLazyChildren{e.Id, 0, 0, 0});
     else
       SetLazy(item, std::nullopt);
   }
@@ -308,7 +388,7 @@ int TCodeExplorerTree::FillClassNodes(QTreeWidgetItem* parent, int index, int en
 void TCodeExplorerTree::FillClassMembers(QTreeWidgetItem* node, int classId) {
   const std::size_t slot = FGroups->Slot(classId);
   int index = FillClassNodes(node, 0, classId);
-  index = FillEntries(node, index, FGroups->Functions[slot], cniFunction);
+  index = FillEntries(node, index, FGroups->Functions(slot), cniFunction);
   index = FillVariableNodes(node, index, slot);
   TrimChildren(node, index);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "shell/explorers/CodeExplorerScan.h"
@@ -56,6 +57,7 @@ protected:
 
 private:
   struct TClassGroups;
+  class TCodeNode;
   // The children of a node that are made when it is expanded: a class's members, or a variable's
   // occurrences First .. End - 1 among the variables of the slot's class.
   struct TLazyChildren {
@@ -72,8 +74,7 @@ private:
   void SetLazy(QTreeWidgetItem* item, std::optional<TLazyChildren> children);
   void FillLazy(QTreeWidgetItem* item);
   void MakeAllChildren(QTreeWidgetItem* item);
-  int FillEntries(QTreeWidgetItem* parent, int index, const std::vector<const TScanEntry*>& entries,
-                  TCodeNodeImage image);
+  int FillEntries(QTreeWidgetItem* parent, int index, std::span<const TScanEntry> entries, TCodeNodeImage image);
   int FillVariableNodes(QTreeWidgetItem* parent, int index, std::size_t slot);
   void FillVariableLines(QTreeWidgetItem* item, const TLazyChildren& lines);
   int FillClassNodes(QTreeWidgetItem* parent, int index, int enclosingId);
