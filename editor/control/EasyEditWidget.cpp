@@ -284,12 +284,10 @@ bool TEasyEditWidget::event(QEvent* event) {
   switch (event->type()) {
   case QEvent::ShortcutOverride: {
     // The window's shortcuts come first; the editor keeps the keys of a pending chord, its Alt keys and plain
-    // typing. Keypad keys may be shortcuts of a scheme (BRIEF's Num + and Num -), so they are not typing here.
+    // typing.
     auto* key = static_cast<QKeyEvent*>(event);
     const TKeyStroke stroke = TranslateKeyEvent(*key);
-    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
-                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier));
-    if (FEditor->TakesKeyBeforeShortcuts(stroke.Key, stroke.Shift) || typing) {
+    if (FEditor->TakesKeyBeforeShortcuts(stroke.Key, stroke.Shift) || IsPlainTyping(*key)) {
       event->accept();
       return true;
     }

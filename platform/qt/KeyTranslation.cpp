@@ -119,4 +119,9 @@ TKeyStroke TranslateKeyEvent(const QKeyEvent& event) {
   return TranslateKey(event.key(), event.modifiers(), event.nativeScanCode());
 }
 
+bool IsPlainTyping(const QKeyEvent& event) {
+  return !event.text().isEmpty() && event.text().at(0).isPrint() &&
+         !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier));
+}
+
 TShiftState CurrentShiftState() { return ShiftStateFromModifiers(QGuiApplication::queryKeyboardModifiers()); }

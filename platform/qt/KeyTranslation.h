@@ -18,5 +18,9 @@ TShiftState ShiftStateFromModifiers(Qt::KeyboardModifiers modifiers);
 TKeyStroke TranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode = 0);
 TKeyStroke TranslateKeyEvent(const QKeyEvent& event);
 
+// A key that types a printable character with neither Ctrl nor Alt held. Keypad keys do not count: a keyboard
+// scheme may bind them (BRIEF's Num + and Num -).
+bool IsPlainTyping(const QKeyEvent& event);
+
 // The modifier keys held right now, for the engine's keyboard-state hook.
 TShiftState CurrentShiftState();

@@ -298,6 +298,8 @@ public:
   // Menu-opening handlers.
   void TBEditPopup();
   void TBSearchPopup();
+  void UpdateEditItems(const struct TDocumentState& document);
+  void UpdateSearchItems(const struct TDocumentState& document);
   void TBViewPopup();
   void TBRunPopup();
   void TBHelpPopup();

@@ -22,6 +22,7 @@
 #include "editor/control/KeyMapping.h"
 #include "platform/core/LangStrings.h"
 #include "platform/core/Registry.h"
+#include "platform/qt/KeyTranslation.h"
 #include "run/launch/RunOptions.h"
 #include "run/launch/RunOptionsForm.h"
 #include "run/launch/RunPlan.h"
@@ -548,12 +549,11 @@ bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
   if (editor && type == QEvent::ShortcutOverride) {
     // The Edit and Search items are brought up to date as their menus open; a key may run one only when it
     // is enabled, so they are brought up to date before the shortcuts see a command key too.
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
-                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier));
-    if (!typing) {
-      TBEditPopup();
-      TBSearchPopup();
+    if (!IsPlainTyping(*static_cast<QKeyEvent*>(event))) {
+      // One reading of the document (and of the clipboard) serves both menus.
+      const TDocumentState state = CurrentDocumentState();
+      UpdateEditItems(state);
+      UpdateSearchItems(state);
     }
   }
   if (editor && type == QEvent::ShortcutOverride && Hooks.EditorTakesKey) {
@@ -604,8 +604,10 @@ TDocumentState TBrelixPhpEditorForm::CurrentDocumentState() const {
   return state;
 }
 
-void TBrelixPhpEditorForm::TBEditPopup() {
-  const TEditMenuStates states = DecideEditMenu(CurrentDocumentState());
+void TBrelixPhpEditorForm::TBEditPopup() { UpdateEditItems(CurrentDocumentState()); }
+
+void TBrelixPhpEditorForm::UpdateEditItems(const TDocumentState& document) {
+  const TEditMenuStates states = DecideEditMenu(document);
   SetItemEnabled("TBUndo", states.Undo);
   SetItemEnabled("TBRedo", states.Redo);
   SetItemEnabled("TBCut", states.Cut);
@@ -619,8 +621,10 @@ void TBrelixPhpEditorForm::TBEditPopup() {
   SetItemEnabled("TBInsertFunction", states.InsertFunction);
 }
 
-void TBrelixPhpEditorForm::TBSearchPopup() {
-  const TSearchMenuStates states = DecideSearchMenu(CurrentDocumentState());
+void TBrelixPhpEditorForm::TBSearchPopup() { UpdateSearchItems(CurrentDocumentState()); }
+
+void TBrelixPhpEditorForm::UpdateSearchItems(const TDocumentState& document) {
+  const TSearchMenuStates states = DecideSearchMenu(document);
   SetItemEnabled("TBFind", states.Find);
   SetItemEnabled("TBReplace", states.Replace);
   SetItemEnabled("TBSearchAgain", states.SearchAgain);
