@@ -257,11 +257,7 @@ void TPhpFastCgiChild::ReadAnswer() {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
       return;
     // The interpreter closed the connection: it retired after its last request, or broke off.
-    if (FRequest)
-      EndRequest(TCgiScriptRun::TEnd::Finished);
-    KillGroup();
-    CloseSockets();
-    ReportGone(true, {});
+    Ended();
     return;
   }
 }
@@ -300,11 +296,7 @@ void TPhpFastCgiChild::DeliverRecords() {
     }
   }
   if (FReader.Failed() && !FGone) {
-    if (FRequest)
-      EndRequest(TCgiScriptRun::TEnd::Finished);
-    KillGroup();
-    CloseSockets();
-    ReportGone(true, {});
+    Ended();
   }
 }
 
@@ -351,6 +343,10 @@ void TPhpFastCgiChild::ProcessFinished() {
   }
   if (FPaused || FGone)
     return;
+  Ended();
+}
+
+void TPhpFastCgiChild::Ended() {
   if (FRequest)
     EndRequest(TCgiScriptRun::TEnd::Finished);
   KillGroup();

@@ -52,6 +52,9 @@ private:
   void EndRequest(TCgiScriptRun::TEnd end);
   void ProcessFinished();
   void Fail(const QString& reason);
+  // The interpreter ended (closed its connection, broke the protocol or exited): the request in hand is
+  // finished with what arrived, and the child is gone.
+  void Ended();
   void ReportGone(bool servesFastCgi, const QString& reason);
   void CloseSockets();
   void KillGroup();
