@@ -6,21 +6,18 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <string>
 
 #include "shell/explorers/CodeExplorerScan.h"
+#include "shell/explorers/CodeExplorerText.h"
 
 class TCodeExplorerTree;
 class TCustomEasyEdit;
-class TEasyStrings;
 
-// The text as the scanner reads it: UTF-8, one "\n" after each line but the last.
-std::string ScanText(const TEasyStrings& lines);
-// A fingerprint of the lines' text: equal for equal texts, and different texts almost surely differ.
-std::uint64_t TextFingerprint(const TEasyStrings& lines);
 // A scanner column (bytes from 1) on a line as the display column (from 0) of the editor's caret.
 int DisplayColumnOf(const TCustomEasyEdit& editor, int line, int scanColumn);
 
@@ -29,7 +26,7 @@ class TCodeExplorer : public QObject {
 
 public:
   explicit TCodeExplorer(TCodeExplorerTree& tree, QObject* parent = nullptr);
-  // Waits for a scan still running.
+  // Ends a scan still running and waits for it.
   ~TCodeExplorer() override;
 
   // The editor to scan; the form gives the template editor when no sheet is open.
@@ -42,6 +39,8 @@ public:
   // Starts the pause over: called on every change of the text, a switch of sheets and showing the bar.
   void RestartInspectorTimer();
   QTimer& InspectorTimer() { return FInspectorTimer; }
+  // How many bytes of the text the worker's copy is made in at a time.
+  void SetFeedSlice(std::size_t bytes) { FFeedSlice = bytes; }
   // A scan runs on the worker.
   bool Busy() const { return FBusy; }
   // The bar was hidden: the roots lose their nodes, and the next scan fills them whatever the text.
@@ -51,13 +50,16 @@ public:
 
 private:
   void InspectorTimerTimer();
-  void ScanDone(std::uint64_t generation, TScanResults results);
+  void ScanDone(std::uint64_t generation, bool complete, TScanResults results);
 
   TCodeExplorerTree& FTree;
   QTimer FInspectorTimer;
   QThreadPool FWorker;
   // Used by the worker only, one scan at a time.
   TScanner FScanner;
+  std::size_t FFeedSlice = std::size_t{512} << 10;
+  // The text of the scan that runs.
+  std::shared_ptr<TScanTextFeed> FFeed;
   bool FBusy = false;
   // A change came while a scan ran: scan again when it ends.
   bool FPending = false;

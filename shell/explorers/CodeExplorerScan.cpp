@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <new>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/ReservedPages.h"
 #include "platform/core/StrUtils.h"
 
 namespace {
@@ -69,6 +71,39 @@ private:
   bool FEnded = false;
 };
 
+// A list that grows a block at a time, each block in pages of its own: a vector doubling near the end of a
+// large text would hold its old and new copy at once, and the small blocks of a deque, once freed, stay with
+// the worker's allocator. Each block goes back to the system as soon as it is copied out.
+class TEntryBlocks {
+public:
+  void PushBack(const TScanEntry& entry) {
+    if (FBlocks.empty() || FLastCount == BlockEntries) {
+      FBlocks.emplace_back(BlockEntries * sizeof(TScanEntry));
+      if (!FBlocks.back().Data())
+        throw std::bad_alloc();
+      FLastCount = 0;
+    }
+    new (FBlocks.back().Data() + FLastCount++ * sizeof(TScanEntry)) TScanEntry(entry);
+  }
+  std::size_t Size() const { return FBlocks.empty() ? 0 : (FBlocks.size() - 1) * BlockEntries + FLastCount; }
+  // Appends the entries to list and empties this one.
+  void MoveTo(std::vector<TScanEntry>& list) {
+    list.reserve(list.size() + Size());
+    for (std::size_t i = 0; i < FBlocks.size(); ++i) {
+      const auto* first = reinterpret_cast<const TScanEntry*>(FBlocks[i].Data());
+      list.insert(list.end(), first, first + (i + 1 == FBlocks.size() ? FLastCount : BlockEntries));
+      FBlocks[i] = TReservedPages();
+    }
+    FBlocks.clear();
+    FLastCount = 0;
+  }
+
+private:
+  static constexpr std::size_t BlockEntries = (256 << 10) / sizeof(TScanEntry);
+  std::vector<TReservedPages> FBlocks;
+  std::size_t FLastCount = 0;
+};
+
 // Looks up a std::string key by a std::string_view without making a string.
 struct TNameHash {
   using is_transparent = void;
@@ -81,7 +116,8 @@ public:
       : FTokens(stream), FPassed(std::move(passed)) {}
 
   TScanResults Run() {
-    for (std::size_t i = 0; FTokens.HasNext(i); ++i) {
+    std::size_t i = 0;
+    for (; FTokens.HasNext(i); ++i) {
       FTokens.Pass(i);
       if (FPassed && FTokens[i].Position >= FNextPassed) {
         FPassed(FTokens[i].Position);
@@ -93,10 +129,11 @@ public:
         FPreviousIsUse = p.Kind == tkIdentifier && SameText(p.Text, "use");
       }
     }
-    // One list of the exact size, made once the walk is done and the text mostly given back.
-    FResults.Variables.reserve(FVariables.size());
-    FResults.Variables.assign(FVariables.begin(), FVariables.end());
-    FVariables = {};
+    // The end token: the whole text is read.
+    if (FPassed)
+      FPassed(FTokens[i].Position);
+    // One list of the exact size, made once the walk is done and the text given back.
+    FVariables.MoveTo(FResults.Variables);
     FResults.Names.resize(FNames.size());
     while (!FNames.empty()) {
       auto name = FNames.extract(FNames.begin());
@@ -112,7 +149,7 @@ private:
   };
 
   // Told now and then how much of the text lies before the current token and is not read again.
-  static constexpr std::size_t PassedStep = 1 << 20;
+  static constexpr std::size_t PassedStep = 256 << 10;
   TTokenWindow FTokens;
   std::function<void(std::size_t)> FPassed;
   std::size_t FNextPassed = PassedStep;
@@ -121,9 +158,8 @@ private:
   char FPreviousChar = '\0';
   bool FPreviousIsUse = false;
   TScanResults FResults;
-  // The variables, by far the longest list, in blocks: a vector doubling near the end of a large text would
-  // hold its old and new copy at once, and keep up to half of it unused.
-  std::deque<TScanEntry> FVariables;
+  // The variables, by far the longest list.
+  TEntryBlocks FVariables;
   // Each distinct name with its number, until the results take them.
   std::unordered_map<std::string, std::uint32_t, TNameHash, std::equal_to<>> FNames;
   int FDepth = 0;
@@ -160,7 +196,7 @@ private:
     if (IsKeyword(p, "function") && !ImportsFunction())
       AddFunction(i + 1);
     if (Is(p, "$") && p.Kind == tkSpecial && n.Kind == tkIdentifier)
-      FVariables.push_back({NameNumber(RemoveSpecialChars(n.Text)), PosOf(n), -1, CurrentId()});
+      FVariables.PushBack({NameNumber(RemoveSpecialChars(n.Text)), PosOf(n), -1, CurrentId()});
     if (DeclaresClass(i))
       AddClass(n);
     if (!FStack.empty())
@@ -297,6 +333,13 @@ void SortScanResults(TScanResults& results) {
 }
 
 TScanResults ScanPhpSource(const TScanner& scanner, std::string_view text, std::function<void(std::size_t)> passed) {
+  TTokenStream tokens(scanner, text);
+  TScanResults results = ScanTokens(tokens, std::move(passed));
+  SortScanResults(results);
+  return results;
+}
+
+TScanResults ScanPhpSource(const TScanner& scanner, TTextSupply& text, std::function<void(std::size_t)> passed) {
   TTokenStream tokens(scanner, text);
   TScanResults results = ScanTokens(tokens, std::move(passed));
   SortScanResults(results);

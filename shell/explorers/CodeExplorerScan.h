@@ -56,3 +56,6 @@ void SortScanResults(TScanResults& results);
 TScanResults ScanPhpSource(const TScanner& scanner, std::string_view text,
                            std::function<void(std::size_t offset)> passed = {});
 TScanResults ScanPhpSource(std::string_view text);
+// The same for a text that arrives while it is scanned.
+TScanResults ScanPhpSource(const TScanner& scanner, TTextSupply& text,
+                           std::function<void(std::size_t offset)> passed = {});

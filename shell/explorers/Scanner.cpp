@@ -1,6 +1,7 @@
 // The tokenizer: one pass over the text, each token a view into it.
 #include "shell/explorers/Scanner.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -56,13 +57,23 @@ bool IsPhpNameChar(char c) {
 }
 
 // Reads one token after the other. A CR LF pair is one line end; looking past the end sees a line end.
+// Every look at or past the end of the text is noted, so that a reader of a text that is still arriving
+// can tell a token that may read differently once more is there; a copy of the reader is its whole state.
 class TTokenReader {
 public:
   TTokenReader(std::string_view text, const TScanSettings& settings)
-      : FText(text), FSettings(settings), FInCode(!settings.Php) {}
+      : FText(text), FSettings(&settings), FInCode(!settings.Php) {}
+
+  // The same text, longer: what was read stays where it was.
+  void SetText(std::string_view text) { FText = text; }
+  std::size_t TextSize() const { return FText.size(); }
+  std::size_t Position() const { return FPos; }
+  // Whether the token read last looked at the end of the text.
+  bool HitEnd() const { return FHitEnd; }
 
   // Kind, text and place; keywords are left to the caller.
   TToken Next() {
+    FHitEnd = false;
     if (FInBlockComment) {
       MarkStart();
       return AtEnd() ? Token(tkEof, FPos, FPos) : BlockComment(true);
@@ -80,7 +91,7 @@ public:
     if (AtEnd())
       return Token(tkEof, FPos, FPos);
     const char c = Peek();
-    if (FSettings.Php) {
+    if (FSettings->Php) {
       if (AtCloseTag() || (FCloseTagNext && c == '>')) {
         // "?>" gives its two characters as tokens; the second one leaves PHP.
         FInCode = !FCloseTagNext;
@@ -108,8 +119,8 @@ public:
       Skip(length);
       return LineComment();
     }
-    if (Matches(FSettings.CommentBegin)) {
-      Skip(FSettings.CommentBegin.size());
+    if (Matches(FSettings->CommentBegin)) {
+      Skip(FSettings->CommentBegin.size());
       FInBlockComment = true;
       return BlockComment(false);
     }
@@ -119,8 +130,9 @@ public:
 
 private:
   std::string_view FText;
-  const TScanSettings& FSettings;
+  const TScanSettings* FSettings;
   std::size_t FPos = 0;
+  mutable bool FHitEnd = false;
   int FLine = 1;
   int FColumn = 1;
   bool FInBlockComment = false; // survives line ends: each line of a block comment is a token
@@ -132,14 +144,21 @@ private:
   int FStartLine = 1;
   int FStartColumn = 1;
 
-  bool AtEnd() const { return FPos >= FText.size(); }
-  char Peek(std::size_t ahead = 0) const { return FPos + ahead < FText.size() ? FText[FPos + ahead] : '\n'; }
-  bool Is(char c, TCharClass cls) const { return FSettings.Classes[static_cast<unsigned char>(c)] & cls; }
+  // Whether the byte at offset at is in the text; a look past its end is noted.
+  bool Within(std::size_t at) const {
+    if (at < FText.size())
+      return true;
+    FHitEnd = true;
+    return false;
+  }
+  bool AtEnd() const { return !Within(FPos); }
+  char Peek(std::size_t ahead = 0) const { return Within(FPos + ahead) ? FText[FPos + ahead] : '\n'; }
+  bool Is(char c, TCharClass cls) const { return FSettings->Classes[static_cast<unsigned char>(c)] & cls; }
   static bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
   TTokenKind SingleKind(char c) const {
     return Is(c, ccIdentifier) ? tkIdentifier : Is(c, ccSpecial) ? tkSpecial : tkOther;
   }
-  bool AtCloseTag() const { return FSettings.Php && Peek() == FCloseChar && Peek(1) == '>'; }
+  bool AtCloseTag() const { return FSettings->Php && Peek() == FCloseChar && Peek(1) == '>'; }
 
   // Moves over HTML up to the next PHP block: "<?php" followed by a blank or the end, "<?" not followed by a
   // name ("<?=", "<? "), or "<%". True when HTML was passed; code is read from the opening "<" on.
@@ -163,35 +182,35 @@ private:
 
   bool OpensPhp(std::size_t at) const {
     std::size_t end = at;
-    while (end < FText.size() && Is(FText[end], ccIdentifier) && FText[end] != '?')
+    while (Within(end) && Is(FText[end], ccIdentifier) && FText[end] != '?')
       ++end;
     const std::string_view name = FText.substr(at, end - at);
     if (name.empty())
       return true;
     const bool php =
         name.size() == 3 && UpperAscii(name[0]) == 'P' && UpperAscii(name[1]) == 'H' && UpperAscii(name[2]) == 'P';
-    return php && (end == FText.size() || Is(FText[end], ccBlank));
+    return php && (!Within(end) || Is(FText[end], ccBlank));
   }
 
   // "<<<" with an optional quoted label and a line end: the offset after that line end, else 0.
   std::size_t HereDocLabel() {
     std::size_t at = FPos + 3;
-    while (at < FText.size() && (FText[at] == ' ' || FText[at] == '\t'))
+    while (Within(at) && (FText[at] == ' ' || FText[at] == '\t'))
       ++at;
-    const char quote = at < FText.size() && (FText[at] == '"' || FText[at] == '\'') ? FText[at] : '\0';
+    const char quote = Within(at) && (FText[at] == '"' || FText[at] == '\'') ? FText[at] : '\0';
     if (quote)
       ++at;
     const std::size_t begin = at;
-    if (at >= FText.size() || !IsPhpNameChar(FText[at]) || (FText[at] >= '0' && FText[at] <= '9'))
+    if (!Within(at) || !IsPhpNameChar(FText[at]) || (FText[at] >= '0' && FText[at] <= '9'))
       return 0;
-    while (at < FText.size() && IsPhpNameChar(FText[at]))
+    while (Within(at) && IsPhpNameChar(FText[at]))
       ++at;
     FHereLabel = FText.substr(begin, at - begin);
-    if (quote && (at >= FText.size() || FText[at++] != quote))
+    if (quote && (!Within(at) || FText[at++] != quote))
       return 0;
-    if (at < FText.size() && FText[at] == '\r')
+    if (Within(at) && FText[at] == '\r')
       ++at;
-    if (at >= FText.size() || FText[at] != '\n')
+    if (!Within(at) || FText[at] != '\n')
       return 0;
     return at + 1;
   }
@@ -203,10 +222,10 @@ private:
     for (;;) {
       const std::size_t lineBegin = FPos;
       std::size_t at = FPos;
-      while (at < FText.size() && (FText[at] == ' ' || FText[at] == '\t'))
+      while (Within(at) && (FText[at] == ' ' || FText[at] == '\t'))
         ++at;
       const std::size_t after = at + FHereLabel.size();
-      if (FText.substr(at, FHereLabel.size()) == FHereLabel && (after >= FText.size() || !IsPhpNameChar(FText[after]))) {
+      if (FText.substr(at, FHereLabel.size()) == FHereLabel && (!Within(after) || !IsPhpNameChar(FText[after]))) {
         std::size_t bodyEnd = lineBegin;
         if (bodyEnd > bodyBegin && FText[bodyEnd - 1] == '\n')
           --bodyEnd;
@@ -258,10 +277,10 @@ private:
   }
 
   bool Matches(std::string_view marker) const {
-    if (marker.empty() || marker.size() > FText.size() - FPos)
+    if (marker.empty() || !Within(FPos + marker.size() - 1))
       return false;
     const std::string_view ahead = FText.substr(FPos, marker.size());
-    if (FSettings.CaseSensitive)
+    if (FSettings->CaseSensitive)
       return ahead == marker;
     for (std::size_t i = 0; i < marker.size(); ++i)
       if (UpperAscii(ahead[i]) != UpperAscii(marker[i]))
@@ -271,17 +290,17 @@ private:
 
   // The length of the line-comment marker at the caret, 0 for none.
   std::size_t LineCommentMarkerAt() const {
-    if (FSettings.Php && Peek() == '#' && Peek(1) == '[')
+    if (FSettings->Php && Peek() == '#' && Peek(1) == '[')
       return 0; // an attribute
-    if (Matches(FSettings.CommentLine))
-      return FSettings.CommentLine.size();
-    if (Matches(FSettings.CommentLine2))
-      return FSettings.CommentLine2.size();
+    if (Matches(FSettings->CommentLine))
+      return FSettings->CommentLine.size();
+    if (Matches(FSettings->CommentLine2))
+      return FSettings->CommentLine2.size();
     return 0;
   }
 
   TToken Identifier() {
-    const TCharClass allowed = static_cast<TCharClass>(ccIdentifier | (FSettings.AllowFigures ? ccDigit : 0));
+    const TCharClass allowed = static_cast<TCharClass>(ccIdentifier | (FSettings->AllowFigures ? ccDigit : 0));
     while (!AtEnd() && Is(Peek(), allowed) && !(FPos > FStart && AtCloseTag()))
       Advance();
     return Token(tkIdentifier, FStart, FPos);
@@ -293,21 +312,21 @@ private:
     Advance();
     const std::size_t begin = FPos;
     for (;;) {
-      if (FSettings.Php && AtEnd())
+      if (FSettings->Php && AtEnd())
         return Token(tkOther, begin, FPos);
       const char c = Peek();
-      if (!FSettings.Php && (c == '\0' || IsLineEnd(c)))
+      if (!FSettings->Php && (c == '\0' || IsLineEnd(c)))
         return Token(tkOther, begin, FPos);
       if (c == quote) {
         const std::size_t end = FPos;
         Advance();
         return Token(tkString, begin, end);
       }
-      if (FSettings.Php && c == '\\') {
+      if (FSettings->Php && c == '\\') {
         Skip(2);
         continue;
       }
-      if (FSettings.Php && quote != '\'' && ((c == '{' && Peek(1) == '$') || (c == '$' && Peek(1) == '{'))) {
+      if (FSettings->Php && quote != '\'' && ((c == '{' && Peek(1) == '$') || (c == '$' && Peek(1) == '{'))) {
         Interpolation();
         continue;
       }
@@ -411,9 +430,9 @@ private:
         Advance();
         return Trimmed(Token(tkComment, begin, end), laterLine);
       }
-      if (Matches(FSettings.CommentEnd)) {
+      if (Matches(FSettings->CommentEnd)) {
         const std::size_t end = FPos;
-        Skip(FSettings.CommentEnd.size());
+        Skip(FSettings->CommentEnd.size());
         FInBlockComment = false;
         return Trimmed(Token(tkComment, begin, end), laterLine);
       }
@@ -510,6 +529,10 @@ struct TTokenStream::TState {
   bool LastIsFunction = false, BeforeIsFunction = false;
   bool Ended = false;
   TToken EndToken;
+  // Where the text comes from while it arrives, and whether all of it has.
+  TTextSupply* Supply = nullptr;
+  bool Whole = true;
+  static constexpr std::size_t MinimumWanted = 64 << 10;
 
   static TScanSettings SettingsOf(const TScanner& scanner) {
     TScanSettings settings;
@@ -552,10 +575,28 @@ struct TTokenStream::TState {
                    (BeforeIsFunction && Last == '&'));
   }
 
+  // A token of a text still arriving is read again from its start with more text whenever it looked at the
+  // end of what had come; the length asked for grows with the token, so a long one is read a few times only.
+  TToken ReadToken() {
+    for (;;) {
+      if (!Supply || Whole)
+        return Reader.Next();
+      const TTokenReader start = Reader;
+      TToken token = Reader.Next();
+      if (!Reader.HitEnd())
+        return token;
+      Reader = start;
+      const std::size_t have = Reader.TextSize();
+      const TTextSupply::TView view = Supply->More(have + std::max(have - start.Position(), MinimumWanted));
+      Reader.SetText(view.Text);
+      Whole = view.Whole;
+    }
+  }
+
   TToken Next() {
     if (Ended)
       return EndToken;
-    TToken token = Reader.Next();
+    TToken token = ReadToken();
     if (token.Kind == tkIdentifier) {
       if (!Keywords.empty() && !IsMemberName() && Keywords.contains(Fold(token.Text, FoldBuffer)))
         token.Kind = tkKeyword;
@@ -578,6 +619,13 @@ struct TTokenStream::TState {
 
 TTokenStream::TTokenStream(const TScanner& scanner, std::string_view text)
     : F(std::make_unique<TState>(scanner, text)) {}
+
+TTokenStream::TTokenStream(const TScanner& scanner, TTextSupply& supply) {
+  const TTextSupply::TView view = supply.More(0);
+  F = std::make_unique<TState>(scanner, view.Text);
+  F->Supply = &supply;
+  F->Whole = view.Whole;
+}
 
 TTokenStream::~TTokenStream() = default;
 

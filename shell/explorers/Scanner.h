@@ -108,6 +108,22 @@ private:
   std::vector<TToken> FTokens;
 };
 
+// A text that arrives in pieces while it is read: each view holds the one before it, at the same address.
+class TTextSupply {
+public:
+  struct TView {
+    std::string_view Text;
+    // Nothing more will come: the text ends here.
+    bool Whole = false;
+  };
+  // Waits until more of the text can be read than the view given last held, unless the text is whole, and
+  // gives what can be read. wanted is the length the reader would like; a supply may give less or more.
+  virtual TView More(std::size_t wanted) = 0;
+
+protected:
+  ~TTextSupply() = default;
+};
+
 // The tokens of a text one at a time, as Scan lists them (OnTokenRead is not called), for a reader that needs
 // only a few at once. The scanner's settings are taken at the start; the scanner and the text must outlive
 // the stream, whose tokens view into the text. The stream reads nothing before the start of the token it
@@ -115,6 +131,9 @@ private:
 class TTokenStream {
 public:
   TTokenStream(const TScanner& scanner, std::string_view text);
+  // A text read as it arrives: a token that runs into the end of what is there is read again once more
+  // has come, so the tokens are those of the whole text.
+  TTokenStream(const TScanner& scanner, TTextSupply& supply);
   ~TTokenStream();
   TTokenStream(const TTokenStream&) = delete;
   TTokenStream& operator=(const TTokenStream&) = delete;

@@ -407,3 +407,79 @@ TEST(CodeExplorerRefresh, ScansOnlyAChangedText) {
   EXPECT_EQ(lineOf("a"), 3);
   EXPECT_EQ(lineOf("b"), 2);
 }
+
+namespace {
+
+// A class of count tab-indented methods, one a line: "\tfunction f0() {}", "\t\tfunction f1() {}", ...
+std::u16string Methods(int count) {
+  std::u16string text = u"<?php\nclass C {\n";
+  for (int i = 0; i < count; ++i)
+    text += std::u16string(static_cast<std::size_t>(1 + i % 2), u'\t') + u"function f" +
+            QString::number(i).toStdU16String() + u"() {}\n";
+  return text + u"}\n";
+}
+
+QStringList MethodsOfC(TCodeExplorerTree& tree) {
+  QTreeWidgetItem* c = tree.Root(cniClass)->childCount() == 1 ? tree.Root(cniClass)->child(0) : nullptr;
+  if (!c)
+    return {};
+  tree.expandItem(c);
+  QStringList names = Children(c);
+  names.sort();
+  return names;
+}
+
+} // namespace
+
+// The worker's copy of the text is made in slices while it scans. An edit made before the copy is whole
+// ends that scan unseen, and the next one lists the edited text: never old lines from the first slices with
+// new ones from later slices.
+TEST(CodeExplorerRefresh, AnEditWhileTheTextIsCopiedIsScannedWhole) {
+  TEasyEditWidget widget;
+  TCustomEasyEdit& editor = widget.Editor();
+  editor.Lines().SetTextStr(Methods(300));
+  TCodeExplorerTree tree;
+  TCodeExplorer explorer(tree);
+  explorer.ActiveEditor = [&editor] { return &editor; };
+  explorer.InspectorTimer().setInterval(0);
+  explorer.SetFeedSlice(64);
+  int scans = 0;
+  QObject::connect(&explorer.InspectorTimer(), &QTimer::timeout, [&] {
+    // The first two slices are copied; the worker waits for the rest, which this thread copies later.
+    if (explorer.Busy() && ++scans == 1) {
+      editor.Lines().Put(3, u"\t\tfunction early() {}");
+      editor.Lines().Put(290, u"\tfunction late() {}");
+    }
+  });
+  explorer.RestartInspectorTimer();
+  ASSERT_TRUE(WaitFor([&] { return scans >= 2 && !explorer.InspectorTimer().isActive() && !explorer.Busy(); }));
+
+  QStringList expected;
+  for (int i = 0; i < 300; ++i)
+    expected << (i == 1 ? "early" : i == 288 ? "late" : QString("f%1").arg(i));
+  expected.sort();
+  EXPECT_EQ(MethodsOfC(tree), expected);
+}
+
+// A scan still waiting for its text ends when the explorer goes, or when its editor does.
+TEST(CodeExplorerRefresh, AScanWaitingForItsTextEndsWithTheExplorerOrTheEditor) {
+  for (const bool closeEditor : {false, true}) {
+    auto widget = std::make_unique<TEasyEditWidget>();
+    widget->Editor().Lines().SetTextStr(Methods(300));
+    TCodeExplorerTree tree;
+    auto explorer = std::make_unique<TCodeExplorer>(tree);
+    explorer->ActiveEditor = [&widget]() -> TCustomEasyEdit* { return widget ? &widget->Editor() : nullptr; };
+    explorer->InspectorTimer().setInterval(0);
+    explorer->SetFeedSlice(64);
+    bool started = false;
+    QObject::connect(&explorer->InspectorTimer(), &QTimer::timeout, [&] { started = started || explorer->Busy(); });
+    explorer->RestartInspectorTimer();
+    ASSERT_TRUE(WaitFor([&] { return started; }));
+    if (closeEditor) {
+      widget.reset();
+      ASSERT_TRUE(WaitFor([&] { return !explorer->InspectorTimer().isActive() && !explorer->Busy(); }));
+      EXPECT_EQ(tree.Root(cniClass)->childCount(), 0);
+    }
+    explorer.reset();
+  }
+}

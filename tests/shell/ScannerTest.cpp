@@ -362,4 +362,62 @@ TEST(Scanner, LargeTextScansLikeItsPieces) {
   EXPECT_EQ(last->Position, single.back().Position + (copies - 1) * piece.size());
 }
 
+// A supply that lets the text out a few bytes at a time, whatever the reader asks for.
+class TTrickleSupply : public TTextSupply {
+public:
+  TTrickleSupply(std::string_view text, std::size_t step) : FText(text), FStep(step) {}
+  TView More(std::size_t /*wanted*/) override {
+    FShown = std::min(FText.size(), FShown + FStep);
+    return {FText.substr(0, FShown), FShown == FText.size()};
+  }
+
+private:
+  std::string_view FText;
+  std::size_t FStep;
+  std::size_t FShown = 0;
+};
+
+std::string StreamTokens(TTokenStream& stream) {
+  std::string out;
+  for (;;) {
+    const TToken token = stream.Next();
+    out += (out.empty() ? "" : " ") + Show(token) + '#' + std::to_string(token.Position);
+    if (token.Kind == tkEof)
+      return out;
+  }
+}
+
+// A text read while it arrives gives the tokens of the whole text wherever its pieces end: inside a CR LF, a
+// here-document's label, "<?php", a comment marker, a string, a number or a run of HTML.
+TEST(Scanner, ATextArrivingInPiecesScansAsAWhole) {
+  struct TText {
+    TSetup Setup;
+    std::string Text;
+  };
+  std::vector<TText> texts;
+  for (const TScanCase& c : ScanCases)
+    texts.push_back({c.Setup, c.Text});
+  for (const char* name : {"scanner/shop.php", "scanner/page.php", "codeexplorer/strings.php"}) {
+    std::ifstream in(std::string(AZAROD_FIXTURES_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream source;
+    source << in.rdbuf();
+    ASSERT_FALSE(source.str().empty()) << name;
+    std::string crlf;
+    for (const char c : source.str())
+      crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    texts.push_back({TSetup::Php, source.str()});
+    texts.push_back({TSetup::Php, crlf});
+  }
+  for (const std::size_t step : {1, 2, 3, 7, 64}) {
+    for (const TText& text : texts) {
+      TScanner scanner;
+      Apply(scanner, text.Setup);
+      TTokenStream whole(scanner, text.Text);
+      TTrickleSupply supply(text.Text, step);
+      TTokenStream pieces(scanner, supply);
+      ASSERT_EQ(StreamTokens(pieces), StreamTokens(whole)) << "step " << step << ", text: " << text.Text;
+    }
+  }
+}
+
 } // namespace

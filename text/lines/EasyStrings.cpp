@@ -2,6 +2,7 @@
 #include "text/lines/EasyStrings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "text/search/EasyUnitFind.h"
@@ -182,7 +183,13 @@ void TEasyStrings::Changed() {
     OnChange(*this);
 }
 
+std::uint64_t TEasyStrings::NewChangeStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 void TEasyStrings::Changing() {
+  FChangeStamp = NewChangeStamp();
   if (UpdateCount() == 0 && OnChanging)
     OnChanging(*this);
 }

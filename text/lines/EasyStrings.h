@@ -58,6 +58,9 @@ public:
 
   // The lines touched since the outermost BeginUpdate opened: -1, -1 for none; ChangedTo may be
   // EasyToEndOfText.
+  // Taken anew by every change of the lines, so that a reader can tell the text it read from one changed
+  // since: no two stores, and no two states of one store, share a stamp.
+  std::uint64_t ChangeStamp() const { return FChangeStamp; }
   int ChangedFrom() const { return FChangedFrom; }
   int ChangedTo() const { return FChangedTo; }
   void MarkChanged(int first, int last);
@@ -148,6 +151,7 @@ private:
   void NoteFilteredUnit(TEasyStringItem& item) const;
   bool HasFlag(int index, TEasyLineFlag flag) const { return InRange(index) && (FItems[index]->Flags & flag) != 0; }
   void InsertItem(int index, WideString s);
+  static std::uint64_t NewChangeStamp();
 
   void SetLineState(int index, bool expanded, bool collapsed);
   void UpdateBlock(int head);
@@ -160,6 +164,7 @@ private:
   int FUnparsedFrom = EasyToEndOfText;
   int FChangedFrom = -1;
   int FChangedTo = -1;
+  std::uint64_t FChangeStamp = NewChangeStamp();
   bool FHiddenLinesEnabled = false;
   TEasyVisibleLinesList FHiddenLines;
   bool FCollapseBusy = false;
