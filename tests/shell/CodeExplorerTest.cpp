@@ -461,7 +461,8 @@ TEST(CodeExplorerRefresh, AnEditWhileTheTextIsCopiedIsScannedWhole) {
   EXPECT_EQ(MethodsOfC(tree), expected);
 }
 
-// A scan still waiting for its text ends when the explorer goes, or when its editor does.
+// A scan still waiting for its text ends when the explorer goes, or when its editor does; both go just after
+// the scan started, while the worker waits for the rest of the text.
 TEST(CodeExplorerRefresh, AScanWaitingForItsTextEndsWithTheExplorerOrTheEditor) {
   for (const bool closeEditor : {false, true}) {
     auto widget = std::make_unique<TEasyEditWidget>();
@@ -472,14 +473,21 @@ TEST(CodeExplorerRefresh, AScanWaitingForItsTextEndsWithTheExplorerOrTheEditor) 
     explorer->InspectorTimer().setInterval(0);
     explorer->SetFeedSlice(64);
     bool started = false;
-    QObject::connect(&explorer->InspectorTimer(), &QTimer::timeout, [&] { started = started || explorer->Busy(); });
+    QObject::connect(&explorer->InspectorTimer(), &QTimer::timeout, [&] {
+      if (started || !explorer->Busy())
+        return;
+      started = true;
+      if (closeEditor)
+        widget.reset();
+      else
+        QTimer::singleShot(0, [&explorer] { explorer.reset(); });
+    });
     explorer->RestartInspectorTimer();
-    ASSERT_TRUE(WaitFor([&] { return started; }));
     if (closeEditor) {
-      widget.reset();
-      ASSERT_TRUE(WaitFor([&] { return !explorer->InspectorTimer().isActive() && !explorer->Busy(); }));
+      ASSERT_TRUE(WaitFor([&] { return started && !explorer->InspectorTimer().isActive() && !explorer->Busy(); }));
       EXPECT_EQ(tree.Root(cniClass)->childCount(), 0);
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return !explorer; }));
     }
-    explorer.reset();
   }
 }
