@@ -1,5 +1,5 @@
-// The code explorer on a document of 300,000 lines: the fingerprint and the text taken on the user-interface
-// thread, the scan and sort on the worker, and the tree filled again from the outline as after each edit.
+// The code explorer on a document of 300,000 lines: the text taken on the user-interface thread, the scan
+// and sort on the worker, and the tree filled again from the outline as after each edit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -34,15 +34,6 @@ void BM_CodeExplorerTakeText(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 BENCHMARK(BM_CodeExplorerTakeText)->Unit(benchmark::kMillisecond);
-
-// Each pause after a change: the lines' fingerprint tells whether the text changed since the last scan.
-void BM_CodeExplorerFingerprint(benchmark::State& state) {
-  const TEasyStrings& lines = Document();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(TextFingerprint(lines));
-  state.counters["lines"] = lines.GetCount();
-}
-BENCHMARK(BM_CodeExplorerFingerprint)->Unit(benchmark::kMillisecond);
 
 // The worker's part: scanning, the walk and the sort, over the text in place.
 void BM_CodeExplorerScan(benchmark::State& state) {

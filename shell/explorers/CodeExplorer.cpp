@@ -59,9 +59,9 @@ void TCodeExplorer::ExplorerBarClose() {
     FFeed->Cancel();
 }
 
-// The lines are read on this thread only: one pass gives their fingerprint, and when they changed the
-// worker scans a copy of the text that this thread makes a slice at a time as the scan needs it. The
-// worker gives the copy's pages back as it passes them and frees the rest when done.
+// The lines are read on this thread only. When their stamp changed since the last scan, the worker scans a
+// copy of the text that this thread makes a slice at a time as the scan needs it; the worker gives the copy's
+// pages back as it passes them and the rest when done.
 void TCodeExplorer::InspectorTimerTimer() {
   FInspectorTimer.stop();
   if (FBusy) {
@@ -71,7 +71,7 @@ void TCodeExplorer::InspectorTimerTimer() {
   if (BarVisible && !BarVisible())
     return;
   const TCustomEasyEdit* editor = ActiveEditor ? ActiveEditor() : nullptr;
-  const TScannedText scanned{editor, editor ? TextFingerprint(editor->Lines()) : 0};
+  const TScannedText scanned{editor, editor ? editor->Lines().ChangeStamp() : 0};
   if (FScanned == scanned)
     return;
   FScanned = scanned;

@@ -64,11 +64,11 @@ private:
   // A change came while a scan ran: scan again when it ends.
   bool FPending = false;
   std::uint64_t FGeneration = 0;
-  // What the tree shows, so that a pause without a change of the text (caret moves) scans nothing. A
-  // fingerprint instead of the text, which for a large file would be a second copy kept for good.
+  // What the tree shows, so that a pause without a change of the text (caret moves) scans nothing: the
+  // lines' change stamp, which costs no pass over a large text.
   struct TScannedText {
     const TCustomEasyEdit* Editor = nullptr;
-    std::uint64_t Fingerprint = 0;
+    std::uint64_t Stamp = 0;
     bool operator==(const TScannedText&) const = default;
   };
   std::optional<TScannedText> FScanned;

@@ -2,7 +2,6 @@
 #include "shell/explorers/CodeExplorerText.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
 
 #include "editor/control/EasyEditor.h"
@@ -65,16 +64,6 @@ std::string ScanText(const TEasyStrings& lines) {
     AppendUtf8(text, lines.GetRaw(i));
   }
   return text;
-}
-
-std::uint64_t TextFingerprint(const TEasyStrings& lines) {
-  std::uint64_t fingerprint = static_cast<std::uint64_t>(lines.GetCount());
-  for (int i = 0; i < lines.GetCount(); ++i) {
-    fingerprint ^= std::hash<std::u16string_view>{}(lines.GetRaw(i));
-    fingerprint *= 0x9E3779B97F4A7C15u; // the line's place counts
-    fingerprint ^= fingerprint >> 29;
-  }
-  return fingerprint;
 }
 
 TScanTextFeed::TScanTextFeed(const TCustomEasyEdit& editor, std::size_t slice)

@@ -17,8 +17,6 @@ class TEasyStrings;
 
 // The text as the scanner reads it: UTF-8, one "\n" after each line but the last.
 std::string ScanText(const TEasyStrings& lines);
-// A fingerprint of the lines' text: equal for equal texts, and different texts almost surely differ.
-std::uint64_t TextFingerprint(const TEasyStrings& lines);
 
 // The worker's copy of an editor's text, made as the scan comes to need it and given back as the scan
 // passes it, so that a large file's copy is never whole: the copy stays about Ahead bytes in front of the

@@ -53,9 +53,31 @@ TEST(EasyStrings, EachChangeOutsideAnUpdateFiresChangingThenChangeWithItsRange) 
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     lines.ResetChangedRange(); // as the edit source does after reading it
+    const std::uint64_t stamp = lines.ChangeStamp();
     cases[i].first();
     EXPECT_EQ(log.Take(), cases[i].second) << "case " << i;
+    EXPECT_NE(lines.ChangeStamp(), stamp) << "case " << i;
   }
+}
+
+// A reader tells a changed text by its stamp: a change inside an update, silent as it is, takes a new one,
+// reads take none, and no other store ever had the stamp.
+TEST(EasyStrings, EveryChangeTakesAStampNoOtherStoreOrStateHad) {
+  TEasyStrings lines, other;
+  EXPECT_NE(lines.ChangeStamp(), other.ChangeStamp());
+  lines.SetTextStr(u"\ta\n\t\tb");
+  lines.BeginUpdate();
+  const std::uint64_t opened = lines.ChangeStamp();
+  lines.Put(1, u"\t\tc");
+  EXPECT_NE(lines.ChangeStamp(), opened);
+  lines.EndUpdate();
+  const std::uint64_t stamp = lines.ChangeStamp();
+  (void)lines.Get(0);
+  (void)lines.GetRaw(1);
+  lines.SetLineParsed(0, true);
+  EXPECT_EQ(lines.ChangeStamp(), stamp);
+  other.SetTextStr(u"x");
+  EXPECT_NE(other.ChangeStamp(), stamp);
 }
 
 TEST(EasyStrings, BadIndexesReadEmptyAndChangeNothingSilently) {
