@@ -13,6 +13,8 @@
 #include "editor/control/EasyEditor.h"
 
 class TEasyEditWidget : public QAbstractScrollArea, public TEasyEditWindow {
+  Q_OBJECT
+
 public:
   // Null makes a TEasyEdit.
   explicit TEasyEditWidget(std::unique_ptr<TCustomEasyEdit> editor = nullptr, QWidget* parent = nullptr);

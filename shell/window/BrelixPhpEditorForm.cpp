@@ -75,6 +75,10 @@ TBrelixPhpEditorForm::~TBrelixPhpEditorForm() {
   while (FFilesPageControl->PageCount() > 0)
     delete FFilesPageControl->Pages(0);
   FHiddenEasyEdit.reset();
+  // The widget's own destructor deletes the children after the form's parts are gone: what they signal on
+  // the way (the explorer bar hidden, a toolbar going) must not reach the form any more.
+  for (QObject* child : findChildren<QObject*>())
+    disconnect(child, nullptr, this, nullptr);
 }
 
 // The scheme and styles of the one syntax parser come from the program's folder. Without them documents
