@@ -93,7 +93,10 @@ TFunctionHelp::TFunctionHelp(TBrelixPhpEditorForm& form)
 }
 
 TFunctionHelp::~TFunctionHelp() {
-  // Both belong to the window, which may already be deleting them.
+  // Both belong to the window, which may already be deleting them. The list loses its focus as it goes,
+  // which is no reason to move the focus any more.
+  if (FFunctionsListBox)
+    FFunctionsListBox->removeEventFilter(this);
   delete FFunctionsListBox.data();
   delete FHintComponent.data();
 }

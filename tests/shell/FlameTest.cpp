@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <array>
+
 #include "shell/help/Flame.h"
 
 namespace {
@@ -89,7 +91,8 @@ TEST(Flame, SmallerControlShowsTheLowerLeftPartOfTheFire) {
   const QImage whole = full.RenderFrame();
   EXPECT_EQ(small.RenderFrame(), whole.copy(0, 140, 100, 60));
   // The fire itself: its palette, not one flat colour.
-  const QList<QRgb> palette(FirePalette(TFireColor::FireRed).begin(), FirePalette(TFireColor::FireRed).end());
+  const std::array<QRgb, 256> colours = FirePalette(TFireColor::FireRed);
+  const QList<QRgb> palette(colours.begin(), colours.end());
   EXPECT_TRUE(palette.contains(whole.pixel(160, 150) | 0xFF000000u));
   EXPECT_NE(whole.pixel(160, 150), whole.pixel(160, 10));
 }

@@ -348,6 +348,8 @@ TEST(Scanner, LargeTextScansLikeItsPieces) {
   SetupPhpScanner(scanner);
   scanner.Scan(piece);
   const std::vector<TToken> single(scanner.Tokens().begin(), scanner.Tokens().end() - 1);
+  // The tokens view into the scanner's text, which the next scan replaces.
+  const std::string lastText(single.back().Text);
   const int pieceLines = static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
 
   const int copies = 400;
@@ -357,7 +359,7 @@ TEST(Scanner, LargeTextScansLikeItsPieces) {
   scanner.Scan(std::move(large));
   ASSERT_EQ(scanner.TokenCount(), copies * static_cast<int>(single.size()) + 1);
   const TToken* last = scanner.GetToken(scanner.TokenCount() - 2);
-  EXPECT_EQ(last->Text, single.back().Text);
+  EXPECT_EQ(last->Text, lastText);
   EXPECT_EQ(last->Line, single.back().Line + (copies - 1) * pieceLines);
   EXPECT_EQ(last->Position, single.back().Position + (copies - 1) * piece.size());
 }
