@@ -332,18 +332,24 @@ void SortScanResults(TScanResults& results) {
     std::sort(list->begin(), list->end(), before);
 }
 
-TScanResults ScanPhpSource(const TScanner& scanner, std::string_view text, std::function<void(std::size_t)> passed) {
-  TTokenStream tokens(scanner, text);
+namespace {
+
+TScanResults SortedOutline(TTokenStream& tokens, std::function<void(std::size_t)> passed) {
   TScanResults results = ScanTokens(tokens, std::move(passed));
   SortScanResults(results);
   return results;
 }
 
+} // namespace
+
+TScanResults ScanPhpSource(const TScanner& scanner, std::string_view text, std::function<void(std::size_t)> passed) {
+  TTokenStream tokens(scanner, text);
+  return SortedOutline(tokens, std::move(passed));
+}
+
 TScanResults ScanPhpSource(const TScanner& scanner, TTextSupply& text, std::function<void(std::size_t)> passed) {
   TTokenStream tokens(scanner, text);
-  TScanResults results = ScanTokens(tokens, std::move(passed));
-  SortScanResults(results);
-  return results;
+  return SortedOutline(tokens, std::move(passed));
 }
 
 TScanResults ScanPhpSource(std::string_view text) {
