@@ -6,6 +6,7 @@
 #include "platform/core/StrUtils.h"
 
 #include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -55,35 +56,44 @@ TProfileFile::TProfileFile(std::string fileName) : Path(std::move(fileName)) {
       line.pop_back();
 }
 
-size_t TProfileFile::FindSection(const std::string& section) const {
-  std::string name;
-  for (size_t i = 0; i < Lines.size(); ++i)
-    if (SectionName(Lines[i], name) && SameTextAscii(name, Trim(section)))
-      return i;
-  return npos;
+void TProfileFile::IndexLines() const {
+  FSections.clear();
+  TSectionIndex* current = nullptr;
+  std::string name, key, value;
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    if (SectionName(Lines[i], name)) {
+      if (current)
+        current->End = i;
+      // Only the first section of a name counts; the keys of a later one are not looked up.
+      const auto [entry, added] = FSections.try_emplace(AsciiLower(name), TSectionIndex{i, Lines.size(), {}});
+      current = added ? &entry->second : nullptr;
+    } else if (current && KeyOf(Lines[i], key, value)) {
+      current->Keys.try_emplace(AsciiLower(key), i);
+    }
+  }
+  if (current)
+    current->End = Lines.size();
+  FIndexed = true;
 }
 
-size_t TProfileFile::SectionEnd(size_t header) const {
-  std::string name;
-  size_t end = header + 1;
-  while (end < Lines.size() && !SectionName(Lines[end], name))
-    ++end;
-  return end;
+const TProfileFile::TSectionIndex* TProfileFile::IndexedSection(const std::string& section) const {
+  if (!FIndexed)
+    IndexLines();
+  const auto found = FSections.find(AsciiLower(Trim(section)));
+  return found == FSections.end() ? nullptr : &found->second;
 }
 
-size_t TProfileFile::FindKey(size_t header, const std::string& ident) const {
-  std::string key, value;
-  const size_t end = SectionEnd(header);
-  for (size_t i = header + 1; i < end; ++i)
-    if (KeyOf(Lines[i], key, value) && SameTextAscii(key, Trim(ident)))
-      return i;
-  return npos;
+size_t TProfileFile::FindKey(const std::string& section, const std::string& ident) const {
+  const TSectionIndex* indexed = IndexedSection(section);
+  if (!indexed)
+    return npos;
+  const auto found = indexed->Keys.find(AsciiLower(Trim(ident)));
+  return found == indexed->Keys.end() ? npos : found->second;
 }
 
 std::string TProfileFile::ReadString(const std::string& section, const std::string& ident,
                                      const std::string& defaultValue) const {
-  const size_t header = FindSection(section);
-  const size_t line = header == npos ? npos : FindKey(header, ident);
+  const size_t line = FindKey(section, ident);
   if (line == npos)
     return defaultValue;
   std::string key, value;
@@ -122,12 +132,11 @@ bool TProfileFile::ReadBool(const std::string& section, const std::string& ident
 }
 
 bool TProfileFile::SectionExists(const std::string& section) const {
-  return FindSection(section) != npos;
+  return IndexedSection(section) != nullptr;
 }
 
 bool TProfileFile::ValueExists(const std::string& section, const std::string& ident) const {
-  const size_t header = FindSection(section);
-  return header != npos && FindKey(header, ident) != npos;
+  return FindKey(section, ident) != npos;
 }
 
 std::vector<std::string> TProfileFile::ReadSections() const {
@@ -141,19 +150,18 @@ std::vector<std::string> TProfileFile::ReadSections() const {
 
 std::vector<std::string> TProfileFile::ReadSection(const std::string& section) const {
   std::vector<std::string> keys;
-  const size_t header = FindSection(section);
-  if (header == npos)
+  const TSectionIndex* indexed = IndexedSection(section);
+  if (!indexed)
     return keys;
   std::string key, value;
-  const size_t end = SectionEnd(header);
-  for (size_t i = header + 1; i < end; ++i)
+  for (size_t i = indexed->Header + 1; i < indexed->End; ++i)
     if (KeyOf(Lines[i], key, value))
       keys.push_back(key);
   return keys;
 }
 
 void TProfileFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-  SetString(section, ident, value);
+  SetStrings(section, {{ident, value}});
   Save();
 }
 
@@ -161,28 +169,47 @@ void TProfileFile::WriteStrings(const std::string& section,
                                 const std::vector<std::pair<std::string, std::string>>& values) {
   if (values.empty())
     return;
-  for (const auto& [ident, value] : values)
-    SetString(section, ident, value);
+  SetStrings(section, values);
   Save();
 }
 
-void TProfileFile::SetString(const std::string& section, const std::string& ident, const std::string& value) {
-  const std::string line = Trim(ident) + "=" + value;
-  size_t header = FindSection(section);
-  if (header == npos) {
+void TProfileFile::SetStrings(const std::string& section,
+                              const std::vector<std::pair<std::string, std::string>>& values) {
+  const TSectionIndex* indexed = IndexedSection(section);
+  std::vector<std::string> added;
+  std::unordered_map<std::string, size_t> addedKeys;
+  for (const auto& [ident, value] : values) {
+    const std::string key = Trim(ident);
+    std::string line = key + "=" + value;
+    const std::string lower = AsciiLower(key);
+    if (indexed) {
+      if (const auto existing = indexed->Keys.find(lower); existing != indexed->Keys.end()) {
+        Lines[existing->second] = std::move(line);
+        continue;
+      }
+    }
+    if (const auto [entry, isNew] = addedKeys.try_emplace(lower, added.size()); isNew)
+      added.push_back(std::move(line));
+    else
+      added[entry->second] = std::move(line);
+  }
+  if (added.empty())
+    return;
+  size_t insertAt = Lines.size();
+  if (!indexed) {
     if (!Lines.empty() && !Trim(Lines.back()).empty())
       Lines.emplace_back();
     Lines.push_back("[" + Trim(section) + "]");
-    Lines.push_back(line);
-  } else if (const size_t existing = FindKey(header, ident); existing != npos) {
-    Lines[existing] = line;
+    insertAt = Lines.size();
   } else {
     // After the section's last non-blank line, so blank separators stay between sections.
-    size_t insertAt = SectionEnd(header);
-    while (insertAt > header + 1 && Trim(Lines[insertAt - 1]).empty())
+    insertAt = indexed->End;
+    while (insertAt > indexed->Header + 1 && Trim(Lines[insertAt - 1]).empty())
       --insertAt;
-    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
   }
+  Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()));
+  LinesMoved();
 }
 
 void TProfileFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
@@ -194,26 +221,33 @@ void TProfileFile::WriteBool(const std::string& section, const std::string& iden
 }
 
 void TProfileFile::DeleteKey(const std::string& section, const std::string& ident) {
-  const size_t header = FindSection(section);
-  const size_t line = header == npos ? npos : FindKey(header, ident);
+  const size_t line = FindKey(section, ident);
   if (line == npos)
     return;
   Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(line));
+  LinesMoved();
   Save();
 }
 
 void TProfileFile::EraseSection(const std::string& section) {
-  const size_t header = FindSection(section);
-  if (header == npos)
+  const TSectionIndex* indexed = IndexedSection(section);
+  if (!indexed)
     return;
-  Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(header),
-              Lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
+  Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(indexed->Header),
+              Lines.begin() + static_cast<std::ptrdiff_t>(indexed->End));
+  LinesMoved();
   Save();
 }
 
 void TProfileFile::Save() const {
-  std::string content;
+  size_t length = 0;
   for (const std::string& line : Lines)
-    content += line + "\r\n";
+    length += line.size() + 2;
+  std::string content;
+  content.reserve(length);
+  for (const std::string& line : Lines) {
+    content += line;
+    content += "\r\n";
+  }
   WriteFileAtomically(Path, content);
 }

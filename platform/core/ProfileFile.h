@@ -2,12 +2,15 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 // Section and key names compare case-insensitively; the first matching section and the first matching key
 // in it count; values are trimmed and lose one pair of surrounding quotes. Writes go to the file at once
 // (safely replaced) and keep every other line, comments included. A missing file reads as empty.
+// Lookups go through an index of the sections and keys, made on first use and again after lines are inserted
+// or removed, so reading every key of a section of thousands costs one pass over the file.
 class TProfileFile {
 public:
   explicit TProfileFile(std::string fileName);
@@ -34,14 +37,26 @@ public:
   void EraseSection(const std::string& section);
 
 private:
-  // Index of the first line of the section's header, or npos.
-  size_t FindSection(const std::string& section) const;
-  // Index of the key's line within the section starting at header, or npos.
-  size_t FindKey(size_t header, const std::string& ident) const;
-  size_t SectionEnd(size_t header) const;
-  void SetString(const std::string& section, const std::string& ident, const std::string& value);
+  // Index of the key's line in the first section of that name, or npos.
+  size_t FindKey(const std::string& section, const std::string& ident) const;
+  // Writes the values whose keys exist in place; appends the others in order, each section's at once, so
+  // that many new keys shift the lines once.
+  void SetStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
   void Save() const;
+
+  struct TSectionIndex {
+    size_t Header;
+    size_t End;
+    // Lower-case key name to its first line.
+    std::unordered_map<std::string, size_t> Keys;
+  };
+  const TSectionIndex* IndexedSection(const std::string& section) const;
+  void IndexLines() const;
+  void LinesMoved() { FIndexed = false; }
 
   std::string Path;
   std::vector<std::string> Lines;
+  mutable bool FIndexed = false;
+  // Lower-case section name to the first section of that name.
+  mutable std::unordered_map<std::string, TSectionIndex> FSections;
 };

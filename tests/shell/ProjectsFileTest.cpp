@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformError.h"
@@ -99,4 +101,37 @@ TEST(ProjectsFile, CommentsAreWrittenOnlyWhenChanged) {
 
 TEST(ProjectsFile, LivesInTheDataFolder) {
   EXPECT_EQ(ProjectsIniPath(), GetAppDataDir() + "Projects.ini");
+}
+
+// Reading a project's list looks each key up: a file of many entries must be read in one pass, not once per key
+// (16,000 entries took over a minute when every lookup scanned the file).
+TEST(ProjectsFile, ListOfSixteenThousandFilesReadsInLinearTime) {
+  constexpr int kFiles = 16000;
+  std::string content = "[Proj1]\r\nProjectName=Big\r\nActive=1\r\n";
+  for (int k = 1; k <= kFiles; ++k)
+    content += "File" + std::to_string(k) + "Name=/w/src/f" + std::to_string(k) + ".php\r\nFile" + std::to_string(k) +
+               "Comments=c" + std::to_string(k) + "\r\n";
+  content += "\r\n[Proj2]\r\nProjectName=After\r\n";
+  TProjectsFile file(ProjectsFixture("large", content));
+  const auto started = std::chrono::steady_clock::now();
+  const std::vector<TProjectFileEntry> entries = file.ReadFileEntries("Proj1");
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  ASSERT_EQ(entries.size(), static_cast<size_t>(kFiles));
+  EXPECT_EQ(entries.back(), (TProjectFileEntry{"/w/src/f16000.php", "c16000"}));
+  EXPECT_LT(elapsed, std::chrono::seconds(3)) << "each lookup reads through the file again";
+
+  // Writing keys both new and stored: one pass too, the new ones after the section's last entry.
+  std::vector<std::pair<std::string, std::string>> values;
+  for (int k = kFiles; k >= 1; --k)
+    values.emplace_back(TProjectsFile::FileCommentsKey(k), "d");
+  for (int k = kFiles + 1; k <= 2 * kFiles; ++k)
+    values.emplace_back(TProjectsFile::FileNameKey(k), "/w/new" + std::to_string(k) + ".php");
+  const auto writeStarted = std::chrono::steady_clock::now();
+  file.WriteValues("proj1", values);
+  EXPECT_LT(std::chrono::steady_clock::now() - writeStarted, std::chrono::seconds(3));
+  const std::vector<TProjectFileEntry> grown = file.ReadFileEntries("Proj1");
+  ASSERT_EQ(grown.size(), static_cast<size_t>(2 * kFiles));
+  EXPECT_EQ(grown[0], (TProjectFileEntry{"/w/src/f1.php", "d"}));
+  EXPECT_EQ(grown.back(), (TProjectFileEntry{"/w/new32000.php", ""}));
+  EXPECT_EQ(file.ReadValue("Proj2", "ProjectName"), "After");
 }

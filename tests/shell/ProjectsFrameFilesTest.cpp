@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -28,8 +30,9 @@ namespace {
 struct TFilePane {
   TFilePane(const std::vector<std::string>& names, const std::vector<std::string>& existing)
       : Dir(QString::fromStdString(testsupport::MakeScratchDir("files"))) {
+    // Plain writes: a safe write looks through the folder for stale copies, which a large fixture cannot afford.
     for (const std::string& name : existing)
-      EXPECT_TRUE(WriteStringToFile(Full(name).toStdString(), "content of " + name));
+      EXPECT_TRUE(std::ofstream(Full(name).toStdString()) << "content of " << name);
     std::string ini = "[Proj1]\nProjectName=P\nProjectComments=about\\nall\nActive=1\n";
     for (size_t i = 0; i < names.size(); ++i)
       ini += "File" + std::to_string(i + 1) + "Name=" + Full(names[i]).toStdString() + "\nFile" +
@@ -274,4 +277,19 @@ TEST(ProjectsFrameFiles, OpeningAFileOrItsFolder) {
   pane.Form->OpenFolderButton->trigger();
   ASSERT_EQ(seams.OpenedUrls.size(), 1u);
   EXPECT_EQ(seams.OpenedUrls[0], QUrl::fromLocalFile(pane.Dir + "/"));
+}
+
+// A large project lists in time linear in its files: each entry once through the projects file, the file system
+// and the list.
+TEST(ProjectsFrameFiles, SixteenThousandFilesListInLinearTime) {
+  constexpr int kFiles = 16000;
+  std::vector<std::string> names;
+  for (int i = 0; i < kFiles; ++i)
+    names.push_back("f" + std::to_string(i) + ".php");
+  const auto started = std::chrono::steady_clock::now();
+  TFilePane pane(names, names);
+  const auto listed = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(pane.Form->ProjectView->topLevelItemCount(), kFiles);
+  EXPECT_EQ(pane.Rows().back(), "f15999.php");
+  EXPECT_LT(listed, std::chrono::seconds(10));
 }
