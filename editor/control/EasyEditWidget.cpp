@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/control/EasyEditorAccessible.h"
 #include "editor/paint/EasyPainter.h"
@@ -287,10 +288,15 @@ bool TEasyEditWidget::event(QEvent* event) {
     // typing.
     auto* key = static_cast<QKeyEvent*>(event);
     const TKeyStroke stroke = TranslateKeyEvent(*key);
+    FKeyLeftToWindow = vkNone;
     if (FEditor->TakesKeyBeforeShortcuts(stroke.Key, stroke.Shift) || IsPlainTyping(*key)) {
       event->accept();
       return true;
     }
+    // A key the editor does not take ends BRIEF's marking and the like, so that marking does not go on after
+    // a menu command; the key is then the window's, also when no shortcut takes it.
+    if (FEditor->EndPendingStateFor(stroke.Key, stroke.Shift))
+      FKeyLeftToWindow = stroke.Key;
     break;
   }
   case QEvent::KeyPress: {
@@ -311,6 +317,10 @@ bool TEasyEditWidget::event(QEvent* event) {
 
 void TEasyEditWidget::keyPressEvent(QKeyEvent* event) {
   TKeyStroke stroke = TranslateKeyEvent(*event);
+  if (stroke.Key != vkNone && std::exchange(FKeyLeftToWindow, vkNone) == stroke.Key) {
+    event->ignore();
+    return;
+  }
   TVirtualKey key = stroke.Key;
   FEditor->KeyDown(key, stroke.Shift);
   const bool bound = key == vkNone && stroke.Key != vkNone;
@@ -318,7 +328,12 @@ void TEasyEditWidget::keyPressEvent(QKeyEvent* event) {
   // arrives without them.
   const bool commandChord = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
   const QString text = event->text();
-  if (!text.isEmpty() && !commandChord) {
+  // Enter, Esc and the other keys whose text is a control character type nothing: unless a binding took
+  // them they go on to the window, where a dialog's default and cancel buttons answer them.
+  const bool typesText = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+    return c.unicode() >= 0x20 && !(c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+  });
+  if (!text.isEmpty() && !commandChord && (typesText || bound || FEditor->KeyHandled())) {
     FEditor->KeyPress(text.toStdU16String());
     event->accept();
     return;

@@ -76,6 +76,8 @@ private:
   // Where the button went down, for the distance a drag of the text to other controls waits for.
   QPoint FPressPoint;
   std::unique_ptr<TEasyEditRulers> FRulers;
+  // The key being pressed ended a pending state before the window's shortcuts and belongs to the window.
+  TVirtualKey FKeyLeftToWindow = vkNone;
 
 public:
   // For tests: where the caret is painted and whether it is in its visible phase.

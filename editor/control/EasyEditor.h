@@ -467,6 +467,9 @@ public:
   // Alt keys (Alt chords), and then only when the editor takes it. Every other key goes to the shortcuts
   // first and reaches the editor when none takes it.
   bool TakesKeyBeforeShortcuts(TVirtualKey key, TShiftState shift) const;
+  // Ends a pending state that is not a chord (BRIEF's marking, the state after Home or End) when the editor
+  // does not take the key, which then belongs to the window; true when it ended one.
+  bool EndPendingStateFor(TVirtualKey key, TShiftState shift);
   bool KeyHandled() const { return FKeyHandled; }
   // Runs a command as a key binding would.
   void ExecuteCommand(TEasyKeyHandler handler, TEasyCommandCode code);
@@ -688,6 +691,8 @@ private:
   // Deletes a selection that holds text when eoOverwriteBlocks asks typing to replace it.
   void DeleteSelectionForTyping();
   void InsertTab();
+  // Enter and Esc without WantReturns, Tab without WantTabs: the window's unless Ctrl is held.
+  bool BelongsToTheWindow(TVirtualKey key) const;
 
   TEasyEditWindow* FWindow = nullptr;
   int FWidth = 185;

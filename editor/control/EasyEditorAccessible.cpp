@@ -1,9 +1,12 @@
-// The accessible text of an editor window over the edit-control interface of its editor.
+// The accessible text of an editor window over the edit-control interface of its editor: read, changed and
+// acted on.
 #include "editor/control/EasyEditorAccessible.h"
 
 #include <QAccessibleWidget>
 
+#include <array>
 #include <mutex>
+#include <utility>
 
 #include "editor/control/EasyEditWidget.h"
 
@@ -12,7 +15,28 @@ namespace {
 // Accessibility tools count a line break as one character.
 constexpr int BreakLength = 1;
 
-class TEasyEditAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// What the edit-control messages that change the text do, offered as actions: cut, copy and paste work on
+// the selection as the editor's commands do, undo takes back one step, and the scroll actions move the view
+// by one line or column without moving the caret.
+enum class TTextAction { Cut, Copy, Paste, Undo, ScrollUp, ScrollDown, ScrollLeft, ScrollRight };
+
+const std::array<std::pair<TTextAction, QString>, 8>& TextActions() {
+  static const std::array<std::pair<TTextAction, QString>, 8> actions = {{
+      {TTextAction::Cut, QStringLiteral("Cut")},
+      {TTextAction::Copy, QStringLiteral("Copy")},
+      {TTextAction::Paste, QStringLiteral("Paste")},
+      {TTextAction::Undo, QStringLiteral("Undo")},
+      {TTextAction::ScrollUp, QAccessibleActionInterface::scrollUpAction()},
+      {TTextAction::ScrollDown, QAccessibleActionInterface::scrollDownAction()},
+      {TTextAction::ScrollLeft, QAccessibleActionInterface::scrollLeftAction()},
+      {TTextAction::ScrollRight, QAccessibleActionInterface::scrollRightAction()},
+  }};
+  return actions;
+}
+
+class TEasyEditAccessible : public QAccessibleWidget,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface {
 public:
   explicit TEasyEditAccessible(TEasyEditWidget* widget)
       : QAccessibleWidget(widget, QAccessible::EditableText), FWidget(*widget) {}
@@ -20,7 +44,41 @@ public:
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface)
       return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+      return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
+  }
+
+  // Each change selects its range first and replaces the selection, as one undo step; the caret stays
+  // behind the new text. A read-only text refuses them all.
+  void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int startOffset, int endOffset, const QString& text) override {
+    TCustomEasyEdit& e = Editor();
+    if (e.ReadOnly())
+      return;
+    TCustomEasyEditSource& source = e.EditSource();
+    source.BeginUndoBlock();
+    e.SetSel(startOffset, endOffset, BreakLength);
+    e.SetSelText(text.toStdU16String());
+    source.EndUndoBlock();
+    e.MakeCaretVisible();
+  }
+
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    for (const auto& [action, name] : TextActions())
+      if (Offers(action))
+        names << name;
+    return names;
+  }
+  void doAction(const QString& actionName) override {
+    for (const auto& [action, name] : TextActions())
+      if (name == actionName && Offers(action)) {
+        Run(action);
+        return;
+      }
+    QAccessibleWidget::doAction(actionName);
   }
 
   QAccessible::State state() const override {
@@ -101,6 +159,32 @@ public:
 
 private:
   TCustomEasyEdit& Editor() const { return FWidget.Editor(); }
+
+  bool Offers(TTextAction action) const {
+    TCustomEasyEdit& e = Editor();
+    switch (action) {
+    case TTextAction::Cut: return e.HasSelection() && !e.ReadOnly();
+    case TTextAction::Copy: return e.HasSelection();
+    case TTextAction::Paste: return !e.ReadOnly();
+    case TTextAction::Undo: return !e.ReadOnly() && e.EditSource().CanUndo();
+    default: return true;
+    }
+  }
+
+  void Run(TTextAction action) {
+    TCustomEasyEdit& e = Editor();
+    switch (action) {
+    case TTextAction::Cut: e.CutToClipboard(); break;
+    case TTextAction::Copy: e.CopyToClipboard(); break;
+    case TTextAction::Paste: e.PasteFromClipboard(); break;
+    case TTextAction::Undo: e.UndoRedoCommand(ecUndo); break;
+    case TTextAction::ScrollUp: e.VertScroll(EasyScrollLineUp, 0); break;
+    case TTextAction::ScrollDown: e.VertScroll(EasyScrollLineDown, 0); break;
+    case TTextAction::ScrollLeft: e.HorzScroll(EasyScrollLineUp, 0); break;
+    case TTextAction::ScrollRight: e.HorzScroll(EasyScrollLineDown, 0); break;
+    }
+  }
+
   TEasyEditWidget& FWidget;
 };
 

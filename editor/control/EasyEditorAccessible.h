@@ -1,5 +1,5 @@
-// Screen readers follow an editor window through Qt's accessibility: its text, caret and selection, with
-// a line break counting one character.
+// Screen readers follow and edit an editor window through Qt's accessibility: its text, caret and selection,
+// with a line break counting one character, and the editing commands as actions.
 #pragma once
 
 class TEasyEditWidget;

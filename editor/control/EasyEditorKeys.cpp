@@ -53,12 +53,24 @@ bool TCustomEasyEdit::TakesKey(TVirtualKey key, TShiftState shift) const {
   // The second key of a chord always belongs to the chord, bound or not.
   if (chord != 0 && FChordPrefix)
     return true;
-  if ((key == vkReturn && !FWantReturns) || (key == vkTab && !FWantTabs)) {
+  if (BelongsToTheWindow(key)) {
     if (!(shift & ssCtrl))
       return false;
     shift = 0;
   }
   return FKeyList.FindKey(key, shift & (ssShift | ssAlt | ssCtrl), chord) != nullptr;
+}
+
+bool TCustomEasyEdit::BelongsToTheWindow(TVirtualKey key) const {
+  // Without WantReturns a dialog's default and cancel buttons answer Enter and Esc.
+  return ((key == vkReturn || key == vkEscape) && !FWantReturns) || (key == vkTab && !FWantTabs);
+}
+
+bool TCustomEasyEdit::EndPendingStateFor(TVirtualKey key, TShiftState shift) {
+  if (FView.ChordState() == 0 || FChordPrefix || key == vkNone || IsModifierKey(key) || TakesKey(key, shift))
+    return false;
+  FView.SetChordState(0);
+  return true;
 }
 
 bool TCustomEasyEdit::TakesKeyBeforeShortcuts(TVirtualKey key, TShiftState shift) const {
@@ -72,12 +84,13 @@ void TCustomEasyEdit::KeyDown(TVirtualKey& key, TShiftState shift) {
     return;
   if (IsCodeParamShortCut(key, shift)) {
     key = vkNone;
+    FKeyHandled = true; // the character the key types is the shortcut's too
     return;
   }
   FKeyHandled = false;
   if (key == vkTab || key == vkReturn)
     FView.SetAutoCorrectChar(static_cast<char16_t>(key));
-  if ((key == vkReturn && !FWantReturns) || (key == vkTab && !FWantTabs)) {
+  if (BelongsToTheWindow(key)) {
     if (!(shift & ssCtrl))
       return; // the window's
     shift = 0;

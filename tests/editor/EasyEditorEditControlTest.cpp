@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QWheelEvent>
 #include <memory>
 
@@ -106,6 +107,72 @@ TEST(EasyEditorEditControl, ScreenReadersReadTextCaretAndSelection) {
   EXPECT_EQ(e.CaretPos(), (TPoint{2, 2}));
   EXPECT_EQ(text->selectionCount(), 0);
   EXPECT_EQ(text->offsetAtPoint(text->characterRect(20).center()), 20);
+}
+
+// What the edit-control messages that change the text do, through the accessible text and its actions; a tab
+// counts one character at every tab width.
+TEST(EasyEditorEditControl, ScreenReadersEditThroughTheAccessibleTextAndItsActions) {
+  for (const char* tabStops : {"4", "8"}) {
+    SCOPED_TRACE(tabStops);
+    TEasyEditWidget widget;
+    widget.resize(400, 60);
+    widget.show();
+    TCustomEasyEdit& e = widget.Editor();
+    e.SetSourceOptions(e.SourceOptions() | srLeaveTabs);
+    e.EditSource().SetTabStops(tabStops);
+    LoadPicture(e, u"<?php\n\tif ($a) {\n\t\tb();\n\t}");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(editable, nullptr);
+    ASSERT_NE(actions, nullptr);
+    const auto all = [&] { return text->text(0, text->characterCount()).toStdString(); };
+    const int tab = e.EditSource().CharIndexToColumn(u"\t", 1);
+
+    editable->replaceText(19, 20, QStringLiteral("c"));
+    EXPECT_EQ(all(), "<?php\n\tif ($a) {\n\t\tc();\n\t}");
+    EXPECT_EQ(e.CaretPos(), (TPoint{2 * tab + 1, 2})) << "behind the new text";
+    EXPECT_EQ(text->cursorPosition(), 20);
+    editable->insertText(17, QStringLiteral("\t"));
+    editable->deleteText(6, 7);
+    EXPECT_EQ(all(), "<?php\nif ($a) {\n\t\t\tc();\n\t}");
+    editable->insertText(5, QStringLiteral("\n// x"));
+    EXPECT_EQ(e.Lines().GetCount(), 5);
+    EXPECT_EQ(e.Lines().GetRaw(1), u"// x");
+
+    EXPECT_TRUE(actions->actionNames().contains("Undo"));
+    EXPECT_FALSE(actions->actionNames().contains("Cut")) << "nothing is selected";
+    actions->doAction("Undo");
+    EXPECT_EQ(all(), "<?php\nif ($a) {\n\t\t\tc();\n\t}") << "one step each";
+    actions->doAction("Undo");
+    EXPECT_EQ(all(), "<?php\n\tif ($a) {\n\t\t\tc();\n\t}");
+
+    text->setSelection(0, 6, 17);
+    actions->doAction("Copy");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "\tif ($a) {\n");
+    actions->doAction("Cut");
+    EXPECT_EQ(all(), "<?php\n\t\t\tc();\n\t}");
+    text->setCursorPosition(text->characterCount());
+    actions->doAction("Paste");
+    EXPECT_EQ(all(), "<?php\n\t\t\tc();\n\t}\tif ($a) {\n");
+
+    // The scroll actions move the view by one line, not the caret.
+    e.VertScroll(EasyScrollTop, 0);
+    const TPoint caret = e.CaretPos();
+    ASSERT_GT(e.MaxTopLine(), 0);
+    actions->doAction(QAccessibleActionInterface::scrollDownAction());
+    EXPECT_EQ(e.TopLine(), 1);
+    actions->doAction(QAccessibleActionInterface::scrollUpAction());
+    EXPECT_EQ(e.TopLine(), 0);
+    EXPECT_EQ(e.CaretPos(), caret);
+
+    e.SetReadOnly(true);
+    editable->insertText(0, QStringLiteral("x"));
+    EXPECT_EQ(all(), "<?php\n\t\t\tc();\n\t}\tif ($a) {\n") << "a read-only text is left alone";
+    EXPECT_FALSE(actions->actionNames().contains("Paste"));
+  }
 }
 
 // Half a notch scrolls nothing, the second half scrolls the wheel's lines; the view stops at the last line.

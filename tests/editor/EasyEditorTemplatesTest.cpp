@@ -190,6 +190,28 @@ TEST_F(EasyEditorTemplatesTest, ACodeParameterShortCutTakesItsKeyFirst) {
   EXPECT_EQ(Picture(E()), u"if (|)\n");
 }
 
+// The shortcut takes the key and the character it types.
+TEST_F(EasyEditorTemplatesTest, TheCharacterOfACodeParameterShortCutIsNotTyped) {
+  for (const char* tabStops : {"4", "8"}) {
+    SCOPED_TRACE(tabStops);
+    E().SetSourceOptions(E().SourceOptions() | srLeaveTabs);
+    E().EditSource().SetTabStops(tabStops);
+    LoadPicture(E(), u"\tfoo(");
+    const int tab = E().EditSource().CharIndexToColumn(u"\t", 1);
+    E().SetCaretPos({tab + 4, 0});
+    E().SetCodeParamShortCut({vkSpace, ssShift});
+    int asked = 0;
+    E().OnCodeParamShortCut = [&](TCustomEasyEdit&, TVirtualKey, TShiftState, bool&) { ++asked; };
+    QTest::keyClick(&widget, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(E().Lines().GetRaw(0), u"\tfoo(");
+    EXPECT_EQ(E().CaretPos(), (TPoint{tab + 4, 0}));
+    QTest::keyClick(&widget, Qt::Key_Space);
+    EXPECT_EQ(E().Lines().GetRaw(0), u"\tfoo( ") << "a space without Shift is typed";
+    E().OnCodeParamShortCut = nullptr;
+  }
+}
+
 TEST_F(EasyEditorTemplatesTest, AReadOnlyTextOffersNoTemplates) {
   AddTemplate(u"if", {u"if (|)"});
   LoadPicture(E(), u"if|");

@@ -3,8 +3,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -255,6 +257,98 @@ TEST(EasyEditorTyping, WindowShortcutsComeFirstExceptForAPendingChordAndAltKeys)
   QTest::keyClick(widget, Qt::Key_Backspace, Qt::AltModifier);
   EXPECT_EQ(altCommands, 0) << "the editor's Alt+Backspace (undo) goes first";
   EXPECT_EQ(Narrow(Picture(widget->Editor())), "|abc");
+}
+
+// BRIEF's marking after Alt+A and the state after Home are no chords: a key the editor does not take in them
+// ends them first and then belongs to the window, whether a shortcut takes it or not.
+TEST(EasyEditorTyping, AKeyTheEditorDoesNotTakeEndsBriefsPendingStateAndGoesToTheWindow) {
+  for (const char* tabStops : {"4", "8"}) {
+    SCOPED_TRACE(tabStops);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* widget = new TEasyEditWidget;
+    layout->addWidget(widget);
+    int saveCommands = 0;
+    auto* save = new QAction(&window);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QObject::connect(save, &QAction::triggered, [&saveCommands] { ++saveCommands; });
+    window.addAction(save);
+    if (!ShowFocused(window, widget))
+      GTEST_SKIP() << "the platform gives no focus";
+    TCustomEasyEdit& e = widget->Editor();
+    e.SetKeyMapping(kmBrief);
+    e.SetSourceOptions(e.SourceOptions() | srLeaveTabs);
+    e.EditSource().SetTabStops(tabStops);
+    LoadPicture(e, u"\tabc\n\tdef");
+    const int tab = e.EditSource().CharIndexToColumn(u"\t", 1);
+    e.SetCaretPos({tab, 0});
+    QTest::keyClick(widget, Qt::Key_S, Qt::ControlModifier);
+    if (saveCommands == 0)
+      GTEST_SKIP() << "the platform delivers no shortcuts";
+
+    Keys(widget, "A+A Right");
+    ASSERT_EQ(e.SelText(), u"a");
+    Keys(widget, "C+S");
+    EXPECT_EQ(saveCommands, 2);
+    EXPECT_EQ(e.View().ChordState(), 0) << "the menu command ended the marking";
+    Keys(widget, "Right");
+    EXPECT_NE(e.SelText(), u"ab") << "the arrow key moves, it does not mark";
+    EXPECT_EQ(e.CaretPos(), (TPoint{tab + 2, 0}));
+
+    Keys(widget, "A+A Right Del");
+    EXPECT_EQ(e.View().ChordState(), 0);
+    EXPECT_EQ(e.Lines().GetRaw(0), u"\tabc") << "a key unbound while marking is the window's, not Delete's";
+
+    e.SetCaretPos({tab + 1, 1});
+    Keys(widget, "Home C+S Home");
+    EXPECT_EQ(saveCommands, 3);
+    EXPECT_EQ(e.CaretPos(), (TPoint{0, 1})) << "the second Home after the menu command is a first one again";
+  }
+}
+
+// Without WantReturns Enter and Esc are the dialog's: its default button and its cancel; Ctrl+Enter still
+// breaks the line.
+TEST(EasyEditorTyping, WithoutWantReturnsEnterAndEscReachTheDialogsButtons) {
+  for (const char* tabStops : {"4", "8"}) {
+    SCOPED_TRACE(tabStops);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* widget = new TEasyEditWidget;
+    layout->addWidget(widget);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    layout->addWidget(ok);
+    int okClicks = 0;
+    int cancels = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&okClicks] { ++okClicks; });
+    QObject::connect(&dialog, &QDialog::rejected, [&cancels] { ++cancels; });
+    TCustomEasyEdit& e = widget->Editor();
+    e.SetWantReturns(false);
+    e.SetSourceOptions(e.SourceOptions() | srLeaveTabs | srUseTab);
+    e.EditSource().SetTabStops(tabStops);
+    LoadPicture(e, u"\tif ($a) {");
+    const int tab = e.EditSource().CharIndexToColumn(u"\t", 1);
+    e.SetCaretPos({tab + 9, 0});
+    if (!ShowFocused(dialog, widget))
+      GTEST_SKIP() << "the platform gives no focus";
+
+    Keys(widget, "Enter");
+    EXPECT_EQ(okClicks, 1);
+    Keys(widget, "Esc");
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(e.Lines().GetCount(), 1);
+    EXPECT_EQ(e.CaretPos(), (TPoint{tab + 9, 0}));
+
+    if (!ShowFocused(dialog, widget))
+      GTEST_SKIP() << "the platform gives no focus";
+    Keys(widget, "C+Enter");
+    EXPECT_EQ(e.Lines().GetRaw(1), u"\t");
+    EXPECT_EQ(e.CaretPos(), (TPoint{tab, 1}));
+    e.SetWantReturns(true);
+    Keys(widget, "Enter");
+    EXPECT_EQ(e.Lines().GetCount(), 3);
+    EXPECT_EQ(okClicks, 1) << "with WantReturns the editor keeps Enter";
+  }
 }
 
 } // namespace

@@ -141,7 +141,7 @@ struct TCounts {
 std::vector<TClass> SchemeClasses(TEasyParser& parser, const std::vector<WideString>& lines) {
   std::set<int> php;
   for (const char16_t* name : {u"shtmlPHP", u"sstring3", u"sstring4", u"sstring5", u"scomment2", u"scomment3",
-                               u"scomment4", u"sheredoc", u"smember"})
+                               u"scomment4", u"sheredoc", u"smember", u"sargument", u"scase"})
     if (parser.IndexOfState(name) >= 0)
       php.insert(parser.IndexOfState(name));
   const auto tokenClass = [&](const WideString& token) {

@@ -185,6 +185,38 @@ TEST(EasyParserRules, FifthWordCarriesTheInterruptedStateAndALabel) {
   EXPECT_EQ(parsertest::TokenizeToRuns(*parser, "doc", u"ab;").Runs, "{t1}ab{t0};") << "with no label saved any word ends it";
 }
 
+// "Otherwise" on a state line lets a state read like an earlier one where its own rules do not match, and
+// "FollowedBy" makes a mask rule look at the text after its token without taking it.
+TEST(EasyParserRules, StatesReadLikeAnotherAndRulesLookAhead) {
+  auto parser = MakeParser({"State=a", "State=b, Otherwise a", "State=c, Otherwise z", "State=d, otherwise  b",
+                            "Token=t0", "Token=t1", "Token=t2", "a 'kw' a t1", "a ( b t0", "a \\[ c t0", "a \\{ d t0",
+                            "b [a-z]+ a t2 FollowedBy #32*:", "b [a-z]+ b t1 FollowedBy"});
+  ASSERT_EQ(parser->StateCount(), 4);
+  EXPECT_EQ(parser->GetState(1).Otherwise(), 0);
+  EXPECT_EQ(parser->GetState(2).Otherwise(), -1) << "a state declared nowhere";
+  EXPECT_EQ(parser->GetState(3).Otherwise(), 1);
+  struct Case {
+    const char* start;
+    const char16_t* line;
+    const char* runs;
+    const char* endState;
+  };
+  const Case cases[] = {
+      {"a", u"(kw : kw", "{t0}({t2}kw{t0} {t0}:{t0} {t1}kw", "a"},
+      {"a", u"(kw x", "{t0}({t1}kw{t0} {t0}x", "a"},
+      {"b", u"kw", "{t1}kw", "a"},
+      {"b", u"?", "{t0}?", "a"},
+      {"d", u"kw:", "{t2}kw{t0}:", "a"},
+      {"c", u"kw", "{t0}kw", "c"},
+  };
+  for (const Case& c : cases) {
+    const auto result = parsertest::TokenizeToRuns(*parser, c.start, c.line);
+    EXPECT_EQ(result.Runs, c.runs) << c.start << " | " << WideToUtf8(c.line);
+    EXPECT_EQ(result.EndState, c.endState) << c.start << " | " << WideToUtf8(c.line);
+  }
+  EXPECT_THROW(MakeParser({"State=a", "Token=t0", "a x a t0 FollowedBy {"}), EEasyMaskError);
+}
+
 TEST(EasyParserRules, PhpSchemeFilesMasksInTheBucketsTheirFirstItemAccepts) {
   auto parser = MakePhpParser();
   const int php = parser->IndexOfState(u"shtmlPHP");
@@ -223,7 +255,7 @@ TEST(EasyParserRules, PhpSchemeHasItsStatesTokensDelimitersAndKeywords) {
   EXPECT_EQ(states, (std::vector<std::string>{"snormal", "sstring1", "sstring2", "sstring3", "sstring4", "sstring5",
                                               "sstring6", "sstring7", "scomment1", "scomment2", "scomment3",
                                               "scomment4", "scomment5", "scomment6", "shtmltag", "shtmlPHP",
-                                              "sHTMLjs", "sheredoc", "smember"}));
+                                              "sHTMLjs", "sheredoc", "smember", "sargument", "scase"}));
   std::vector<std::string> tokens;
   for (int i = 0; i < parser->TokenCount(); ++i)
     tokens.push_back(WideToUtf8(parser->TokenName(i)));

@@ -90,6 +90,23 @@ const LineCase kLines[] = {
     {"sHTMLjs", u"x //", "{tident}x{tnone} {tcomment}//", "sHTMLjs"},
     {"scomment6", u"a */ b", "{tcomment}a {tcomment}*/{tnone} {tident}b", "sHTMLjs"},
     {"shtmlPHP", u"__FILE__ __line__", "{tresword}__FILE__{tnone} {tresword}__line__", "shtmlPHP"},
+    {"shtmlPHP", u"f(array: [1], list :null, $a ? B : C)",
+     "{tident}f{tnone}({tident}array{tnone}:{tnone} {tnone}[{tinteger}1{tnone}]{tnone},{tnone} {tident}list{tnone} "
+     "{tnone}:{tident}null{tnone},{tnone} {tident}$a{tnone} {tnone}?{tnone} {tident}B{tnone} {tnone}:{tnone} {tident}C{tnone})",
+     "shtmlPHP"},
+    {"shtmlPHP", u"f(array(1), list::X, new Foo)",
+     "{tident}f{tnone}({tresword}array{tnone}({tinteger}1{tnone}){tnone},{tnone} {tresword}list{tnone}::{tident}X{tnone},{tnone} "
+     "{tresword}new{tnone} {tident}Foo{tnone})",
+     "shtmlPHP"},
+    {"shtmlPHP", u"const A = [1, 2], NEW = 2, IF=3, E == 4, F => 5,",
+     "{tresword}const{tnone} {tident}A{tnone} {tnone}={tnone} {tnone}[{tinteger}1{tnone},{tnone} {tinteger}2{tnone}]{tnone},{tnone} "
+     "{tident}NEW{tnone} {tnone}={tnone} {tinteger}2{tnone},{tnone} {tident}IF{tnone}={tinteger}3{tnone},{tnone} {tident}E{tnone} "
+     "{tnone}={tnone}={tnone} {tinteger}4{tnone},{tnone} {tident}F{tnone} {tnone}={tnone}>{tnone} {tinteger}5{tnone},",
+     "sargument"},
+    {"shtmlPHP", u"case Match = 2; case List; case __LINE__: case print:",
+     "{tresword}case{tnone} {tident}Match{tnone} {tnone}={tnone} {tinteger}2{tnone};{tnone} {tresword}case{tnone} {tident}List{tnone};{tnone} "
+     "{tresword}case{tnone} {tresword}__LINE__{tnone}:{tnone} {tresword}case{tnone} {tresword}print{tnone}:",
+     "shtmlPHP"},
 };
 
 std::string Picture(const LineCase& c) { return std::string(c.state) + " | " + WideToUtf8(c.line); }
@@ -156,7 +173,7 @@ TEST(EasyParserTokenize, StatesCarryOverLines) {
 
 TEST(EasyParserTokenize, InvalidStateGivesTheRestOfTheLineNoStyle) {
   auto parser = MakePhpParser();
-  for (int invalid : {-1, 19, 1000}) {
+  for (int invalid : {-1, parser->StateCount(), 1000}) {
     int state = invalid;
     int pos = 3;
     EXPECT_EQ(parser->Tokenize(state, u"<?php", pos), -1);

@@ -36,9 +36,9 @@ std::string ToKeyword(std::u16string_view s) {
   return result;
 }
 
-// Splits a rule line into its first five words. A word that starts with a quote runs to the next quote,
+// Splits a rule line into its first six words. A word that starts with a quote runs to the next quote,
 // which it keeps, and the character after that is skipped. False for an unterminated quote.
-bool SplitRuleWords(std::u16string_view line, std::array<std::u16string_view, 5>& words) {
+bool SplitRuleWords(std::u16string_view line, std::array<std::u16string_view, 6>& words) {
   std::size_t i = 0;
   for (auto& word : words) {
     const std::size_t start = i;
@@ -67,6 +67,7 @@ TEasyRuleAction ParseAction(std::u16string_view word) {
       {u"Return", TEasyRuleAction::Return},
       {u"SaveLabel", TEasyRuleAction::SaveLabel},
       {u"MatchLabel", TEasyRuleAction::MatchLabel},
+      {u"FollowedBy", TEasyRuleAction::FollowedBy},
   };
   for (const auto& [name, action] : actions)
     if (SameText(word, name))
@@ -195,7 +196,12 @@ void TEasyParser::ApplyLine(std::u16string_view line) {
       const std::size_t comma = value.find(u',');
       if (comma != std::u16string_view::npos) {
         state.Name = Trim(value.substr(0, comma));
-        state.CaseSensitive = SameText(Trim(value.substr(comma + 1)), kCaseSensitive);
+        const std::u16string_view flag = Trim(value.substr(comma + 1));
+        state.CaseSensitive = SameText(flag, kCaseSensitive);
+        constexpr std::u16string_view otherwise = u"Otherwise";
+        if (flag.size() > otherwise.size() && SameText(flag.substr(0, otherwise.size()), otherwise) &&
+            IsBlank(flag[otherwise.size()]))
+          state.Otherwise = IndexOfState(Trim(flag.substr(otherwise.size())));
       } else {
         state.Name = value;
         state.CaseSensitive = line.find(kCaseSensitive) != std::u16string_view::npos;
@@ -216,7 +222,7 @@ void TEasyParser::ApplyLine(std::u16string_view line) {
 }
 
 void TEasyParser::ApplyRuleLine(std::u16string_view line) {
-  std::array<std::u16string_view, 5> words;
+  std::array<std::u16string_view, 6> words;
   if (!SplitRuleWords(line, words))
     return;
   const int state = IndexOfState(words[0]);
@@ -224,10 +230,14 @@ void TEasyParser::ApplyRuleLine(std::u16string_view line) {
   const int token = IndexOfToken(WideString(words[3]));
   if (state < 0 || nextState < 0 || token < 0 || words[1].empty())
     return;
-  FileRule(state, words[1], TEasyRule{nextState, token, ParseAction(words[4])});
+  const TEasyRuleAction action = ParseAction(words[4]);
+  if (action == TEasyRuleAction::FollowedBy && words[5].empty())
+    return;
+  FileRule(state, words[1], TEasyRule{nextState, token, action}, words[5]);
 }
 
-void TEasyParser::FileRule(int stateIndex, std::u16string_view pattern, TEasyRule rule) {
+void TEasyParser::FileRule(int stateIndex, std::u16string_view pattern, TEasyRule rule,
+                           std::u16string_view follower) {
   TEasyParserState& state = GetState(stateIndex);
   if (pattern == u"$") {
     state.AddEndOfLineRule(std::make_unique<TEasyParserRegExpr>(WideString(pattern), state.CaseSensitive(), rule));
@@ -238,10 +248,16 @@ void TEasyParser::FileRule(int stateIndex, std::u16string_view pattern, TEasyRul
     if (keyword.empty())
       return;
     const WideChar first = state.CaseSensitive() ? keyword.front() : UpCaseAscii(keyword.front());
+    // A keyword is a whole word already; what follows it is not looked at.
+    if (rule.Action == TEasyRuleAction::FollowedBy)
+      rule.Action = TEasyRuleAction::None;
     state.GetBucket(first).AddKeyword(ToKeyword(keyword), rule);
     return;
   }
-  FileMask(state, std::make_unique<TEasyParserRegExpr>(WideString(pattern), state.CaseSensitive(), rule));
+  auto mask = std::make_unique<TEasyParserRegExpr>(WideString(pattern), state.CaseSensitive(), rule);
+  if (rule.Action == TEasyRuleAction::FollowedBy)
+    mask->SetFollower(std::make_unique<TEasyRegExpr>(WideString(follower), state.CaseSensitive()));
+  FileMask(state, std::move(mask));
 }
 
 void TEasyParser::FileMask(TEasyParserState& state, std::unique_ptr<TEasyParserRegExpr> mask) {
@@ -296,8 +312,10 @@ int TEasyParser::IndexOfToken(const WideString& name) const {
 TEasyParserState& TEasyParser::AddStates(int index) {
   while (static_cast<int>(FStateTable.size()) <= index) {
     const int number = static_cast<int>(FStateTable.size());
-    const bool caseSensitive = number < StateCount() && FStates[static_cast<std::size_t>(number)].CaseSensitive;
-    FStateTable.push_back(std::make_unique<TEasyParserState>(this, caseSensitive));
+    const bool declared = number < StateCount();
+    const bool caseSensitive = declared && FStates[static_cast<std::size_t>(number)].CaseSensitive;
+    const int otherwise = declared ? FStates[static_cast<std::size_t>(number)].Otherwise : -1;
+    FStateTable.push_back(std::make_unique<TEasyParserState>(this, caseSensitive, otherwise));
   }
   return *FStateTable[static_cast<std::size_t>(index)];
 }

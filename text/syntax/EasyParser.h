@@ -23,6 +23,8 @@ enum class TEasyRuleAction : std::uint8_t {
   Return,     // "Return": back to the remembered state; to the named one when none is remembered
   SaveLabel,  // "SaveLabel": remembers the first word of the match (a here-document's marker)
   MatchLabel, // "MatchLabel": the mask must be followed by the remembered word, as a whole word
+  FollowedBy, // "FollowedBy": a mask rule holds only where a sixth word, a mask, matches right after it; the
+              // text that mask matches is not part of the token
 };
 
 // What a matched rule leads to.
@@ -54,9 +56,13 @@ public:
   TEasyParserRegExpr(const WideString& mask, bool caseSensitive, TEasyRule rule)
       : TEasyRegExpr(mask, caseSensitive), FRule(rule) {}
   const TEasyRule& Rule() const { return FRule; }
+  // The mask that must match after this one (FollowedBy); nullptr for other rules.
+  TEasyRegExpr* Follower() const { return FFollower.get(); }
+  void SetFollower(std::unique_ptr<TEasyRegExpr> follower) { FFollower = std::move(follower); }
 
 private:
   TEasyRule FRule;
+  std::unique_ptr<TEasyRegExpr> FFollower;
 };
 
 // The rules of one state whose match can begin with one character code: keywords, and the masks in the
@@ -104,9 +110,13 @@ public:
   static constexpr int BucketCount = 256;
   static constexpr int WideBucket = BucketCount;
 
-  TEasyParserState(TEasyParser* parser, bool caseSensitive) : FParser(parser), FCaseSensitive(caseSensitive) {}
+  TEasyParserState(TEasyParser* parser, bool caseSensitive, int otherwise)
+      : FParser(parser), FCaseSensitive(caseSensitive), FOtherwise(otherwise) {}
 
   bool CaseSensitive() const { return FCaseSensitive; }
+  // The state whose rules read the text where none of this state's own rules match; -1 for none. It is
+  // always declared earlier, so a chain of them ends.
+  int Otherwise() const { return FOtherwise; }
   TEasyParser* Parser() const { return FParser; }
   // The bucket for a character code; nullptr when no rule can start there.
   TEasyParserRule* Bucket(int code) const { return FBuckets[Slot(code)].get(); }
@@ -126,6 +136,7 @@ private:
   std::vector<std::unique_ptr<TEasyParserRegExpr>> FEndOfLineRules;
   TEasyParser* FParser;
   bool FCaseSensitive;
+  int FOtherwise;
 };
 
 class TEasyParser : public TCustomEasyParser {
@@ -174,13 +185,14 @@ private:
   struct TStateName {
     WideString Name;
     bool CaseSensitive = false;
+    int Otherwise = -1; // "State=name, Otherwise other": where the state's own rules do not match
   };
 
   TEasyParserState& AddStates(int index);
   void ClearRules();
   void ApplyLine(std::u16string_view line);
   void ApplyRuleLine(std::u16string_view line);
-  void FileRule(int state, std::u16string_view pattern, TEasyRule rule);
+  void FileRule(int state, std::u16string_view pattern, TEasyRule rule, std::u16string_view follower);
   void FileMask(TEasyParserState& state, std::unique_ptr<TEasyParserRegExpr> mask);
   int TokenizeInState(TEasyParserState& st, int& state, const WideString& line, int& pos);
   bool MatchRules(TEasyParserState& st, const WideChar* p, bool atLineStart, int& tok, int& state, int& n);

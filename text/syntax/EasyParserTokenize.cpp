@@ -90,6 +90,10 @@ inline bool TEasyParser::MatchRules(TEasyParserState& st, const WideChar* p, boo
       if (label == 0)
         continue;
       length = matched + label;
+    } else if (rule.Action == TEasyRuleAction::FollowedBy) {
+      int ahead = 0;
+      if (!(*it)->Follower()->MatchAt(p + (*it)->MatchedLength(), false, ahead))
+        continue;
     }
     state = NextState(rule, state, p, length);
     tok = rule.Token;
@@ -103,7 +107,16 @@ inline int TEasyParser::TokenizeInState(TEasyParserState& st, int& state, const 
   const WideChar* p = line.data() + (pos - 1);
   int tok = 0;
   int n = 0;
-  if (!MatchRules(st, p, pos == 1, tok, state, n)) {
+  bool matched = MatchRules(st, p, pos == 1, tok, state, n);
+  // A state that reads like another where its own rules do not match becomes that state.
+  for (const TEasyParserState* current = &st; !matched && current->Otherwise() >= 0;) {
+    const int otherwise = current->Otherwise();
+    state = PacksStates() ? (state & ~easystate::BaseMask) | otherwise : otherwise;
+    TEasyParserState& next = GetState(otherwise);
+    current = &next;
+    matched = MatchRules(next, p, pos == 1, tok, state, n);
+  }
+  if (!matched) {
     tok = 0;
     n = WordRun(p);
     while (p[n] >= 1 && p[n] <= 32)
@@ -169,6 +182,7 @@ int TEasyParser::NextState(const TEasyRule& rule, int state, const WideChar* p, 
   }
   case TEasyRuleAction::MatchLabel:
     return rule.NextState | (state & ReturnMask);
+  case TEasyRuleAction::FollowedBy:
   case TEasyRuleAction::None:
     break;
   }
