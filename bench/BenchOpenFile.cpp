@@ -252,6 +252,38 @@ void BM_ColourAndExportHtml(benchmark::State& state) {
   SetFileBytes(state);
 }
 
+long long ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// What a document opened and coloured whole keeps: its resident size once loaded, beside the text's UTF-16 size.
+// Measured in a child, so the benchmarks' own documents do not count.
+void ReportDocumentMemory() {
+  const pid_t child = fork();
+  if (child == 0) {
+    Parser();
+    const long long before = ResidentBytes();
+    auto source = std::make_unique<TEasyEditSource>();
+    source->SetParser(&Parser());
+    source->LoadFromFile(FileName());
+    source->ParseToLine(EasyToEndOfText);
+    const long long after = ResidentBytes();
+    std::size_t units = 0;
+    for (int i = 0; i < source->Lines().GetCount(); ++i)
+      units += source->Lines().GetRaw(i).size();
+    std::printf("document open and coloured: +%.1f MB resident; its text in UTF-16: %.1f MB (%.2fx)\n",
+                static_cast<double>(after - before) / 1048576.0, static_cast<double>(units * 2) / 1048576.0,
+                static_cast<double>(after - before) / static_cast<double>(units * 2));
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
 std::string WriteSampleFile() {
   const std::string name = GetTempFolder() + "bench-open-sample.php";
   if (!WriteStringToFile(name, SampleUtf8(kSampleBytes)))
@@ -271,7 +303,8 @@ int main(int argc, char** argv) {
     sample = true;
   }
   std::cout << "file: " << FileName() << " (" << ReadFileBytes(FileName()).Size << " bytes, "
-            << LoadedSource().Lines().GetCount() << " lines)\n";
+            << LoadedSource().Lines().GetCount() << " lines)" << std::endl;
+  ReportDocumentMemory();
   const auto ms = [](auto* b) { b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime(); };
   ms(benchmark::RegisterBenchmark("Read", BM_Read));
   ms(benchmark::RegisterBenchmark("DetectAndDecode", BM_DetectAndDecode));

@@ -199,7 +199,10 @@ void TProfileFile::SetStrings(const std::string& section,
   if (!indexed) {
     if (!Lines.empty() && !Trim(Lines.back()).empty())
       Lines.emplace_back();
-    Lines.push_back("[" + Trim(section) + "]");
+    std::string header(1, '[');
+    header += Trim(section);
+    header += ']';
+    Lines.push_back(std::move(header));
     insertAt = Lines.size();
   } else {
     // After the section's last non-blank line, so blank separators stay between sections.
