@@ -8,8 +8,10 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/print/EasyPrintCopy.h"
+#include "editor/print/EasyPages.h"
 #include "editor/print/EasyPrintDlg.h"
 #include "text/base/EasyError.h"
 #include "text/settings/EasyPlatformState.h"
@@ -25,6 +27,14 @@ bool Report(bool progress, int state, int page, int count) {
   return !progress || !ProgressHook() || ProgressHook()(state, page, count);
 }
 
+double PixelsToMillimetres(int pixels, int pixelsPerInch) {
+  return pixels * 25.4 / std::max(pixelsPerInch, 1);
+}
+
+int MillimetresToPixels(double millimetres, int pixelsPerInch) {
+  return std::max(static_cast<int>(std::lround(millimetres * pixelsPerInch / 25.4)), 0);
+}
+
 } // namespace
 
 void SetPrintProgressHook(TEasyPrintProgressHook hook) { ProgressHook() = std::move(hook); }
@@ -32,7 +42,28 @@ void SetPrintProgressHook(TEasyPrintProgressHook hook) { ProgressHook() = std::m
 void SetPrinterPaper(QPrinter& printer, const TEasyPage& page) {
   const QPageSize size(QSizeF(page.PageWidth(), page.PageHeight()), QPageSize::Millimeter);
   const auto orientation = page.Orientation() == pgLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-  printer.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
+  const TEasyScreenInfo& screen = ScreenInfo();
+  const QMarginsF margins(PixelsToMillimetres(page.LeftIndent(), screen.PixelsPerInchX),
+                          PixelsToMillimetres(page.TopIndent(), screen.PixelsPerInchY),
+                          PixelsToMillimetres(page.RightIndent(), screen.PixelsPerInchX),
+                          PixelsToMillimetres(page.BottomIndent(), screen.PixelsPerInchY));
+  printer.setPageLayout(QPageLayout(size, orientation, margins, QPageLayout::Millimeter));
+  // Set after the layout, which would take the mode back to standard.
+  printer.setFullPage(true);
+}
+
+void TakePrinterMargins(const QPrinter& printer, TEasyPages& pages) {
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+  const TEasyScreenInfo& screen = ScreenInfo();
+  for (int i = 0; i < pages.Count(); ++i) {
+    TEasyPage& page = pages.Page(i);
+    page.BeginUpdate();
+    page.SetLeftIndent(MillimetresToPixels(margins.left(), screen.PixelsPerInchX));
+    page.SetTopIndent(MillimetresToPixels(margins.top(), screen.PixelsPerInchY));
+    page.SetRightIndent(MillimetresToPixels(margins.right(), screen.PixelsPerInchX));
+    page.SetBottomIndent(MillimetresToPixels(margins.bottom(), screen.PixelsPerInchY));
+    page.EndUpdate();
+  }
 }
 
 void PrintPages(TEasyPrintCopy& copy, QPrinter& printer, int first, int last, int copies, bool range,
@@ -102,6 +133,7 @@ bool ExecutePrintDialog(TCustomEasyEdit& editor, QWidget* parent) {
   QPrintDialog system(&printer, parent);
   if (system.exec() != QDialog::Accepted)
     return false;
+  TakePrinterMargins(printer, editor.Pages());
   PrintEditor(editor, printer, settings);
   return true;
 }
