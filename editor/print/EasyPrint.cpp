@@ -52,12 +52,22 @@ void SetPrinterPaper(QPrinter& printer, const TEasyPage& page) {
   printer.setFullPage(true);
 }
 
-void TakePrinterMargins(const QPrinter& printer, TEasyPages& pages) {
-  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+void TakePrinterPaper(const QPrinter& printer, TEasyPages& pages) {
+  const QPageLayout layout = printer.pageLayout();
+  const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+  const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
   const TEasyScreenInfo& screen = ScreenInfo();
   for (int i = 0; i < pages.Count(); ++i) {
     TEasyPage& page = pages.Page(i);
     page.BeginUpdate();
+    // Whole millimetres, as the page keeps them; a size the page already has keeps its paper name.
+    const int width = static_cast<int>(std::lround(paper.width()));
+    const int height = static_cast<int>(std::lround(paper.height()));
+    if (width != page.PageWidth() || height != page.PageHeight()) {
+      page.SetPageWidth(width);
+      page.SetPageHeight(height);
+    }
+    page.SetOrientation(layout.orientation() == QPageLayout::Landscape ? pgLandscape : pgPortrait);
     page.SetLeftIndent(MillimetresToPixels(margins.left(), screen.PixelsPerInchX));
     page.SetTopIndent(MillimetresToPixels(margins.top(), screen.PixelsPerInchY));
     page.SetRightIndent(MillimetresToPixels(margins.right(), screen.PixelsPerInchX));
@@ -133,7 +143,9 @@ bool ExecutePrintDialog(TCustomEasyEdit& editor, QWidget* parent) {
   QPrintDialog system(&printer, parent);
   if (system.exec() != QDialog::Accepted)
     return false;
-  TakePrinterMargins(printer, editor.Pages());
+  TakePrinterPaper(printer, editor.Pages());
+  // The dialogs may have left the printer adding margins of its own; the pages carry them now.
+  SetPrinterPaper(printer, editor.DefaultPage());
   PrintEditor(editor, printer, settings);
   return true;
 }

@@ -23,8 +23,9 @@ void SetPrintProgressHook(TEasyPrintProgressHook hook);
 // page setup dialog shows and edits them. The printer adds no margin of its own (full page): the pages that
 // print carry their indents.
 void SetPrinterPaper(QPrinter& printer, const TEasyPage& page);
-// The margins the page setup dialog left on the printer become the indents of every page.
-void TakePrinterMargins(const QPrinter& printer, TEasyPages& pages);
+// The paper, orientation and margins the page setup dialog left on the printer become every page's size,
+// orientation and indents.
+void TakePrinterPaper(const QPrinter& printer, TEasyPages& pages);
 
 // Prints pages First..Last (all pages without Range) Copies times: each copy a job of its own on a printer,
 // one after the other in the same document for PDF output, which would otherwise overwrite itself.

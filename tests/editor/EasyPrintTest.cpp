@@ -146,9 +146,9 @@ double WordLeft(const QString& pdf, const QString& word) {
   return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
-// Page setup opens with the page's own margins (a page starts with 24 pixels on each side), and the margins it
-// leaves place the text on paper; the printer adds none of its own.
-TEST_F(PrintTest, PageSetupShowsThePagesMarginsAndTheMarginsItLeavesPlaceTheText) {
+// Page setup opens with the page's own margins (a page starts with 24 pixels on each side), and the paper and
+// margins it leaves are the ones printed on; the printer adds no margin of its own.
+TEST_F(PrintTest, PageSetupShowsThePagesMarginsAndWhatItLeavesIsPrinted) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   SetPrinterPaper(printer, editor.DefaultPage());
@@ -173,11 +173,12 @@ TEST_F(PrintTest, PageSetupShowsThePagesMarginsAndTheMarginsItLeavesPlaceTheText
   }
   EXPECT_GT(dialogLeft, 0) << "the dialog's left margin box";
 
-  TakePrinterMargins(printer, editor.Pages());
+  TakePrinterPaper(printer, editor.Pages());
   EXPECT_EQ(editor.DefaultPage().LeftIndent(), 24) << "taken back unchanged";
+  EXPECT_EQ(editor.DefaultPage().PageSize(), psA4);
   const QString narrow = PrintToPdf("narrow.pdf");
   printer.setPageMargins(QMarginsF(40, 20, 10, 20), QPageLayout::Millimeter);
-  TakePrinterMargins(printer, editor.Pages());
+  TakePrinterPaper(printer, editor.Pages());
   const QString wide = PrintToPdf("wide.pdf");
   const double narrowLeft = WordLeft(narrow, "&lt;?php");
   const double wideLeft = WordLeft(wide, "&lt;?php");
@@ -185,6 +186,12 @@ TEST_F(PrintTest, PageSetupShowsThePagesMarginsAndTheMarginsItLeavesPlaceTheText
   ASSERT_GT(wideLeft, 0);
   // Counted once: a printer that added the margins again would move the text twice as far.
   EXPECT_NEAR(wideLeft - narrowLeft, (40 - 24 * 25.4 / screen.PixelsPerInchX) * 72 / 25.4, 2.0);
+
+  printer.setPageOrientation(QPageLayout::Landscape);
+  TakePrinterPaper(printer, editor.Pages());
+  EXPECT_EQ(editor.DefaultPage().Orientation(), pgLandscape);
+  const QString landscape = PrintToPdf("landscape.pdf");
+  EXPECT_TRUE(PdfInfo(landscape, "Page size").startsWith("842 x 595")) << PdfInfo(landscape, "Page size").toStdString();
 }
 
 TEST_F(PrintTest, LineNumbersPrintOnlyWhenAsked) {

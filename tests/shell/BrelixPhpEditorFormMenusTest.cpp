@@ -259,11 +259,10 @@ TEST_F(BrelixPhpEditorFormMenus, ExplorerBarKeepsItsWidthThroughDocumentsAndARes
   Form->FormStorageSavePlacement();
   Form.reset();
 
+  // As at a start: the documents open as soon as the window shows.
   auto again = std::make_unique<TBrelixPhpEditorForm>();
   again->FormStorageRestorePlacement();
-  again->resize(1200, 800);
   again->show();
-  settle();
   again->NewSheet();
   settle();
   EXPECT_NE(barOf(*again)->parentWidget(), again.get());
