@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/print/EasyPrintCopy.h"
 #include "editor/print/EasyPages.h"
+#include "editor/print/EasyPrintCopy.h"
 #include "editor/print/EasyPrintDlg.h"
 #include "text/base/EasyError.h"
 #include "text/settings/EasyPlatformState.h"
