@@ -8,7 +8,9 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 
+#include "editor/print/EasyPages.h"
 #include "editor/print/EasyPrintCopy.h"
 #include "editor/print/EasyPrintDlg.h"
 #include "text/base/EasyError.h"
@@ -25,6 +27,14 @@ bool Report(bool progress, int state, int page, int count) {
   return !progress || !ProgressHook() || ProgressHook()(state, page, count);
 }
 
+double PixelsToMillimetres(int pixels, int pixelsPerInch) {
+  return pixels * 25.4 / std::max(pixelsPerInch, 1);
+}
+
+int MillimetresToPixels(double millimetres, int pixelsPerInch) {
+  return std::max(static_cast<int>(std::lround(millimetres * pixelsPerInch / 25.4)), 0);
+}
+
 } // namespace
 
 void SetPrintProgressHook(TEasyPrintProgressHook hook) { ProgressHook() = std::move(hook); }
@@ -32,7 +42,38 @@ void SetPrintProgressHook(TEasyPrintProgressHook hook) { ProgressHook() = std::m
 void SetPrinterPaper(QPrinter& printer, const TEasyPage& page) {
   const QPageSize size(QSizeF(page.PageWidth(), page.PageHeight()), QPageSize::Millimeter);
   const auto orientation = page.Orientation() == pgLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-  printer.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
+  const TEasyScreenInfo& screen = ScreenInfo();
+  const QMarginsF margins(PixelsToMillimetres(page.LeftIndent(), screen.PixelsPerInchX),
+                          PixelsToMillimetres(page.TopIndent(), screen.PixelsPerInchY),
+                          PixelsToMillimetres(page.RightIndent(), screen.PixelsPerInchX),
+                          PixelsToMillimetres(page.BottomIndent(), screen.PixelsPerInchY));
+  printer.setPageLayout(QPageLayout(size, orientation, margins, QPageLayout::Millimeter));
+  // Set after the layout, which would take the mode back to standard.
+  printer.setFullPage(true);
+}
+
+void TakePrinterPaper(const QPrinter& printer, TEasyPages& pages) {
+  const QPageLayout layout = printer.pageLayout();
+  const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+  const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
+  const TEasyScreenInfo& screen = ScreenInfo();
+  for (int i = 0; i < pages.Count(); ++i) {
+    TEasyPage& page = pages.Page(i);
+    page.BeginUpdate();
+    // Whole millimetres, as the page keeps them; a size the page already has keeps its paper name.
+    const int width = static_cast<int>(std::lround(paper.width()));
+    const int height = static_cast<int>(std::lround(paper.height()));
+    if (width != page.PageWidth() || height != page.PageHeight()) {
+      page.SetPageWidth(width);
+      page.SetPageHeight(height);
+    }
+    page.SetOrientation(layout.orientation() == QPageLayout::Landscape ? pgLandscape : pgPortrait);
+    page.SetLeftIndent(MillimetresToPixels(margins.left(), screen.PixelsPerInchX));
+    page.SetTopIndent(MillimetresToPixels(margins.top(), screen.PixelsPerInchY));
+    page.SetRightIndent(MillimetresToPixels(margins.right(), screen.PixelsPerInchX));
+    page.SetBottomIndent(MillimetresToPixels(margins.bottom(), screen.PixelsPerInchY));
+    page.EndUpdate();
+  }
 }
 
 void PrintPages(TEasyPrintCopy& copy, QPrinter& printer, int first, int last, int copies, bool range,
@@ -102,6 +143,9 @@ bool ExecutePrintDialog(TCustomEasyEdit& editor, QWidget* parent) {
   QPrintDialog system(&printer, parent);
   if (system.exec() != QDialog::Accepted)
     return false;
+  TakePrinterPaper(printer, editor.Pages());
+  // The dialogs may have left the printer adding margins of its own; the pages carry them now.
+  SetPrinterPaper(printer, editor.DefaultPage());
   PrintEditor(editor, printer, settings);
   return true;
 }

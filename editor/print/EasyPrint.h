@@ -10,6 +10,7 @@ class QPrinter;
 class QWidget;
 class TCustomEasyEdit;
 class TEasyPage;
+class TEasyPages;
 class TEasyPrintCopy;
 
 // Told of a print job's progress: state 0 at the start, 2 before each page (page, count) and once more at
@@ -18,8 +19,13 @@ using TEasyPrintProgressHook = std::function<bool(int state, int page, int count
 // None is installed unless set; without one every call answers "continue".
 void SetPrintProgressHook(TEasyPrintProgressHook hook);
 
-// The printer's paper becomes the page's size and orientation, without margins.
+// The printer's paper becomes the page's size and orientation, its margins the page's indents, so that the
+// page setup dialog shows and edits them. The printer adds no margin of its own (full page): the pages that
+// print carry their indents.
 void SetPrinterPaper(QPrinter& printer, const TEasyPage& page);
+// The paper, orientation and margins the page setup dialog left on the printer become every page's size,
+// orientation and indents.
+void TakePrinterPaper(const QPrinter& printer, TEasyPages& pages);
 
 // Prints pages First..Last (all pages without Range) Copies times: each copy a job of its own on a printer,
 // one after the other in the same document for PDF output, which would otherwise overwrite itself.

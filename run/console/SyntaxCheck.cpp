@@ -26,6 +26,13 @@ void ReplaceName(QString& text, const QString& name, const QString& replacement)
     text.replace(name, replacement, Qt::CaseInsensitive);
 }
 
+// "in FILE:LINE" ending a message, the form in which the interpreter places an uncaught exception on the
+// first line of its report.
+const QRegularExpression& FileColonLine() {
+  static const QRegularExpression pattern(QStringLiteral(R"(^.*\bin\s+(\S.*):(\d+)\s*$)"));
+  return pattern;
+}
+
 QString HtmlMessages(QString text) {
   text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   const std::string collapsed = CollapseDelimiters(text.toStdString(), " ");
@@ -120,10 +127,19 @@ int MessageLineNumber(const QString& item) {
   const int number = ExtractLineNumber(item.toStdString());
   if (number > 0)
     return number;
-  static const QRegularExpression fileColonLine(QStringLiteral(R"(\bin\s+\S.*:(\d+)\s*$)"));
-  const QRegularExpressionMatch match = fileColonLine.match(MessageCopyText(item));
-  const int line = match.hasMatch() ? match.captured(1).toInt() : 0;
+  const QRegularExpressionMatch match = FileColonLine().match(MessageCopyText(item));
+  const int line = match.hasMatch() ? match.captured(2).toInt() : 0;
   return line > 0 ? line : -1;
+}
+
+// The last " in " before the place, so that a message text holding " in " itself is passed over.
+QString MessageFileName(const QString& item) {
+  static const QRegularExpression onLine(QStringLiteral(R"(^.*\bin\s+(\S.*?)\s+on\s+line\s+\d+\s*$)"));
+  const QString text = MessageCopyText(item);
+  QRegularExpressionMatch match = onLine.match(text);
+  if (!match.hasMatch())
+    match = FileColonLine().match(text);
+  return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
 QString MessageCopyText(const QString& item) {

@@ -29,6 +29,9 @@ QStringList SynCheckMessageItems(const QString& checkOutput);
 
 // The line a message names (from 1), by "line N" or by "in FILE:N" at its end; -1 when it names none.
 int MessageLineNumber(const QString& item);
+// The file a message places itself in, by "in FILE on line N" or "in FILE:N" at its end; empty when it names
+// none. The syntax check names its document by the sheet's caption, a run by the document's full name.
+QString MessageFileName(const QString& item);
 // The message as plain text, for the clipboard.
 QString MessageCopyText(const QString& item);
 QString MessagesCopyAllText(const QStringList& items);

@@ -48,7 +48,7 @@ public:
                                   ImageSizeOf(index));
     QFont tabFont = font();
     tabFont.setBold(face.Bold);
-    return QFontMetrics(tabFont).elidedText(tabText(index), Qt::ElideRight, std::max(face.TextRect.width(), 0));
+    return FitTabCaption(tabText(index), face.TextRect.width(), QFontMetrics(tabFont));
   }
 
 protected:
@@ -128,6 +128,12 @@ QString TTabSheet::Caption() const {
 
 void TTabSheet::SetCaption(const QString& caption) {
   m_pageControl->setTabText(PageIndex(), caption);
+}
+
+// However short the caption gets, the tab's tooltip names the whole document.
+void TTabSheet::SetHint(const QString& hint) {
+  m_hint = hint;
+  m_pageControl->setTabToolTip(PageIndex(), hint);
 }
 
 void TTabSheet::SetImageIndex(int index) {

@@ -26,7 +26,7 @@ public:
   QString Caption() const;
   void SetCaption(const QString& caption);
   const QString& Hint() const { return m_hint; }
-  void SetHint(const QString& hint) { m_hint = hint; }
+  void SetHint(const QString& hint);
   int ImageIndex() const { return m_imageIndex; }
   void SetImageIndex(int index);
   int PageIndex() const;

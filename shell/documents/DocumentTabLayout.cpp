@@ -1,6 +1,8 @@
 // The document tab control's decisions, free of any widget.
 #include "shell/documents/DocumentTabLayout.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 bool OwnDrawingApplies(int pageCount, bool multiLine, TTabStyle style, TTabPosition position) {
@@ -49,6 +51,18 @@ TTabFace TabFace(QRect slot, bool active, QSize imageSize) {
   face.TabRect = r;
   face.TextRect = text;
   return face;
+}
+
+QString FitTabCaption(const QString& caption, int width, const QFontMetrics& metrics) {
+  if (metrics.horizontalAdvance(caption) <= width)
+    return caption;
+  const QString elided = metrics.elidedText(caption, Qt::ElideRight, std::max(width, 0));
+  if (elided.size() > 1)
+    return elided;
+  int length = 1;
+  while (length < caption.size() && metrics.horizontalAdvance(caption.left(length + 1)) <= width)
+    ++length;
+  return caption.left(length);
 }
 
 std::vector<int> TabPaintOrder(int pageCount, int activeIndex) {

@@ -5,8 +5,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <vector>
+
+class QFontMetrics;
 
 enum class TTabStyle { tsTabs, tsButtons, tsFlatButtons };
 enum class TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
@@ -41,6 +44,10 @@ struct TTabFace {
 };
 // ImageSize is the picture's size, or an empty size when the tab has none.
 TTabFace TabFace(QRect slot, bool active, QSize imageSize);
+
+// The caption as it fits Width: whole, else its start with an ellipsis; where not even one letter and the
+// ellipsis fit, the letters of its start that do, cut off without one, so a tab never reads "..." alone.
+QString FitTabCaption(const QString& caption, int width, const QFontMetrics& metrics);
 
 // Every tab but the active one in order, the active one last so that it lies on top.
 std::vector<int> TabPaintOrder(int pageCount, int activeIndex);

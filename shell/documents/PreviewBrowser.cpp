@@ -100,6 +100,11 @@ public:
       FView->reload();
   }
 
+  void Focus() override {
+    if (FView)
+      FView->setFocus(Qt::OtherFocusReason);
+  }
+
   void PageSource(std::function<void(const QString&)> done) override {
     if (!FView)
       return done(QString());

@@ -40,6 +40,8 @@ public:
   virtual void Back() {}
   virtual void Forward() {}
   virtual void Reload() {}
+  // The keys go to the page from now on (PageDown, End and the like scroll it).
+  virtual void Focus() {}
   // Hands the current page's HTML to Done, later when the browser must first fetch it.
   virtual void PageSource(std::function<void(const QString&)> done) { done(QString()); }
 

@@ -182,6 +182,9 @@ void TPreviewPane::NavigateComplete(const QUrl& url) {
     if (FBrowser)
       FBrowser->Reload();
   }
+  // The page that shows takes the keys, without a click into it first.
+  if (FBrowser && isVisible() && FRunPageControl->currentIndex() == 0)
+    FBrowser->Focus();
   if (OnPageComplete)
     OnPageComplete(url);
 }

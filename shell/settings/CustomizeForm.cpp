@@ -114,8 +114,12 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const char* caption) {
   return box;
 }
 
-QString ColorButtonStyle(TColor color) {
-  return QStringLiteral("background-color: %1").arg(ColorToQColor(color).name());
+// The "..." button beside a colour box, which opens the colour dialog.
+QPushButton* NewColorButton(QWidget* parent, const char* name) {
+  auto* button = new QPushButton(QStringLiteral("..."), parent);
+  button->setObjectName(name);
+  button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 12);
+  return button;
 }
 
 } // namespace
@@ -238,20 +242,28 @@ void TCustomizeForm::BuildColorsPage(QWidget* page) {
                {"Default", "Classic", "Ocean", "Twillight", "Visual Studio", "Visual Studio.Net"}, false);
   lsbElements = new QListWidget(group);
   lsbElements->setObjectName("lsbElements");
-  ForeColorBtn = new QPushButton(group);
-  ForeColorBtn->setObjectName("ForeColorBtn");
-  BackColorBtn = new QPushButton(group);
-  BackColorBtn->setObjectName("BackColorBtn");
+  EasycbForegroundColor = new TEasyColorBox(group);
+  EasycbForegroundColor->setObjectName("EasycbForegroundColor");
+  EasycbBackgroundColor = new TEasyColorBox(group);
+  EasycbBackgroundColor->setObjectName("EasycbBackgroundColor");
+  auto* foreColorButton = NewColorButton(group, "ForeColorBtn");
+  auto* backColorButton = NewColorButton(group, "BackColorBtn");
   chbBold = NewCheck(group, "chbBold", "&Bold");
   chbItalic = NewCheck(group, "chbItalic", "&Italic");
   chbUnderline = NewCheck(group, "chbUnderline", "&Underline");
   auto* grid = new QGridLayout(group);
   grid->addWidget(cbColorSpeedSetting, 0, 0, 1, 2);
   grid->addWidget(lsbElements, 1, 0, 6, 1);
+  const auto colorRow = [](TEasyColorBox* box, QPushButton* button) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    return row;
+  };
   grid->addWidget(new QLabel(tr("Foreground:"), group), 1, 1);
-  grid->addWidget(ForeColorBtn, 2, 1);
+  grid->addLayout(colorRow(EasycbForegroundColor, foreColorButton), 2, 1);
   grid->addWidget(new QLabel(tr("Background:"), group), 3, 1);
-  grid->addWidget(BackColorBtn, 4, 1);
+  grid->addLayout(colorRow(EasycbBackgroundColor, backColorButton), 4, 1);
   auto* attributes = new QHBoxLayout;
   attributes->addWidget(new QLabel(tr("Attributes:"), group));
   attributes->addWidget(chbBold);
@@ -277,12 +289,8 @@ void TCustomizeForm::BuildColorsPage(QWidget* page) {
   LineColorPen->setObjectName("LineColorPen");
   LineStylePen = new TEasyPenStyleBox(currentLine);
   LineStylePen->setObjectName("LineStylePen");
-  auto* brushColorButton = new QPushButton(QStringLiteral("..."), currentLine);
-  brushColorButton->setObjectName("LineColorBrushBtn");
-  auto* penColorButton = new QPushButton(QStringLiteral("..."), currentLine);
-  penColorButton->setObjectName("LineColorPenBtn");
-  for (QPushButton* button : {brushColorButton, penColorButton})
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 12);
+  auto* brushColorButton = NewColorButton(currentLine, "LineColorBrushBtn");
+  auto* penColorButton = NewColorButton(currentLine, "LineColorPenBtn");
   const auto labelled = [currentLine](const QString& caption, QWidget* buddy) {
     auto* label = new QLabel(caption, currentLine);
     label->setBuddy(buddy);
@@ -299,8 +307,8 @@ void TCustomizeForm::BuildColorsPage(QWidget* page) {
   lineGrid->addWidget(penColorButton, 0, 5);
   lineGrid->addWidget(labelled(tr("Pen Sty&le:"), LineStylePen), 1, 3);
   lineGrid->addWidget(LineStylePen, 1, 4, 1, 2);
-  connect(brushColorButton, &QPushButton::clicked, this, [this] { ChooseLineColor(*LineColorBrush); });
-  connect(penColorButton, &QPushButton::clicked, this, [this] { ChooseLineColor(*LineColorPen); });
+  connect(brushColorButton, &QPushButton::clicked, this, [this] { ChooseColor(*LineColorBrush); });
+  connect(penColorButton, &QPushButton::clicked, this, [this] { ChooseColor(*LineColorPen); });
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(group);
@@ -309,8 +317,10 @@ void TCustomizeForm::BuildColorsPage(QWidget* page) {
 
   connect(lsbElements, &QListWidget::currentRowChanged, this, [this](int row) { ShowStyle(row); });
   connect(cbColorSpeedSetting, &QComboBox::activated, this, [this](int index) { SchemeChanged(index); });
-  connect(ForeColorBtn, &QPushButton::clicked, this, [this] { ChooseColor(true); });
-  connect(BackColorBtn, &QPushButton::clicked, this, [this] { ChooseColor(false); });
+  EasycbForegroundColor->OnChange = [this] { StyleColorChanged(true); };
+  EasycbBackgroundColor->OnChange = [this] { StyleColorChanged(false); };
+  connect(foreColorButton, &QPushButton::clicked, this, [this] { ChooseColor(*EasycbForegroundColor); });
+  connect(backColorButton, &QPushButton::clicked, this, [this] { ChooseColor(*EasycbBackgroundColor); });
   for (QCheckBox* box : {chbBold, chbItalic, chbUnderline})
     connect(box, &QCheckBox::toggled, this, [this] { StyleChanged(); });
 }
@@ -416,8 +426,8 @@ void TCustomizeForm::ShowStyle(int index) {
     return;
   const TEasyParserStyle& style = FStyles.Items(index);
   FShowing = true;
-  ForeColorBtn->setStyleSheet(ColorButtonStyle(style.FontColor()));
-  BackColorBtn->setStyleSheet(ColorButtonStyle(style.Color()));
+  EasycbForegroundColor->SetSelectedColor(style.FontColor());
+  EasycbBackgroundColor->SetSelectedColor(style.Color());
   chbBold->setChecked((style.FontStyle() & fsBold) != 0);
   chbItalic->setChecked((style.FontStyle() & fsItalic) != 0);
   chbUnderline->setChecked((style.FontStyle() & fsUnderline) != 0);
@@ -454,27 +464,31 @@ void TCustomizeForm::SchemeChanged(int index) {
   UpdatePreview();
 }
 
-void TCustomizeForm::ChooseColor(bool foreground) {
+// A system colour stays one, so that the element follows the theme again once it is picked back.
+void TCustomizeForm::StyleColorChanged(bool foreground) {
   const int index = lsbElements->currentRow();
-  if (index < 0 || index >= FStyles.Count())
+  if (FShowing || index < 0 || index >= FStyles.Count())
+    return;
+  const TColor color = (foreground ? EasycbForegroundColor : EasycbBackgroundColor)->SelectedColor();
+  if (color == -1)
     return;
   TEasyParserStyle& style = FStyles.Items(index);
-  const QColor chosen = QColorDialog::getColor(ColorToQColor(foreground ? style.FontColor() : style.Color()), this);
-  if (!chosen.isValid())
-    return;
-  const TColor color = RGBToColor(chosen.red(), chosen.green(), chosen.blue());
   if (foreground)
     style.SetFontColor(color);
   else
     style.SetColor(color);
-  ShowStyle(index);
   UpdatePreview();
 }
 
-void TCustomizeForm::ChooseLineColor(TEasyColorBox& box) {
+// The dialog starts at the box's colour; a named colour is selected in the box, any other becomes its custom
+// colour. Either way the box's change handling follows, as after a pick from its list.
+void TCustomizeForm::ChooseColor(TEasyColorBox& box) {
   const QColor chosen = QColorDialog::getColor(ColorToQColor(box.SelectedColor()), this);
-  if (chosen.isValid())
-    box.SetSelectedColor(RGBToColor(chosen.red(), chosen.green(), chosen.blue()));
+  if (!chosen.isValid())
+    return;
+  box.SetSelectedColor(RGBToColor(chosen.red(), chosen.green(), chosen.blue()));
+  if (box.OnChange)
+    box.OnChange();
 }
 
 void TCustomizeForm::UpdateSample() {

@@ -41,8 +41,8 @@ private:
   void ShowStyle(int index);
   void StyleChanged();
   void SchemeChanged(int index);
-  void ChooseColor(bool foreground);
-  void ChooseLineColor(TEasyColorBox& box);
+  void StyleColorChanged(bool foreground);
+  void ChooseColor(TEasyColorBox& box);
   void UpdateSample();
   void UpdatePreview();
 
@@ -67,8 +67,9 @@ private:
   QCheckBox* cbPaintBeyondEof = nullptr;
   QComboBox* cbColorSpeedSetting = nullptr;
   QListWidget* lsbElements = nullptr;
-  QPushButton* ForeColorBtn = nullptr;
-  QPushButton* BackColorBtn = nullptr;
+  // The selected element's colours: the named and system colours, or one picked with "...".
+  TEasyColorBox* EasycbForegroundColor = nullptr;
+  TEasyColorBox* EasycbBackgroundColor = nullptr;
   QCheckBox* chbBold = nullptr;
   QCheckBox* chbItalic = nullptr;
   QCheckBox* chbUnderline = nullptr;

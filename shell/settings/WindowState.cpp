@@ -10,6 +10,8 @@ const std::string ReopenListKey = std::string(MainWindowStateKey) + "\\ReopenLis
 constexpr const char* TickSuffix = ".Checked";
 // An impossible value tells a missing tick from a stored one.
 constexpr int NoTick = -1;
+constexpr const char* HtmlColorName = "HTMLColorDialog.Color";
+constexpr const char* HtmlCustomColorsName = "HTMLColorDialog.CustomColors";
 
 } // namespace
 
@@ -62,6 +64,36 @@ int LoadFileExplorerMask() {
 
 void SaveAppVersion() {
   RegWriteString(HKEY_CURRENT_USER, MainRegKey, "AppVer", ProductVersion);
+}
+
+QString LoadDialogInitialDir(const char* dialogName, const QString& defaultFolder) {
+  return QString::fromStdString(RegReadString(HKEY_CURRENT_USER, MainWindowStateKey,
+                                              std::string(dialogName) + ".InitialDir", defaultFolder.toStdString()));
+}
+
+void SaveDialogInitialDir(const char* dialogName, const QString& folder) {
+  RegWriteString(HKEY_CURRENT_USER, MainWindowStateKey, std::string(dialogName) + ".InitialDir", folder.toStdString());
+}
+
+// Colours are stored as "#rrggbb" text, the custom ones joined by commas.
+QColor LoadHtmlDialogColor() {
+  return QColor::fromString(QString::fromStdString(RegReadString(HKEY_CURRENT_USER, MainWindowStateKey, HtmlColorName, "")));
+}
+
+QList<QColor> LoadHtmlDialogCustomColors() {
+  QList<QColor> colors;
+  const QString text = QString::fromStdString(RegReadString(HKEY_CURRENT_USER, MainWindowStateKey, HtmlCustomColorsName, ""));
+  for (const QString& name : text.split(u',', Qt::SkipEmptyParts))
+    colors << QColor::fromString(name.trimmed());
+  return colors;
+}
+
+void SaveHtmlColorDialog(const QColor& color, const QList<QColor>& customColors) {
+  RegWriteString(HKEY_CURRENT_USER, MainWindowStateKey, HtmlColorName, color.name().toStdString());
+  QStringList names;
+  for (const QColor& custom : customColors)
+    names << custom.name();
+  RegWriteString(HKEY_CURRENT_USER, MainWindowStateKey, HtmlCustomColorsName, names.join(u',').toStdString());
 }
 
 void SaveProjectsPanelVisible(bool visible) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -32,6 +34,16 @@ void SaveBarLayout(const QByteArray& layout);
 void SaveFileExplorerState(const std::optional<QString>& explorerPath, int maskIndex);
 int LoadFileExplorerMask();
 void SaveAppVersion();
+
+// A dialog's starting folder, by the dialog's name ("OpenDialog", "ExportDialog"); Default when none is stored.
+QString LoadDialogInitialDir(const char* dialogName, const QString& defaultFolder);
+void SaveDialogInitialDir(const char* dialogName, const QString& folder);
+
+// The HTML colour dialog's colour and its custom colours; an invalid colour when none is stored, and only
+// the custom colours stored.
+QColor LoadHtmlDialogColor();
+QList<QColor> LoadHtmlDialogCustomColors();
+void SaveHtmlColorDialog(const QColor& color, const QList<QColor>& customColors);
 
 // The projects pane's visibility, which the file search reads as "search in the current project".
 void SaveProjectsPanelVisible(bool visible);

@@ -194,9 +194,14 @@ void TBrelixPhpEditorForm::MoveExplorerBar(QMainWindow* to) {
       from->dockWidgetArea(FExplorerBar) != Qt::LeftDockWidgetArea)
     return;
   const bool shown = !FExplorerBar->isHidden();
+  // A dock takes a new bar at its size hint; the user's width goes along, so that it is also what the
+  // window stores when the last document closes.
+  const int width = FExplorerBar->width();
   from->removeDockWidget(FExplorerBar);
   to->addDockWidget(Qt::LeftDockWidgetArea, FExplorerBar);
   FExplorerBar->setVisible(shown);
+  if (shown && width > 0)
+    to->resizeDocks({FExplorerBar}, {width}, Qt::Horizontal);
 }
 
 void TBrelixPhpEditorForm::ChangePagesToEdit() {

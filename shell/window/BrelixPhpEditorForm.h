@@ -2,6 +2,7 @@
 // invisible template editor whose configuration every document editor starts from.
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
@@ -177,6 +178,8 @@ public:
   TRecentFiles& TBMRUList() { return FTBMRUList; }
   QString OpenDialogInitialDir() const { return FOpenDialogInitialDir; }
   void SetOpenDialogInitialDir(const QString& folder) { FOpenDialogInitialDir = folder; }
+  QString ExportDialogInitialDir() const { return FExportDialogInitialDir; }
+  void SetExportDialogInitialDir(const QString& folder) { FExportDialogInitialDir = folder; }
   TFileDrop* FileDrop() const { return FFileDrop; }
 
   // Syntax check and the sheets' Messages windows
@@ -448,6 +451,8 @@ private:
   TRecentFiles FTBMRUList;
   QString FOpenDialogInitialDir;
   QString FExportDialogInitialDir;
+  // The HTML colour dialog's colour picked last; kept with the window's state.
+  QColor FHtmlColor = Qt::white;
   TFileDrop* FFileDrop = nullptr;
   QAction* FTBItemNextSheet = nullptr;
   QAction* FTBItemPreviousSheet = nullptr;

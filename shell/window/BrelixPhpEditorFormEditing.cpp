@@ -207,15 +207,17 @@ void TBrelixPhpEditorForm::WrapSelection(const WideString& openText, const WideS
 void TBrelixPhpEditorForm::TBItemColorClick() {
   if (!EditableActiveEditor())
     return;
-  // One dialog for the window's life, so it offers the colour and the custom colours picked last.
+  // It offers the colour picked last, also in an earlier run; the custom colours are the dialog's own.
   auto* dialog = findChild<QColorDialog*>("HTMLColorDialog");
   if (!dialog) {
     dialog = new QColorDialog(this);
     dialog->setObjectName("HTMLColorDialog");
   }
+  dialog->setCurrentColor(FHtmlColor);
   if (dialog->exec() != QDialog::Accepted)
     return;
   const QColor color = dialog->selectedColor();
+  FHtmlColor = color;
   InsertHtml(HtmlColorCode(RGBToColor(static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
                                       static_cast<std::uint8_t>(color.blue()))));
 }

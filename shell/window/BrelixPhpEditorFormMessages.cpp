@@ -38,6 +38,14 @@ bool IsExecutableFile(const QString& fileName) {
   return info.isFile() && info.isExecutable();
 }
 
+// Only an existing file by its full name counts: the syntax check names its document by the sheet's caption.
+bool NamesAnotherFile(const QString& named, const QString& sheetHint) {
+  const QFileInfo info(named);
+  if (named.isEmpty() || !info.isAbsolute() || !info.isFile())
+    return false;
+  return info.canonicalFilePath() != QFileInfo(sheetHint).canonicalFilePath();
+}
+
 } // namespace
 
 void TBrelixPhpEditorForm::CreateMessagesMenus() {
@@ -143,12 +151,31 @@ void TBrelixPhpEditorForm::TBSyntaxCheckMenuClick() {
 
 void TBrelixPhpEditorForm::MarkMessageLine() {
   const QListWidgetItem* item = SelectedMessage(GetActiveMessagesList());
-  TCustomEasyEdit* editor = GetActiveEditor();
-  if (!item || !editor)
+  if (!item || !GetActiveEditor() || !GetActiveSheet())
     return;
   const int number = MessageLineNumber(item->text());
-  const int count = editor->Lines().GetCount();
-  if (number <= 0 || count == 0)
+  if (number <= 0)
+    return;
+  // A message from a file the document includes leads into that file, opened or brought to the front.
+  const QString named = MessageFileName(item->text());
+  if (NamesAnotherFile(named, GetActiveSheet()->Hint())) {
+    // An open file is only brought to the front: OpenFile would ask whether to open it again.
+    int open = -1;
+    for (int i = 0; i < SheetCount() && open < 0; ++i)
+      if (!NamesAnotherFile(named, FFilesPageControl->Pages(i)->Hint()))
+        open = i;
+    if (open >= 0) {
+      FFilesPageControl->SetActivePageIndex(open);
+      FilesPageControlChange(FFilesPageControl);
+    } else {
+      OpenFile(QFileInfo(named).absoluteFilePath());
+    }
+    if (NamesAnotherFile(named, GetActiveSheet()->Hint()))
+      return;
+  }
+  TCustomEasyEdit* editor = GetActiveEditor();
+  const int count = editor ? editor->Lines().GetCount() : 0;
+  if (count == 0)
     return;
   // The copy that was checked may have had a last line the document no longer has.
   const int line = std::min(number - 1, count - 1);

@@ -226,6 +226,9 @@ void TBrelixPhpEditorForm::RunScript(bool inNewWindow) {
   FRunEdit = GetSheetEditor(sheetIndex);
   if (!FRunEdit)
     return AbortRun();
+  // A run that writes nothing must not leave the last run's messages standing as its own.
+  if (QListWidget* messages = MessagesListOf(FFilesPageControl->Pages(sheetIndex)))
+    messages->clear();
 
   if (external && !SaveForExternalRun(sheetIndex))
     return AbortRun();

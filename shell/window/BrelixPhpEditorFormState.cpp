@@ -2,6 +2,7 @@
 #include "shell/window/BrelixPhpEditorForm.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QDockWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -11,12 +12,6 @@
 #include "shell/window/MenuRules.h"
 #include "shell/documents/SheetParts.h"
 #include "shell/settings/WindowState.h"
-
-namespace {
-
-constexpr const char* OpenDialogFolderName = "OpenDialog.InitialDir";
-
-} // namespace
 
 void TBrelixPhpEditorForm::FormStorageSavePlacement() {
   QString prefix;
@@ -29,7 +24,12 @@ void TBrelixPhpEditorForm::FormStorageSavePlacement() {
                         FileExplorerMaskIndex ? FileExplorerMaskIndex() : 0);
   SaveAppVersion();
   SaveLineHighlight(HiddenEasyEdit());
-  RegWriteString(HKEY_CURRENT_USER, MainWindowStateKey, OpenDialogFolderName, FOpenDialogInitialDir.toStdString());
+  SaveDialogInitialDir("OpenDialog", FOpenDialogInitialDir);
+  SaveDialogInitialDir("ExportDialog", FExportDialogInitialDir);
+  QList<QColor> customColors;
+  for (int i = 0; i < QColorDialog::customCount(); ++i)
+    customColors << QColorDialog::customColor(i);
+  SaveHtmlColorDialog(FHtmlColor, customColors);
 }
 
 void TBrelixPhpEditorForm::FormStorageRestorePlacement() {
@@ -63,6 +63,12 @@ void TBrelixPhpEditorForm::FormStorageRestorePlacement() {
     TB16ColorClick();
   if (FileExplorerMaskChange)
     FileExplorerMaskChange(LoadFileExplorerMask());
-  FOpenDialogInitialDir = QString::fromStdString(
-      RegReadString(HKEY_CURRENT_USER, MainWindowStateKey, OpenDialogFolderName, FOpenDialogInitialDir.toStdString()));
+  FOpenDialogInitialDir = LoadDialogInitialDir("OpenDialog", FOpenDialogInitialDir);
+  FExportDialogInitialDir = LoadDialogInitialDir("ExportDialog", FExportDialogInitialDir);
+  if (const QColor color = LoadHtmlDialogColor(); color.isValid())
+    FHtmlColor = color;
+  const QList<QColor> customColors = LoadHtmlDialogCustomColors();
+  for (int i = 0; i < customColors.size() && i < QColorDialog::customCount(); ++i)
+    if (customColors[i].isValid())
+      QColorDialog::setCustomColor(i, customColors[i]);
 }

@@ -4,16 +4,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QDate>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <fstream>
 #include <string>
@@ -25,6 +29,7 @@
 #include "editor/print/EasyPrintDlg.h"
 #include "editor/print/EasyPrintPreview.h"
 #include "text/syntax/EasyEditorParser.h"
+#include "text/settings/EasyPlatformState.h"
 #include "text/settings/EasySettings.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -132,6 +137,61 @@ TEST_F(PrintTest, EveryPageCarriesItsHeaderAndFooterWithTheMacrosExpanded) {
     EXPECT_TRUE(pages.front().contains(Row(1)));
     EXPECT_TRUE(pages.back().contains(Row(kLines - 2)));
   }
+}
+
+// Where a word first stands on the first page, in points from the paper's left edge.
+double WordLeft(const QString& pdf, const QString& word) {
+  const QRegularExpression box(R"re(<word xMin="([0-9.]+)"[^>]*>)re" + QRegularExpression::escape(word) + "</word>");
+  const QRegularExpressionMatch match = box.match(Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+  return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// Page setup opens with the page's own margins (a page starts with 24 pixels on each side), and the paper and
+// margins it leaves are the ones printed on; the printer adds no margin of its own.
+TEST_F(PrintTest, PageSetupShowsThePagesMarginsAndWhatItLeavesIsPrinted) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  SetPrinterPaper(printer, editor.DefaultPage());
+  const TEasyScreenInfo& screen = ScreenInfo();
+  const QMarginsF shown = printer.pageLayout().margins(QPageLayout::Millimeter);
+  EXPECT_NEAR(shown.left(), 24 * 25.4 / screen.PixelsPerInchX, 0.01);
+  EXPECT_NEAR(shown.top(), 24 * 25.4 / screen.PixelsPerInchY, 0.01);
+  EXPECT_NEAR(shown.right(), 24 * 25.4 / screen.PixelsPerInchX, 0.01);
+  EXPECT_NEAR(shown.bottom(), 24 * 25.4 / screen.PixelsPerInchY, 0.01);
+
+  double dialogLeft = -1;
+  {
+    TFrmPrintDlg dialog(editor, settings, printer);
+    QTimer::singleShot(0, [&] {
+      auto* setup = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(setup, nullptr);
+      if (auto* left = setup->findChild<QDoubleSpinBox*>("leftMargin"))
+        dialogLeft = left->value();
+      setup->reject();
+    });
+    dialog.findChild<QPushButton*>("SetupBut")->click();
+  }
+  EXPECT_GT(dialogLeft, 0) << "the dialog's left margin box";
+
+  TakePrinterPaper(printer, editor.Pages());
+  EXPECT_EQ(editor.DefaultPage().LeftIndent(), 24) << "taken back unchanged";
+  EXPECT_EQ(editor.DefaultPage().PageSize(), psA4);
+  const QString narrow = PrintToPdf("narrow.pdf");
+  printer.setPageMargins(QMarginsF(40, 20, 10, 20), QPageLayout::Millimeter);
+  TakePrinterPaper(printer, editor.Pages());
+  const QString wide = PrintToPdf("wide.pdf");
+  const double narrowLeft = WordLeft(narrow, "&lt;?php");
+  const double wideLeft = WordLeft(wide, "&lt;?php");
+  ASSERT_GT(narrowLeft, 0);
+  ASSERT_GT(wideLeft, 0);
+  // Counted once: a printer that added the margins again would move the text twice as far.
+  EXPECT_NEAR(wideLeft - narrowLeft, (40 - 24 * 25.4 / screen.PixelsPerInchX) * 72 / 25.4, 2.0);
+
+  printer.setPageOrientation(QPageLayout::Landscape);
+  TakePrinterPaper(printer, editor.Pages());
+  EXPECT_EQ(editor.DefaultPage().Orientation(), pgLandscape);
+  const QString landscape = PrintToPdf("landscape.pdf");
+  EXPECT_TRUE(PdfInfo(landscape, "Page size").startsWith("842 x 595")) << PdfInfo(landscape, "Page size").toStdString();
 }
 
 TEST_F(PrintTest, LineNumbersPrintOnlyWhenAsked) {

@@ -94,26 +94,30 @@ TEST(SynCheckTest, OutputBecomesMessagesNamingTheDocument) {
   }
 }
 
-TEST(SynCheckTest, MessagesOfferTheirLineAndCopyAsPlainText) {
+TEST(SynCheckTest, MessagesOfferTheirPlaceAndCopyAsPlainText) {
   const struct {
     const char* Item;
     int Line;
     const char* Copy;
+    const char* File;
   } cases[] = {
       {"PHP Parse error:  unexpected token &quot;&lt;&quot; in index.php on line 3", 3,
-       "PHP Parse error:  unexpected token \"<\" in index.php on line 3"},
+       "PHP Parse error:  unexpected token \"<\" in index.php on line 3", "index.php"},
       {"<b>Parse error</b>: unexpected end in <b>a&amp;b.php</b> on line <b>12</b>", 12,
-       "Parse error: unexpected end in a&b.php on line 12"},
-      {"No syntax errors detected in index.php", -1, "No syntax errors detected in index.php"},
+       "Parse error: unexpected end in a&b.php on line 12", "a&b.php"},
+      {"No syntax errors detected in index.php", -1, "No syntax errors detected in index.php", ""},
       // An uncaught exception names its place as FILE:LINE on its first line.
       {"PHP Fatal error:  Uncaught Error: Call to undefined function nope() in /site/fatal.php:3", 3,
-       "PHP Fatal error:  Uncaught Error: Call to undefined function nope() in /site/fatal.php:3"},
+       "PHP Fatal error:  Uncaught Error: Call to undefined function nope() in /site/fatal.php:3", "/site/fatal.php"},
       {"<b>Fatal error</b>:  Uncaught Exception: at 10:30 in <b>/site/a&amp;b.php</b>:<b>14</b>", 14,
-       "Fatal error:  Uncaught Exception: at 10:30 in /site/a&b.php:14"},
-      {"  thrown in /site/fatal.php on line 3", 3, "  thrown in /site/fatal.php on line 3"},
-      {"PHP Warning:  started at 10:30", -1, "PHP Warning:  started at 10:30"},
-      {"#0 /site/fatal.php(3): nope()", -1, "#0 /site/fatal.php(3): nope()"},
-      {"Errors parsing &#039;x&#x27;&unknown;", -1, "Errors parsing 'x'&unknown;"},
+       "Fatal error:  Uncaught Exception: at 10:30 in /site/a&b.php:14", "/site/a&b.php"},
+      {"  thrown in /site/fatal.php on line 3", 3, "  thrown in /site/fatal.php on line 3", "/site/fatal.php"},
+      // The message's own words may hold " in "; the place is the last one.
+      {"PHP Warning:  Undefined array key \"in x\" in /site/my lib/in.php on line 6", 6,
+       "PHP Warning:  Undefined array key \"in x\" in /site/my lib/in.php on line 6", "/site/my lib/in.php"},
+      {"PHP Warning:  started at 10:30", -1, "PHP Warning:  started at 10:30", ""},
+      {"#0 /site/fatal.php(3): nope()", -1, "#0 /site/fatal.php(3): nope()", ""},
+      {"Errors parsing &#039;x&#x27;&unknown;", -1, "Errors parsing 'x'&unknown;", ""},
   };
   QStringList items;
   QStringList copies;
@@ -122,6 +126,7 @@ TEST(SynCheckTest, MessagesOfferTheirLineAndCopyAsPlainText) {
     const QString item = c.Item;
     EXPECT_EQ(MessageLineNumber(item), c.Line);
     EXPECT_EQ(MessageCopyText(item), c.Copy);
+    EXPECT_EQ(MessageFileName(item), c.File);
     const TMessagesMenuState state = MessagesMenuState(&item);
     EXPECT_TRUE(state.CopyLineEnabled);
     EXPECT_EQ(state.GoToLineVisible, c.Line > 0);

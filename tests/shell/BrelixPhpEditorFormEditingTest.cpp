@@ -285,6 +285,50 @@ TEST_F(BrelixPhpEditorFormEditing, TheColourDialogInsertsTheCodeOrNothingWhenCan
   EXPECT_EQ(Text(), u"color: #FF0000;");
 }
 
+// The colour picked last and the custom colours come back in the next run's dialog.
+TEST_F(BrelixPhpEditorFormEditing, TheColourDialogOffersTheLastRunsColours) {
+  const QColor picked(0x12, 0x34, 0x56);
+  const QColor custom(0xab, 0xcd, 0xef);
+  QColor offered;
+  QColor offeredCustom;
+  const auto pick = [&](TBrelixPhpEditorForm& form, const QColor& color) {
+    QTimer::singleShot(0, &form, [&form, &offered, &offeredCustom, color] {
+      auto* timer = new QTimer(&form);
+      QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, &offered, &offeredCustom, color] {
+        auto* dialog = form.findChild<QColorDialog*>("HTMLColorDialog");
+        if (!dialog || !dialog->isVisible())
+          return;
+        timer->stop();
+        timer->deleteLater();
+        offered = dialog->currentColor();
+        offeredCustom = QColorDialog::customColor(3);
+        dialog->setCurrentColor(color);
+        dialog->accept();
+      });
+      timer->start(10);
+    });
+  };
+  Start(u"color: ;");
+  Editor().SetCaretPos({7, 0});
+  pick(*Form, picked);
+  Form->TBItemColorClick();
+  EXPECT_EQ(Text(), u"color: #123456;");
+  QColorDialog::setCustomColor(3, custom);
+  Form->FormStorageSavePlacement();
+  Form.reset();
+  QColorDialog::setCustomColor(3, Qt::white);
+
+  Form = std::make_unique<TBrelixPhpEditorForm>();
+  Form->FormStorageRestorePlacement();
+  Form->NewSheet();
+  Start(u"color: ;");
+  Editor().SetCaretPos({7, 0});
+  pick(*Form, Qt::black);
+  Form->TBItemColorClick();
+  EXPECT_EQ(offered, picked);
+  EXPECT_EQ(offeredCustom, custom);
+}
+
 TEST_F(BrelixPhpEditorFormEditing, TheBookmarksPaletteSetsShowsGoesToAndRemovesBookmarks) {
   Start(u"a\r\nb\r\nc\r\nd");
   Editor().SetCaretPos({1, 2});

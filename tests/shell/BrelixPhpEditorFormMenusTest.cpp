@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -229,6 +230,43 @@ TEST_F(BrelixPhpEditorFormMenus, WindowStateComesBack) {
   EXPECT_TRUE(again->Item("TBBakFile")->isChecked());
   EXPECT_TRUE(again->Item("TBToolbarsMenuRun")->isChecked());
   EXPECT_EQ(again->TBMRUList().Items(), QStringList{"/tmp/a.php"});
+}
+
+// The bar moves between the window's edge and the Edit page as documents open and close; the width the user
+// gave it goes along, into the stored layout and back after a restart.
+TEST_F(BrelixPhpEditorFormMenus, ExplorerBarKeepsItsWidthThroughDocumentsAndARestart) {
+  const auto barOf = [](TBrelixPhpEditorForm& form) { return form.findChild<QDockWidget*>("ExplorerBar"); };
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i)
+      QApplication::processEvents();
+  };
+  Form->resize(1200, 800);
+  Form->show();
+  Form->NewSheet();
+  settle();
+  QDockWidget* bar = barOf(*Form);
+  ASSERT_FALSE(bar->isHidden());
+  auto* editPage = qobject_cast<QMainWindow*>(bar->parentWidget());
+  ASSERT_NE(editPage, Form.get());
+  editPage->resizeDocks({bar}, {333}, Qt::Horizontal);
+  settle();
+  ASSERT_EQ(bar->width(), 333);
+
+  ASSERT_TRUE(Form->CloseAllSheets(false));
+  settle();
+  EXPECT_EQ(bar->parentWidget(), Form.get());
+  EXPECT_EQ(bar->width(), 333) << "back at the window's edge";
+  Form->FormStorageSavePlacement();
+  Form.reset();
+
+  // As at a start: the documents open as soon as the window shows.
+  auto again = std::make_unique<TBrelixPhpEditorForm>();
+  again->FormStorageRestorePlacement();
+  again->show();
+  again->NewSheet();
+  settle();
+  EXPECT_NE(barOf(*again)->parentWidget(), again.get());
+  EXPECT_EQ(barOf(*again)->width(), 333) << "after a restart";
 }
 
 } // namespace

@@ -55,6 +55,17 @@ TEST(BrelixPhpEditorFormPrint, ExportWritesTheChosenFileAndLeavesTheDocumentAlon
   ASSERT_EQ(seams.FileDialogs.size(), 2u);
   EXPECT_EQ(seams.FileDialogs[1].InitialDir, QString::fromStdString(folder));
   EXPECT_EQ(ReadFileToString(html), page);
+
+  // So does the first export after a restart.
+  form->FormStorageSavePlacement();
+  form.reset();
+  auto again = std::make_unique<TBrelixPhpEditorForm>();
+  again->FormStorageRestorePlacement();
+  again->OpenFile(QString::fromStdString(script));
+  seams.FileDialogAnswers = {QStringList()};
+  again->Item("TBExport")->trigger();
+  ASSERT_EQ(seams.FileDialogs.size(), 3u);
+  EXPECT_EQ(seams.FileDialogs[2].InitialDir, QString::fromStdString(folder));
 }
 
 // What a browser shows of the page, read by the program's own web engine set to a default code page other

@@ -207,6 +207,67 @@ TEST_F(BrelixPhpEditorFormRun, BothLinesOfAnUncaughtErrorLeadToItsLine) {
   }
 }
 
+// Messages placed in a file the document includes lead into that file, at the line they name, however short
+// the document itself is.
+TEST_F(BrelixPhpEditorFormRun, MessagesFromAnIncludedFileLeadIntoThatFile) {
+  const QString lib = WriteFile("lib.php", "<?php\nfunction warn() {\n\tif (true) {\n\t\t$a = 1;\n\t}\n"
+                                           "\t\treturn $undefined;\n}\nfunction fail() {\n\tif (true) {\n"
+                                           "\t\tthrow new Exception('boom');\n\t}\n}\n");
+  const QString main = WriteFile("main.php", "<?php\nrequire __DIR__ . '/lib.php';\nwarn();\nfail();\n");
+  Form->OpenFile(main);
+  Form->TBRunItemClick();
+  ASSERT_TRUE(OnRunPage());
+  ASSERT_EQ(Log.Navigations.size(), 1u);
+  Fetch(Log.Navigations[0].Url, Cookie());
+  Form->TBRunItemClick();
+  QListWidget* list = Form->GetActiveMessagesList();
+  ASSERT_NE(list, nullptr);
+  const struct {
+    QString Ending;
+    int Line;
+  } places[] = {{lib + " on line 6", 5}, {lib + ":10", 9}, {lib + " on line 10", 9}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.Ending.toStdString());
+    Form->FilesPageControl()->SetActivePageIndex(0);
+    Form->FilesPageControlChange(nullptr);
+    ASSERT_EQ(Form->GetActiveSheet()->Hint(), main);
+    QListWidget* messages = Form->GetActiveMessagesList();
+    int row = -1;
+    for (int i = 0; i < messages->count() && row < 0; ++i)
+      if (messages->item(i)->text().endsWith(place.Ending))
+        row = i;
+    ASSERT_GE(row, 0) << list->count() << " messages, the first: "
+                      << (list->count() ? list->item(0)->text().toStdString() : "");
+    messages->setCurrentRow(row);
+    Form->SynCheckListBoxDblClick();
+    EXPECT_EQ(Form->GetActiveSheet()->Hint(), lib);
+    EXPECT_EQ(Form->GetActiveEditor()->CaretPos().Y, place.Line);
+    EXPECT_EQ(Form->SheetCount(), 2) << "an open file is brought to the front, not opened again";
+  }
+  EXPECT_TRUE(Seams.MessageBoxes.empty()) << Seams.MessageBoxes[0].Text.toStdString();
+}
+
+// Each run starts a new list: a run that writes nothing leaves no message of the one before.
+TEST_F(BrelixPhpEditorFormRun, ANewRunStartsANewMessagesList) {
+  const QString file = WriteFile("twice.php", "<?php\nif (true) {\n\t\techo $undefined;\n}\n");
+  Form->OpenFile(file);
+  Form->TBRunItemClick();
+  ASSERT_EQ(Log.Navigations.size(), 1u);
+  Fetch(Log.Navigations[0].Url, Cookie());
+  Form->TBRunItemClick();
+  QListWidget* list = Form->GetActiveMessagesList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->count(), 0) << "the first run warns";
+
+  Form->GetActiveEditor()->EditSource().Lines().SetTextStr(u"<?php\nif (true) {\n\t\techo 'clean';\n}\n");
+  Type(u" ");
+  Form->TBRunItemClick();
+  ASSERT_EQ(Log.Navigations.size(), 2u);
+  EXPECT_TRUE(Fetch(Log.Navigations[1].Url, Cookie()).contains("clean"));
+  Form->TBRunItemClick();
+  EXPECT_EQ(list->count(), 0) << list->item(0)->text().toStdString();
+}
+
 // The page tabs, Ctrl or Alt, and a click on the menu bar switch pages as the Run command does.
 TEST_F(BrelixPhpEditorFormRun, RunTabStartsARunAndReachingForTheMenusEndsIt) {
   Form->OpenFile(WriteFile("tab.php", "<?php echo 1;\n"));

@@ -286,6 +286,42 @@ TEST_F(BrelixPhpEditorFormTemplates, CodeTemplatesAreAddedEditedAndDeletedThroug
   EXPECT_EQ(stored(), expected);
 }
 
+// None are shipped: on a first start the command finds no template and leaves the document as it was, as
+// with any editor without templates; the first one added through the dialog is offered at once.
+TEST_F(BrelixPhpEditorFormTemplates, AFirstStartHasNoCodeTemplatesUntilTheDialogAddsOne) {
+  Form->NewSheet();
+  TCustomEasyEditSource& source = Editor().EditSource();
+  const auto typeWord = [&](const char* tabStops) {
+    source.SetTabStops(tabStops);
+    Editor().Lines().SetTextStr(u"<?php\n\tif ($a) {\n\t\tfe\n\t}");
+    Editor().SetCaretPos({source.CharIndexToColumn(Editor().Lines().GetRaw(2), 4), 2});
+  };
+  for (const char* tabStops : {"4", "8"}) {
+    SCOPED_TRACE(tabStops);
+    typeWord(tabStops);
+    Form->TBInsertCodeTemplateClick();
+    EXPECT_EQ(Editor().Lines().GetRaw(2), u"\t\tfe");
+    EXPECT_FALSE(Editor().PopupListVisible());
+  }
+  EXPECT_TRUE(Seams.MessageBoxes.empty());
+
+  WhenShown<TCodeTemplateForm>(Form.get(), [](TCodeTemplateForm& dialog) {
+    EXPECT_EQ(dialog.Model().rowCount(), 0);
+    dialog.TBAddClick();
+    dialog.NameEdit()->setText("fe");
+    dialog.DescriptionEdit()->setText("foreach loop");
+    dialog.CodeMemo()->setPlainText("foreach ($a as |) {}");
+    dialog.BtnOKClick();
+  });
+  Form->Item("TBCustomizeCodeTemplates")->trigger();
+  for (const char* tabStops : {"4", "8"}) {
+    SCOPED_TRACE(tabStops);
+    typeWord(tabStops);
+    Form->TBInsertCodeTemplateClick();
+    EXPECT_EQ(Editor().Lines().GetRaw(2), u"\t\tforeach ($a as ) {}");
+  }
+}
+
 TEST_F(BrelixPhpEditorFormTemplates, ADamagedCodeTemplatesFileIsNamedAndTheLoadedTemplatesStay) {
   TEasyCodeTemplates templates;
   TEasyCodeTemplate& item = templates.Add();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -95,6 +96,19 @@ protected:
     EXPECT_EQ(PixelsToPoints(editor.Font().PixelSize), 14);
     EXPECT_EQ(editor.Margin().Position(), 100);
     EXPECT_TRUE(editor.LineNumbers().Options() & LineNumbersOptionBit(lnPaintBeyondEof));
+  }
+
+  // A choice from a box's list, as the user makes it.
+  static void pick(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+  static int colorIndex(TColor color) {
+    const auto& items = NamedColorItems();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].Color == color)
+        return static_cast<int>(i);
+    return -1;
   }
 
   std::unique_ptr<TBrelixPhpEditorForm> Form;
@@ -240,17 +254,6 @@ TEST_F(CustomizeDialog, NumbersThatAreNotNumbersFallBackAndApplyTheRest) {
 // boxes remember what was entered, and the dialog opens where it was closed.
 TEST_F(CustomizeDialog, CurrentLineLookNumberHistoryAndPlaceAreKept) {
   Form->NewSheet();
-  const auto pick = [](QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  };
-  const auto colorIndex = [](TColor color) {
-    const auto& items = NamedColorItems();
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (items[i].Color == color)
-        return static_cast<int>(i);
-    return -1;
-  };
   QRect closedAt;
   RunDialog(
       [&](TCustomizeForm& dialog) {
@@ -296,6 +299,43 @@ TEST_F(CustomizeDialog, CurrentLineLookNumberHistoryAndPlaceAreKept) {
             << "each box has its own list";
       },
       false);
+}
+
+// An element's colours are colour boxes: a colour picked with "..." is the box's custom entry, and the theme's
+// own colours (Window, WindowText, ...) stay in the list, so an element can be set back to follow the theme.
+TEST_F(CustomizeDialog, ElementColoursCanBePickedAndSetBackToTheThemesColours) {
+  Form->NewSheet();
+  const TColor picked = RGBToColor(0x12, 0x34, 0x56);
+  ASSERT_EQ(Form->SyntaxHighlighting().Styles().Items(1).Color(), clWindow);
+  RunDialog(
+      [&](TCustomizeForm& dialog) {
+        Control<QListWidget>(dialog, "lsbElements")->setCurrentRow(1);
+        auto* background = Control<TEasyColorBox>(dialog, "EasycbBackgroundColor");
+        EXPECT_EQ(background->SelectedColor(), clWindow);
+        QTimer::singleShot(0, [] {
+          auto* colors = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+          ASSERT_NE(colors, nullptr);
+          colors->setCurrentColor(QColor(0x12, 0x34, 0x56));
+          colors->accept();
+        });
+        Control<QPushButton>(dialog, "BackColorBtn")->click();
+        EXPECT_EQ(background->SelectedColor(), picked);
+        pick(Control<TEasyColorBox>(dialog, "EasycbForegroundColor"), colorIndex(clYellow));
+      },
+      true);
+  EXPECT_EQ(Form->SyntaxHighlighting().Styles().Items(1).Color(), picked);
+  EXPECT_EQ(Form->SyntaxHighlighting().Styles().Items(1).FontColor(), clYellow);
+
+  RunDialog(
+      [&](TCustomizeForm& dialog) {
+        Control<QListWidget>(dialog, "lsbElements")->setCurrentRow(1);
+        EXPECT_EQ(Control<TEasyColorBox>(dialog, "EasycbBackgroundColor")->SelectedColor(), picked);
+        pick(Control<TEasyColorBox>(dialog, "EasycbBackgroundColor"), colorIndex(clWindow));
+        pick(Control<TEasyColorBox>(dialog, "EasycbForegroundColor"), colorIndex(clWindowText));
+      },
+      true);
+  EXPECT_EQ(Form->SyntaxHighlighting().Styles().Items(1).Color(), clWindow);
+  EXPECT_EQ(Form->SyntaxHighlighting().Styles().Items(1).FontColor(), clWindowText);
 }
 
 TEST_F(CustomizeDialog, UnreadableStoredValuesKeepTheCurrentSettingAndAreRepairedAtTheNextSave) {

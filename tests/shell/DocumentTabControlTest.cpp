@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <memory>
 
@@ -177,6 +179,51 @@ TEST_F(KwPgCtrl, TabsShowTheirPictureAndAFittedCaption) {
   EXPECT_EQ(shot.pixelColor(face.ImageRect.center()), QColor(Qt::red)) << "the picture is painted";
   pictured->SetImageIndex(5);
   EXPECT_TRUE(Control->TabFaceOf(pictured->PageIndex()).ImageRect.isEmpty()) << "no such picture";
+}
+
+// Twenty documents leave each tab a few letters beside its picture: each still shows the start of its name,
+// and each tells its document's whole name when the mouse rests on it.
+TEST_F(KwPgCtrl, CrowdedTabsKeepTheStartOfTheirNamesAndTellTheWholeName) {
+  QPixmap blue(16, 16);
+  blue.fill(Qt::blue);
+  Control->SetImages({blue});
+  for (int i = 1; i <= 20; ++i)
+    AddSheet(QStringLiteral("untitled-%1.php").arg(i))->SetImageIndex(0);
+  QApplication::processEvents();
+  const QChar ellipsis(0x2026);
+  for (int i = 0; i < Control->PageCount(); ++i) {
+    SCOPED_TRACE(i);
+    const QString caption = Control->Pages(i)->Caption();
+    QString fitted = Control->FittedCaption(i);
+    ASSERT_NE(fitted, caption) << "the row is crowded enough to shorten every caption";
+    if (fitted.endsWith(ellipsis))
+      fitted.chop(1);
+    EXPECT_FALSE(fitted.isEmpty());
+    EXPECT_TRUE(caption.startsWith(fitted)) << fitted.toStdString();
+
+    const QString path = "/home/user/" + caption;
+    EXPECT_EQ(Bar()->tabToolTip(i), path);
+    const QPoint centre = Bar()->tabRect(i).center();
+    QHelpEvent hover(QEvent::ToolTip, centre, Bar()->mapToGlobal(centre));
+    QApplication::sendEvent(Bar(), &hover);
+    EXPECT_EQ(QToolTip::text(), path);
+  }
+  Control->Pages(3)->SetHint("/srv/www/renamed.php");
+  EXPECT_EQ(Bar()->tabToolTip(3), "/srv/www/renamed.php") << "a new name reaches the tooltip";
+}
+
+TEST(KwPgCtrlCaption, FitsWholeShortenedOrAsItsFirstLetters) {
+  const QFontMetrics metrics(QApplication::font());
+  const QString name = "untitled-12.php";
+  const QChar ellipsis(0x2026);
+  EXPECT_EQ(FitTabCaption(name, metrics.horizontalAdvance(name), metrics), name);
+  const QString shortened = FitTabCaption(name, metrics.horizontalAdvance("untit") + metrics.horizontalAdvance(ellipsis), metrics);
+  EXPECT_TRUE(shortened.endsWith(ellipsis) && name.startsWith(shortened.chopped(1)) && shortened.size() > 1)
+      << shortened.toStdString();
+  // Narrower than a letter and the ellipsis together.
+  EXPECT_EQ(FitTabCaption(name, metrics.horizontalAdvance("un"), metrics), "un");
+  EXPECT_EQ(FitTabCaption(name, 1, metrics), "u") << "the first letter, cut by the tab";
+  EXPECT_EQ(FitTabCaption(QString(), 0, metrics), QString());
 }
 
 TEST_F(KwPgCtrl, ChangeFiresOnlyWhenTheUserPicksATab) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QDir>
@@ -201,13 +202,15 @@ TEST_F(PreviewPane, ViewSourceShowsThePageAndLeavesNoFileBehind) {
   EXPECT_TRUE(memo.Lines().GetTextStr().empty());
 }
 
-// One real page through the web engine: its load is reported and its source reaches the view.
-TEST(PreviewPaneWebEngine, ShownPageCompletesAndItsSourceIsShown) {
+// One real page through the web engine: its load is reported, the page takes the keys without a click into it
+// first, and its source reaches the view.
+TEST(PreviewPaneWebEngine, ShownPageCompletesTakesTheKeysAndItsSourceIsShown) {
   TKwPhpHttpServer server;
   TCgiGateway gateway(server);
   TPreviewPane pane(gateway, server, nullptr);
   pane.resize(400, 300);
   pane.show();
+  QApplication::setActiveWindow(&pane);
   std::unique_ptr<TPreviewBrowser> browser = MakeWebEnginePreview(pane.BrowserHost());
   pane.Attach(browser.get());
   const auto waitFor = [](const std::function<bool()>& done) {
@@ -220,6 +223,9 @@ TEST(PreviewPaneWebEngine, ShownPageCompletesAndItsSourceIsShown) {
 
   browser->ShowHtml("<html><body><p id=\"x\">preview &amp; source</p></body></html>");
   ASSERT_TRUE(waitFor([&] { return pane.RefreshButton()->isEnabled(); }));
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus && pane.BrowserHost()->isAncestorOf(focus))
+      << "the keys go to " << (focus ? focus->metaObject()->className() : "nothing");
   pane.RunPageControl()->setCurrentIndex(1);
   TCustomEasyEdit& memo = pane.SourceMemo()->Editor();
   ASSERT_TRUE(waitFor([&] { return !memo.Lines().GetTextStr().empty(); }));
