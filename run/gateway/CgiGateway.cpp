@@ -252,7 +252,8 @@ void TCgiGateway::RunPhpCgi(THttpConnection& client, const TScriptTarget& script
   };
   if (!FResidentInterpreters || !FInterpreters->Serves(FPhpPath))
     return scriptRequest->Start(fallback(), {});
-  const TPhpFastCgiSetup setup{PhpFastCgiCall(FPhpPath, workDir), BuildInterpreterEnvironment(FExtraEnvironment)};
+  const TPhpFastCgiSetup setup{PhpFastCgiCall(FPhpPath, workDir, fileToRun),
+                               BuildInterpreterEnvironment(FExtraEnvironment)};
   scriptRequest->Start(new TPhpFastCgiRequest(*FInterpreters, setup, environment, body), fallback);
 }
 
