@@ -257,8 +257,10 @@ void TCgiGateway::RunPhpCgi(THttpConnection& client, const TScriptTarget& script
   scriptRequest->Start(new TPhpFastCgiRequest(*FInterpreters, setup, environment, body), fallback);
 }
 
-void TCgiGateway::ScriptEnded(TCgiScriptRequest& request, QStringList messages, bool fellBack) {
-  const QString note = fellBack ? FInterpreters->TakeUnavailableNote() : QString();
+// The note that the interpreter cannot serve FastCGI goes with the first request that ends after it was found
+// out, whether that request fell back or started in a process of its own at once.
+void TCgiGateway::ScriptEnded(TCgiScriptRequest& request, QStringList messages, bool) {
+  const QString note = FInterpreters->TakeUnavailableNote();
   if (!note.isEmpty())
     messages.prepend(note);
   FRequests.removeOne(&request);
