@@ -8,6 +8,7 @@
 #include "run/gateway/CgiScriptRequest.h"
 #include "run/gateway/PhpConsole.h"
 #include "run/gateway/PhpFastCgiPool.h"
+#include "run/launch/DocumentFolderStart.h"
 #include "run/launch/PhpInterpreter.h"
 #include "run/launch/PhpInterpreterLookup.h"
 
@@ -94,6 +95,7 @@ void TCgiGateway::HttpServerServerStarted() {
 void TCgiGateway::HttpServerServerStopped() {
   StopScripts();
   FInterpreters->Stop();
+  RemoveDocumentFolderStart();
   FScriptExtensions.clear();
   FPhpPath.clear();
   FExtraEnvironment.clear();

@@ -34,11 +34,15 @@ bool SafeInQuotes(const QString& value) {
   return true;
 }
 
+std::string StartFilePath() {
+  return GetTempFolder() + StartFileName;
+}
+
 // Written once it is missing or differs; the private temporary folder holds nothing of other users.
 QString StartFile() {
   std::string path;
   try {
-    path = GetTempFolder() + StartFileName;
+    path = StartFilePath();
     QFile file(QFile::decodeName(path.c_str()));
     const QByteArray wanted(StartFileText);
     if (!file.open(QIODevice::ReadOnly) || file.size() != wanted.size() || file.readAll() != wanted)
@@ -60,4 +64,11 @@ QStringList DocumentFolderOptions(const QString& folder) {
   return {QStringLiteral("-d"), QStringLiteral("azarod.user_prepend=${auto_prepend_file}"),
           QStringLiteral("-d"), QStringLiteral("azarod.document_folder=") + hexFolder,
           QStringLiteral("-d"), QStringLiteral("auto_prepend_file=") + startFile};
+}
+
+void RemoveDocumentFolderStart() {
+  try {
+    QFile::remove(QFile::decodeName(StartFilePath().c_str()));
+  } catch (const std::exception&) {
+  }
 }

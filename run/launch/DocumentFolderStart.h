@@ -11,3 +11,6 @@
 // The interpreter options that make a script start in folder; empty when the start file cannot be written or
 // its path cannot be handed to PHP unchanged.
 QStringList DocumentFolderOptions(const QString& folder);
+
+// Removes the start file once no interpreter can need it (the server has stopped); the next use writes it again.
+void RemoveDocumentFolderStart();

@@ -252,6 +252,9 @@ TEST_P(InterpreterLifeTest, CopyInTheTemporaryFolderWorksInTheDocumentsFolder) {
 
   EXPECT_EQ(Get("/main.php").Body(), "lib;lib;data;user start file;" + DocDir.toStdString());
   QFile::remove(copy);
+  Server.Stop();
+  EXPECT_EQ(QDir(QString::fromStdString(GetTempFolder())).entryList({"*.php"}, QDir::Files), QStringList())
+      << "the start file is gone with the server";
 }
 
 // php-cgi drops a connection that brings no request within five seconds; a resident interpreter that waits for
