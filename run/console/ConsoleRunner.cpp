@@ -1,6 +1,8 @@
 // Console runner on QProcess: one child per run, polled by Qt's event loop on the user-interface thread.
 #include "run/console/ConsoleRunner.h"
 
+#include "platform/core/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,7 +233,11 @@ void TCustomGUI2Console::Launch() {
   }
   process.setProcessChannelMode(QProcess::MergedChannels);
   const int pipeBytes = run.PipeBytes;
-  process.setChildProcessModifier([pipeBytes] { fcntl(STDOUT_FILENO, F_SETPIPE_SZ, pipeBytes); });
+  const pid_t editor = ::getpid();
+  process.setChildProcessModifier([pipeBytes, editor] {
+    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, pipeBytes);
+    PrepareChildProcess(editor);
+  });
   connect(&process, &QProcess::readyReadStandardOutput, this, [this] { ReadOutput(); });
   connect(&process, &QProcess::finished, this, [this] { HandleFinished(); });
   connect(&process, &QProcess::errorOccurred, this,

@@ -20,6 +20,8 @@ public:
   QByteArray Finish();
 
   bool Streaming() const { return FStreaming; }
+  // A streamed body goes in chunks, so that its end can be told from a cut.
+  bool Chunked() const { return FChunked && FWithBody; }
   bool Failed() const { return FFailed; }
 
 private:

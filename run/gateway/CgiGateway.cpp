@@ -8,6 +8,7 @@
 #include "run/gateway/CgiScriptRequest.h"
 #include "run/gateway/PhpConsole.h"
 #include "run/gateway/PhpFastCgiPool.h"
+#include "run/launch/DocumentFolderStart.h"
 #include "run/launch/PhpInterpreter.h"
 #include "run/launch/PhpInterpreterLookup.h"
 
@@ -94,6 +95,7 @@ void TCgiGateway::HttpServerServerStarted() {
 void TCgiGateway::HttpServerServerStopped() {
   StopScripts();
   FInterpreters->Stop();
+  RemoveDocumentFolderStart();
   FScriptExtensions.clear();
   FPhpPath.clear();
   FExtraEnvironment.clear();
@@ -252,12 +254,15 @@ void TCgiGateway::RunPhpCgi(THttpConnection& client, const TScriptTarget& script
   };
   if (!FResidentInterpreters || !FInterpreters->Serves(FPhpPath))
     return scriptRequest->Start(fallback(), {});
-  const TPhpFastCgiSetup setup{PhpFastCgiCall(FPhpPath, workDir), BuildInterpreterEnvironment(FExtraEnvironment)};
+  const TPhpFastCgiSetup setup{PhpFastCgiCall(FPhpPath, workDir, fileToRun),
+                               BuildInterpreterEnvironment(FExtraEnvironment)};
   scriptRequest->Start(new TPhpFastCgiRequest(*FInterpreters, setup, environment, body), fallback);
 }
 
-void TCgiGateway::ScriptEnded(TCgiScriptRequest& request, QStringList messages, bool fellBack) {
-  const QString note = fellBack ? FInterpreters->TakeUnavailableNote() : QString();
+// The note that the interpreter cannot serve FastCGI goes with the first request that ends after it was found
+// out, whether that request fell back or started in a process of its own at once.
+void TCgiGateway::ScriptEnded(TCgiScriptRequest& request, QStringList messages, bool) {
+  const QString note = FInterpreters->TakeUnavailableNote();
   if (!note.isEmpty())
     messages.prepend(note);
   FRequests.removeOne(&request);

@@ -124,6 +124,14 @@ void TCgiScriptRequest::Ended(TCgiScriptRun::TEnd end) {
   case TCgiScriptRun::TEnd::FailedToStart:
     SendPage(const_Answer_PHPPathError());
     break;
+  case TCgiScriptRun::TEnd::Cut:
+    // Never delivered as a whole answer.
+    if (FAnswer.Streaming())
+      CutOff();
+    else if (FClient)
+      SendWhole(BadGatewayAnswer(FClient->RequestVersion(), "The PHP interpreter ended before its answer was complete.",
+                                 !IsHead(*FClient)));
+    break;
   case TCgiScriptRun::TEnd::Finished: {
     const QByteArray rest = FAnswer.Finish();
     if (FAnswer.Streaming()) {
@@ -151,9 +159,20 @@ void TCgiScriptRequest::Abandon(const QByteArray& page) {
   FRun->Kill();
   if (!FAnswer.Streaming())
     SendPage(page);
-  else if (FClient)
-    FClient->Abort();
+  else
+    CutOff();
   Done();
+}
+
+// An answer on its way ends so that the client cannot take it for whole: a chunked one without its last chunk,
+// one that only the end of the connection ends with the connection reset.
+void TCgiScriptRequest::CutOff() {
+  if (!FClient)
+    return;
+  if (FAnswer.Chunked())
+    FClient->Abort();
+  else
+    FClient->Reset();
 }
 
 void TCgiScriptRequest::Send(const QByteArray& bytes) {

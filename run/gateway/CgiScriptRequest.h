@@ -46,6 +46,7 @@ private:
   void Ended(TCgiScriptRun::TEnd end);
   void TimedOut();
   void Abandon(const QByteArray& page);
+  void CutOff();
   void Send(const QByteArray& bytes);
   void SendWhole(const QByteArray& answer);
   void SendPage(const QByteArray& cgiPage);

@@ -11,7 +11,8 @@
 class TCgiScriptRun : public QObject {
 public:
   enum class TEnd {
-    Finished,      // the script ended (or its interpreter did); everything it wrote has been handed on
+    Finished,      // the script ended; everything it wrote has been handed on
+    Cut,           // the interpreter ended before its answer did; what it wrote has been handed on
     FailedToStart, // no interpreter could be started
     Unavailable    // no resident interpreter can take it; nothing of it ran
   };

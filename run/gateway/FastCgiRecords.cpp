@@ -9,7 +9,7 @@ namespace {
 
 constexpr quint8 Version = 1;
 constexpr quint16 ResponderRole = 1;
-constexpr quint8 KeepConnection = 1;
+constexpr quint8 CloseConnection = 0;
 
 void AppendRecord(QByteArray& out, quint8 type, quint16 requestId, const char* content, qsizetype size) {
   const auto padding = quint8((8 - size % 8) % 8);
@@ -48,7 +48,7 @@ void AppendStream(QByteArray& out, quint8 type, quint16 requestId, const QByteAr
 QByteArray RequestRecords(quint16 requestId, const QStringList& environment, const QByteArray& body) {
   QByteArray out;
   out.reserve(body.size() + 4096);
-  const char begin[8] = {char(ResponderRole >> 8), char(ResponderRole & 0xff), char(KeepConnection), 0, 0, 0, 0, 0};
+  const char begin[8] = {char(ResponderRole >> 8), char(ResponderRole & 0xff), char(CloseConnection), 0, 0, 0, 0, 0};
   AppendRecord(out, BeginRequest, requestId, begin, sizeof begin);
   QByteArray pairs;
   for (const QString& entry : environment) {

@@ -1,5 +1,5 @@
 // FastCGI records as a web server writes and reads them: the request going out (begin, parameters, body) and
-// the answer coming back (standard output, standard error, end), one request per connection at a time.
+// the answer coming back (standard output, standard error, end), one request per connection.
 #pragma once
 
 #include <QByteArray>
@@ -22,9 +22,9 @@ enum TRecordType : quint8 {
 constexpr qsizetype HeaderSize = 8;
 constexpr qsizetype MaxContent = 65535;
 
-// Begin (responder role, the connection kept for the next request), parameters from "NAME=value" entries, and
-// the body on standard input, each stream closed by its empty record. A parameter that cannot fit one record
-// is left out: the interpreter reads only whole name-value pairs from each record.
+// Begin (responder role, the connection closed by the server after the answer), parameters from "NAME=value"
+// entries, and the body on standard input, each stream closed by its empty record. A parameter that cannot fit
+// one record is left out: the interpreter reads only whole name-value pairs from each record.
 QByteArray RequestRecords(quint16 requestId, const QStringList& environment, const QByteArray& body);
 
 // A management query for the named values, which only a FastCGI server answers.

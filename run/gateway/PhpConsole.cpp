@@ -3,6 +3,8 @@
 // unread, the pipe holds the child back until the answer has room.
 #include "run/gateway/PhpConsole.h"
 
+#include "platform/core/ChildProcess.h"
+
 #include <QPointer>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -48,9 +50,11 @@ void TPHPConsole::Start() {
   FProcess->setStandardOutputFile(QProcess::nullDevice());
   // A session of its own makes the child lead a process group, so whatever the script starts can be ended
   // with it; its standard output becomes our pipe.
-  FProcess->setChildProcessModifier([writeEnd] {
+  const pid_t editor = ::getpid();
+  FProcess->setChildProcessModifier([writeEnd, editor] {
     ::dup2(writeEnd, STDOUT_FILENO);
     ::setsid();
+    PrepareChildProcess(editor);
   });
   connect(FProcess, &QProcess::started, this, [this] {
     FProcess->write(FInput);
@@ -58,8 +62,10 @@ void TPHPConsole::Start() {
     FProcess->closeWriteChannel();
   });
   connect(FProcess, &QProcess::readyReadStandardError, this, [this] { AddErrors(FProcess->readAllStandardError()); });
-  connect(FProcess, &QProcess::finished, this, [this] {
+  connect(FProcess, &QProcess::finished, this, [this](int, QProcess::ExitStatus status) {
     AddErrors(FProcess->readAllStandardError());
+    // Killed by a signal (a crash, or killed from outside): its answer stops wherever it was.
+    FCrashed = status == QProcess::CrashExit;
     FProcessEnded = true;
     ProcessEnded();
   });
@@ -109,7 +115,7 @@ void TPHPConsole::ReadOutput() {
     // The end of the output: every writer has closed the pipe.
     CloseOutput();
     if (FProcessEnded)
-      Finish(TEnd::Finished);
+      Finish(FCrashed ? TEnd::Cut : TEnd::Finished);
     return;
   }
 }
@@ -133,7 +139,7 @@ void TPHPConsole::ProcessEnded() {
       return;
   }
   if (!FPaused)
-    Finish(TEnd::Finished);
+    Finish(FCrashed ? TEnd::Cut : TEnd::Finished);
 }
 
 void TPHPConsole::Kill() {

@@ -40,5 +40,6 @@ private:
   QSocketNotifier* FOutputNotifier = nullptr;
   bool FPaused = false;
   bool FProcessEnded = false;
+  bool FCrashed = false;
   bool FDone = false;
 };

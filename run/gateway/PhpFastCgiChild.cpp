@@ -1,9 +1,12 @@
-// A resident php-cgi and its FastCGI connection, on the event loop without waiting in place.
+// A resident php-cgi and its FastCGI connections, on the event loop without waiting in place.
 #include "run/gateway/PhpFastCgiChild.h"
 
+#include "platform/core/ChildProcess.h"
 #include "platform/core/Paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -14,7 +17,6 @@
 #include <exception>
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 
@@ -29,6 +31,9 @@ constexpr int ReadsPerWake = 16;
 constexpr qsizetype MaxStartupOutput = 64 * 1024;
 // php-cgi ends after this many requests unless its environment says otherwise.
 constexpr int DefaultMaxRequests = 500;
+// Socket names carry the id of the editor that made them, so that one left by a killed editor can be told.
+constexpr char SocketPrefix[] = "fcgi-";
+constexpr char SocketSuffix[] = ".sock";
 
 QString SystemError(const char* what) {
   return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
@@ -68,8 +73,26 @@ qint64 TPhpFastCgiChild::ProcessId() const {
   return FProcess ? FProcess->processId() : 0;
 }
 
-// The listening socket is bound in the private temporary folder, which no other user can enter, and its name
-// is gone again as soon as both connections are made, before the interpreter runs.
+void TPhpFastCgiChild::RemoveStaleSockets() {
+  QString folder;
+  try {
+    folder = QString::fromStdString(GetTempFolder());
+  } catch (const std::exception&) {
+    return;
+  }
+  const QDir dir(folder);
+  const QString pattern = QString::fromLatin1(SocketPrefix) + QLatin1Char('*') + QString::fromLatin1(SocketSuffix);
+  const QStringList names = dir.entryList({pattern}, QDir::System | QDir::Hidden);
+  for (const QString& name : names) {
+    bool isNumber = false;
+    const qint64 owner = name.section(u'-', 1, 1).toLongLong(&isNumber);
+    if (isNumber && owner > 0 && owner != ::getpid() && ::kill(pid_t(owner), 0) != 0 && errno == ESRCH)
+      ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+  }
+}
+
+// The listening socket is bound in the private temporary folder, which no other user can enter; its name stays
+// while the child lives, as each request connects anew.
 bool TPhpFastCgiChild::Start(QString& error) {
   QByteArray path;
   try {
@@ -78,14 +101,14 @@ bool TPhpFastCgiChild::Start(QString& error) {
     error = QString::fromUtf8(e.what());
     return false;
   }
-  path += "fcgi-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".sock";
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= qsizetype(sizeof address.sun_path)) {
+  path += SocketPrefix + QByteArray::number(::getpid()) + '-' +
+          QByteArray::number(QRandomGenerator::system()->generate64(), 16) + SocketSuffix;
+  FAddress.sun_family = AF_UNIX;
+  if (path.size() >= qsizetype(sizeof FAddress.sun_path)) {
     error = QStringLiteral("the socket's path \"%1\" is too long").arg(QFile::decodeName(path));
     return false;
   }
-  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+  std::memcpy(FAddress.sun_path, path.constData(), size_t(path.size()));
 
   int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   // Kept clear of the standard descriptors, where the child's own dup2 would leave it marked close-on-exec.
@@ -98,19 +121,14 @@ bool TPhpFastCgiChild::Start(QString& error) {
     error = SystemError("socket");
     return false;
   }
-  if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 4) != 0) {
+  if (::bind(listener, reinterpret_cast<const sockaddr*>(&FAddress), sizeof FAddress) != 0) {
     error = SystemError("bind");
     ::close(listener);
-    ::unlink(path.constData());
     return false;
   }
-  FProbe = ConnectTo(address);
-  if (FProbe >= 0)
-    FSocket = ConnectTo(address);
-  const QString connectError = FSocket < 0 ? SystemError("connect") : QString();
-  ::unlink(path.constData());
-  if (FSocket < 0) {
-    error = connectError;
+  FBound = true;
+  if (::listen(listener, 4) != 0 || (FProbe = ConnectTo(FAddress)) < 0) {
+    error = SystemError("listen");
     ::close(listener);
     CloseSockets();
     return false;
@@ -125,9 +143,11 @@ bool TPhpFastCgiChild::Start(QString& error) {
   FProcess->setProcessChannelMode(QProcess::MergedChannels);
   // php-cgi serves FastCGI on a listening socket given as its standard input. A session of its own makes it
   // lead a process group, so whatever a script starts can be ended with it.
-  FProcess->setChildProcessModifier([listener] {
+  const pid_t editor = ::getpid();
+  FProcess->setChildProcessModifier([listener, editor] {
     ::dup2(listener, STDIN_FILENO);
     ::setsid();
+    PrepareChildProcess(editor);
   });
   connect(FProcess, &QProcess::readyReadStandardOutput, this, [this] {
     const QByteArray bytes = FProcess->readAllStandardOutput();
@@ -138,14 +158,16 @@ bool TPhpFastCgiChild::Start(QString& error) {
   });
   connect(FProcess, &QProcess::finished, this, [this] {
     FProcessEnded = true;
-    ProcessFinished();
+    if (!FAnswering)
+      ProcessFinished();
   });
   connect(FProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError processError) {
     if (processError != QProcess::FailedToStart || FGone)
       return;
-    if (FRequest)
-      EndRequest(TCgiScriptRun::TEnd::FailedToStart);
+    TPhpFastCgiRequest* request = std::exchange(FRequest, nullptr);
     ReportGone(true, {});
+    if (request)
+      request->Ended(TCgiScriptRun::TEnd::FailedToStart);
   });
   FProcess->start();
   ::close(listener);
@@ -159,11 +181,6 @@ bool TPhpFastCgiChild::Start(QString& error) {
   ::send(FProbe, probe.constData(), size_t(probe.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
   FProbeNotifier = new QSocketNotifier(FProbe, QSocketNotifier::Read, this);
   connect(FProbeNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::ReadProbe);
-  FReadNotifier = new QSocketNotifier(FSocket, QSocketNotifier::Read, this);
-  connect(FReadNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::ReadAnswer);
-  FWriteNotifier = new QSocketNotifier(FSocket, QSocketNotifier::Write, this);
-  FWriteNotifier->setEnabled(false);
-  connect(FWriteNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::WriteRequest);
   return true;
 }
 
@@ -180,7 +197,7 @@ void TPhpFastCgiChild::ReadProbe() {
     while (FProbeReader.Next(record)) {
       if (record.Type != FastCgi::GetValuesResult)
         continue;
-      // A FastCGI server: it goes on to the request's connection once this one is closed.
+      // A FastCGI server: it waits for the next connection once this one is closed.
       FVerified = true;
       FProbeNotifier->setEnabled(false);
       ::close(std::exchange(FProbe, -1));
@@ -192,15 +209,61 @@ void TPhpFastCgiChild::ReadProbe() {
   Fail(QStringLiteral("it did not answer as a FastCGI server"));
 }
 
+bool TPhpFastCgiChild::OpenConnection() {
+  if (!FBound || FGone)
+    return false;
+  FSocket = ConnectTo(FAddress);
+  if (FSocket < 0)
+    return false;
+  FReadNotifier = new QSocketNotifier(FSocket, QSocketNotifier::Read, this);
+  FReadNotifier->setEnabled(false);
+  connect(FReadNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::ReadAnswer);
+  FWriteNotifier = new QSocketNotifier(FSocket, QSocketNotifier::Write, this);
+  FWriteNotifier->setEnabled(false);
+  connect(FWriteNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::WriteRequest);
+  return true;
+}
+
+// Whoever still holds the connection (the interpreter drains it until we close) writes into nothing after this.
+void TPhpFastCgiChild::CloseConnection() {
+  for (QSocketNotifier** notifier : {&FReadNotifier, &FWriteNotifier}) {
+    if (!*notifier)
+      continue;
+    // This may run inside the notifier's own signal.
+    (*notifier)->setEnabled(false);
+    std::exchange(*notifier, nullptr)->deleteLater();
+  }
+  if (FSocket >= 0)
+    ::close(std::exchange(FSocket, -1));
+  FOutgoing = QByteArray();
+  FOutgoingSent = 0;
+}
+
 bool TPhpFastCgiChild::Serve(TPhpFastCgiRequest& request) {
   if (!Free())
     return false;
+  if (!OpenConnection()) {
+    // Nobody listens any more: the process has ended, or is ending, before this request.
+    if (!FVerified) {
+      Fail(QStringLiteral("it ended before answering as a FastCGI server"));
+    } else {
+      KillGroup();
+      CloseSockets();
+      ReportGone(true, {});
+    }
+    return false;
+  }
   FRequest = &request;
+  FRequestId = quint16(FRequestId % 0xffff + 1);
+  ++FServed;
+  FRetiring = FMaxRequests > 0 && FServed >= FMaxRequests;
   FReader.Reset();
-  FOutgoing = FastCgi::RequestRecords(1, request.Params(), request.Body());
+  FOutgoing = FastCgi::RequestRecords(FRequestId, request.Params(), request.Body());
   FOutgoingSent = 0;
   FPaused = false;
   request.Began(*this);
+  if (FRetiring && OnRetiring)
+    OnRetiring(*this);
   if (!FStartupOutput.isEmpty())
     request.DeliverErrors(std::exchange(FStartupOutput, {}));
   WriteRequest();
@@ -256,19 +319,18 @@ void TPhpFastCgiChild::ReadAnswer() {
       continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
       return;
-    // The interpreter closed the connection: it retired after its last request, or broke off.
+    // The interpreter closed the connection before the end of the answer.
     Ended();
     return;
   }
 }
 
+// Only the request's own records, up to its end record, make its answer.
 void TPhpFastCgiChild::DeliverRecords() {
   FastCgi::TRecord record;
-  while (!FPaused && !FGone && FReader.Next(record)) {
-    if (!FRequest) {
-      // Nothing may come between requests.
-      return Fail(QStringLiteral("it wrote outside a request"));
-    }
+  while (!FPaused && !FGone && FRequest && FReader.Next(record)) {
+    if (record.RequestId != FRequestId)
+      return Ended();
     switch (record.Type) {
     case FastCgi::Stdout:
       if (!record.Content.isEmpty())
@@ -277,27 +339,53 @@ void TPhpFastCgiChild::DeliverRecords() {
     case FastCgi::Stderr:
       FRequest->DeliverErrors(record.Content);
       break;
-    case FastCgi::EndRequest: {
-      // What the script wrote straight to the process's standard error is in its pipe by now; it belongs to
-      // this request.
-      if (FProcess && FProcess->state() == QProcess::Running)
-        FProcess->waitForReadyRead(0);
-      if (!FRequest || FGone)
-        return;
-      ++FServed;
-      FRetiring = FMaxRequests > 0 && FServed >= FMaxRequests;
-      EndRequest(TCgiScriptRun::TEnd::Finished);
-      if (!FRetiring && !FGone && OnIdle)
-        OnIdle(*this);
-      break;
-    }
+    case FastCgi::EndRequest:
+      return Answered();
     default:
-      break;
+      return Ended();
     }
   }
-  if (FReader.Failed() && !FGone) {
+  if (FReader.Failed() && !FGone)
     Ended();
-  }
+}
+
+// The answer is whole. The child serves on only when nothing followed the end record and the script left no
+// process of its own behind, which could take the interpreter's next connection or write into it.
+void TPhpFastCgiChild::Answered() {
+  const bool followed = !FReader.Empty();
+  CloseConnection();
+  FAnswering = true;
+  // What the script wrote straight to the process's standard error is in its pipe by now; it belongs to this
+  // request.
+  if (FProcess && FProcess->state() == QProcess::Running)
+    FProcess->waitForReadyRead(0);
+  FAnswering = false;
+  const bool brokenOff = followed || LeftProcessesBehind();
+  const QPointer<TPhpFastCgiChild> alive(this);
+  EndRequest(TCgiScriptRun::TEnd::Finished);
+  if (!alive || FGone)
+    return;
+  if (brokenOff || FProcessEnded)
+    return FProcessEnded ? ProcessFinished() : Ended();
+  if (!FRetiring && OnIdle)
+    OnIdle(*this);
+}
+
+bool TPhpFastCgiChild::LeftProcessesBehind() const {
+  const qint64 pid = ProcessId();
+  if (pid <= 0)
+    return false;
+  const QByteArray path = "/proc/" + QByteArray::number(pid) + "/task/" + QByteArray::number(pid) + "/children";
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  char buffer[64];
+  ssize_t n = 0;
+  do
+    n = ::read(fd, buffer, sizeof buffer);
+  while (n < 0 && errno == EINTR);
+  ::close(fd);
+  return n > 0;
 }
 
 void TPhpFastCgiChild::EndRequest(TCgiScriptRun::TEnd end) {
@@ -319,13 +407,13 @@ void TPhpFastCgiChild::SetPaused(bool paused) {
     if (FPaused || FGone)
       return;
     DeliverRecords();
-    if (FProcessEnded)
+    if (FProcessEnded && !FGone)
       ProcessFinished();
   }, Qt::QueuedConnection);
 }
 
 // The process is gone. What it wrote is in the socket by now; once that has been read, a request still open
-// ends with it.
+// is cut off with it.
 void TPhpFastCgiChild::ProcessFinished() {
   if (FGone || FPaused)
     return;
@@ -347,11 +435,14 @@ void TPhpFastCgiChild::ProcessFinished() {
 }
 
 void TPhpFastCgiChild::Ended() {
-  if (FRequest)
-    EndRequest(TCgiScriptRun::TEnd::Finished);
+  if (FGone)
+    return;
   KillGroup();
   CloseSockets();
+  TPhpFastCgiRequest* request = std::exchange(FRequest, nullptr);
   ReportGone(true, {});
+  if (request)
+    request->Ended(TCgiScriptRun::TEnd::Cut);
 }
 
 void TPhpFastCgiChild::Kill() {
@@ -370,9 +461,10 @@ void TPhpFastCgiChild::Fail(const QString& reason) {
     return;
   KillGroup();
   CloseSockets();
-  if (FRequest)
-    EndRequest(TCgiScriptRun::TEnd::Unavailable);
+  TPhpFastCgiRequest* request = std::exchange(FRequest, nullptr);
   ReportGone(false, reason);
+  if (request)
+    request->Ended(TCgiScriptRun::TEnd::Unavailable);
 }
 
 void TPhpFastCgiChild::ReportGone(bool servesFastCgi, const QString& reason) {
@@ -387,13 +479,15 @@ void TPhpFastCgiChild::ReportGone(bool servesFastCgi, const QString& reason) {
 }
 
 void TPhpFastCgiChild::CloseSockets() {
-  for (QSocketNotifier* notifier : {FProbeNotifier, FReadNotifier, FWriteNotifier})
-    if (notifier)
-      notifier->setEnabled(false);
+  if (FProbeNotifier)
+    FProbeNotifier->setEnabled(false);
   if (FProbe >= 0)
     ::close(std::exchange(FProbe, -1));
-  if (FSocket >= 0)
-    ::close(std::exchange(FSocket, -1));
+  CloseConnection();
+  if (FBound) {
+    ::unlink(FAddress.sun_path);
+    FBound = false;
+  }
 }
 
 // Until the child is reaped its id is still its group's, so the signal reaches no stranger.

@@ -1,16 +1,21 @@
-// One resident php-cgi serving FastCGI on a listening socket given as its standard input, and the one
-// connection it is talked to over. Before any request is answered the child must answer a management query
-// on a connection of its own: an interpreter that does not speak FastCGI never reads the request at all, so
-// the request can go elsewhere without having run.
+// One resident php-cgi serving FastCGI on a listening socket given as its standard input. Before any request is
+// answered the child must answer a management query on a connection of its own: an interpreter that does not
+// speak FastCGI never reads the request at all, so the request can go elsewhere without having run.
+//
+// Each request gets a connection of its own, opened when the request is sent and closed once it is answered,
+// and an id of its own: whatever a script leaves running (a forked copy of the interpreter, a program holding
+// the connection) can reach no other request's answer. An idle child holds no connection, so php-cgi waits in
+// accept, where it has no time limit, instead of dropping a connection that brings no request in time.
 #pragma once
 
 #include "run/gateway/FastCgiRecords.h"
 #include "run/gateway/PhpFastCgiPool.h"
 
+#include <QByteArray>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
+#include <sys/un.h>
 
 class QProcess;
 class QSocketNotifier;
@@ -29,7 +34,9 @@ public:
   bool Alive() const { return !FGone; }
   // It has answered as a FastCGI server.
   bool Verified() const { return FVerified; }
-  // Whether the next request can be given to it: alive, not busy and not about to retire.
+  // It has taken its last request and ends once that is answered.
+  bool Retiring() const { return FRetiring; }
+  // Whether the next request can be given to it: alive, not busy and not retiring.
   bool Free() const { return !FGone && !FRequest && !FRetiring; }
 
   // Sends the request; false when the child turned out to be gone before taking any of it.
@@ -40,27 +47,39 @@ public:
 
   // Answered a request and is free again.
   std::function<void(TPhpFastCgiChild& child)> OnIdle;
+  // Took its last request: a replacement can start now, so that none has to be waited for.
+  std::function<void(TPhpFastCgiChild& child)> OnRetiring;
   // The process is gone or useless. servesFastCgi is false when it never answered as a FastCGI server, with
   // reason saying why.
   std::function<void(TPhpFastCgiChild& child, bool servesFastCgi, const QString& reason)> OnGone;
 
+  // Removes the socket names that editors which were killed left in the temporary folder.
+  static void RemoveStaleSockets();
+
 private:
   void ReadProbe();
+  bool OpenConnection();
+  void CloseConnection();
   void ReadAnswer();
   void DeliverRecords();
+  void Answered();
   void WriteRequest();
   void EndRequest(TCgiScriptRun::TEnd end);
   void ProcessFinished();
   void Fail(const QString& reason);
-  // The interpreter ended (closed its connection, broke the protocol or exited): the request in hand is
-  // finished with what arrived, and the child is gone.
+  // The interpreter ended or broke off (closed its connection, exited), something other than the request's own
+  // answer came, or the script left processes behind: a request in hand is cut off with what arrived, and the
+  // child is killed with its group and gone.
   void Ended();
+  bool LeftProcessesBehind() const;
   void ReportGone(bool servesFastCgi, const QString& reason);
   void CloseSockets();
   void KillGroup();
 
   TPhpFastCgiSetup FSetup;
   QProcess* FProcess = nullptr;
+  sockaddr_un FAddress{};
+  bool FBound = false;
   int FProbe = -1;
   int FSocket = -1;
   QSocketNotifier* FProbeNotifier = nullptr;
@@ -71,9 +90,12 @@ private:
   QByteArray FOutgoing;
   qsizetype FOutgoingSent = 0;
   TPhpFastCgiRequest* FRequest = nullptr;
+  quint16 FRequestId = 0;
   QByteArray FStartupOutput;
   bool FVerified = false;
   bool FPaused = false;
+  // Inside the read of the end of an answer, where the process's end waits until the answer is handed on.
+  bool FAnswering = false;
   bool FProcessEnded = false;
   bool FRetiring = false;
   bool FGone = false;

@@ -35,12 +35,26 @@ QList<qint64> TPhpFastCgiPool::ChildProcessIds() const {
   return ids;
 }
 
+QList<qint64> TPhpFastCgiPool::ReadyChildProcessIds() const {
+  QList<qint64> ids;
+  for (const TPhpFastCgiChild* child : FChildren)
+    if (child->Verified() && child->Free())
+      ids.append(child->ProcessId());
+  return ids;
+}
+
+int TPhpFastCgiPool::ServingChildren() const {
+  return int(
+      std::count_if(FChildren.begin(), FChildren.end(), [](const TPhpFastCgiChild* c) { return !c->Retiring(); }));
+}
+
 void TPhpFastCgiPool::Stop() {
   ++FGeneration;
   for (TPhpFastCgiRequest* request : std::exchange(FWaiting, {}))
     request->FState = TPhpFastCgiRequest::TState::Done;
   for (TPhpFastCgiChild* child : std::exchange(FChildren, {})) {
     child->OnIdle = nullptr;
+    child->OnRetiring = nullptr;
     child->OnGone = nullptr;
     child->Kill();
     child->deleteLater();
@@ -61,11 +75,11 @@ void TPhpFastCgiPool::Cancel(TPhpFastCgiRequest& request) {
   TPhpFastCgiChild* child = std::exchange(request.FChild, nullptr);
   if (!child || !FChildren.contains(child))
     return;
-  const bool verified = child->Verified();
+  const bool replace = child->Verified() && !child->Retiring();
   const TPhpFastCgiSetup setup = child->Setup();
   child->Kill();
   Remove(*child);
-  if (verified)
+  if (replace)
     Replace(setup);
   ScheduleDispatch();
 }
@@ -105,7 +119,7 @@ void TPhpFastCgiPool::Dispatch() {
     auto found = std::find_if(FChildren.begin(), FChildren.end(),
                               [&](TPhpFastCgiChild* c) { return c->Free() && c->Setup() == setup; });
     TPhpFastCgiChild* child = found == FChildren.end() ? nullptr : *found;
-    if (!child && FChildren.size() >= FMaxChildren) {
+    if (!child && ServingChildren() >= FMaxChildren) {
       // A free child of another setup makes room; without one the request waits.
       auto other = std::find_if(FChildren.begin(), FChildren.end(), [](TPhpFastCgiChild* c) { return c->Free(); });
       if (other == FChildren.end()) {
@@ -134,10 +148,14 @@ void TPhpFastCgiPool::Dispatch() {
 }
 
 TPhpFastCgiChild* TPhpFastCgiPool::StartChild(const TPhpFastCgiSetup& setup) {
-  if (!Serves(setup.Call.Program) || FChildren.size() >= FMaxChildren)
+  if (!Serves(setup.Call.Program) || ServingChildren() >= FMaxChildren)
     return nullptr;
+  static bool staleSocketsRemoved = false;
+  if (!std::exchange(staleSocketsRemoved, true))
+    TPhpFastCgiChild::RemoveStaleSockets();
   auto* child = new TPhpFastCgiChild(setup, this);
   child->OnIdle = [this](TPhpFastCgiChild& idle) { ChildIdle(idle); };
+  child->OnRetiring = [this](TPhpFastCgiChild& retiring) { ChildRetiring(retiring); };
   child->OnGone = [this](TPhpFastCgiChild& gone, bool servesFastCgi, const QString& reason) {
     ChildGone(gone, servesFastCgi, reason);
   };
@@ -156,16 +174,22 @@ void TPhpFastCgiPool::ChildIdle(TPhpFastCgiChild&) {
   ScheduleDispatch();
 }
 
-// A child that served requests is replaced at once, so that the next request finds one started.
+void TPhpFastCgiPool::ChildRetiring(TPhpFastCgiChild& child) {
+  Replace(child.Setup());
+}
+
+// A child that served requests is replaced at once, so that the next request finds one started; a retiring
+// one was replaced when it took its last request. Only a child that never answered as a FastCGI server
+// turns the program's requests to processes of their own.
 void TPhpFastCgiPool::ChildGone(TPhpFastCgiChild& child, bool servesFastCgi, const QString& reason) {
   if (!FChildren.contains(&child))
     return;
-  const bool verified = child.Verified();
+  const bool replace = child.Verified() && !child.Retiring();
   const TPhpFastCgiSetup setup = child.Setup();
   Remove(child);
   if (!servesFastCgi)
     MarkUnavailable(setup.Call.Program, reason);
-  else if (verified)
+  else if (replace)
     Replace(setup);
   ScheduleDispatch();
 }
@@ -182,6 +206,7 @@ void TPhpFastCgiPool::MarkUnavailable(const QString& program, const QString& rea
 void TPhpFastCgiPool::Remove(TPhpFastCgiChild& child) {
   FChildren.removeOne(&child);
   child.OnIdle = nullptr;
+  child.OnRetiring = nullptr;
   child.OnGone = nullptr;
   child.deleteLater();
 }

@@ -1,10 +1,11 @@
 // Resident php-cgi interpreters answering script requests over FastCGI, so that a request costs no start of
 // the interpreter and the opcode cache lasts from one request to the next.
 //
-// Each child is a php-cgi of its own, in a session of its own, serving one request at a time on one
-// connection. A php-cgi that forks its own workers would hide which process runs which request; with one
-// process per child the worker of a request that runs too long, or whose client left, is killed with its
-// process group without touching the others, and replaced.
+// Each child is a php-cgi of its own, in a session of its own, serving one request at a time, each on a
+// connection of its own. A php-cgi that forks its own workers would hide which process runs which request; with
+// one process per child the worker of a request that runs too long, or whose client left, or whose script left
+// processes behind, is killed with its process group without touching the others, and replaced. A child that
+// takes its last request before it retires is replaced at once, so that the next request finds one started.
 #pragma once
 
 #include "run/gateway/CgiScriptRun.h"
@@ -51,6 +52,8 @@ public:
 
   int ChildCount() const { return int(FChildren.size()); }
   QList<qint64> ChildProcessIds() const;
+  // Children that have answered as FastCGI servers and wait for a request.
+  QList<qint64> ReadyChildProcessIds() const;
 
 private:
   friend class TPhpFastCgiRequest;
@@ -61,6 +64,9 @@ private:
   TPhpFastCgiChild* StartChild(const TPhpFastCgiSetup& setup);
   void Replace(const TPhpFastCgiSetup& setup);
   void ChildIdle(TPhpFastCgiChild& child);
+  void ChildRetiring(TPhpFastCgiChild& child);
+  // Children that count against the limit: a retiring one is on its way out.
+  int ServingChildren() const;
   void ChildGone(TPhpFastCgiChild& child, bool servesFastCgi, const QString& reason);
   void MarkUnavailable(const QString& program, const QString& reason);
   void Remove(TPhpFastCgiChild& child);

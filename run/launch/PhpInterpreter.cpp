@@ -1,6 +1,8 @@
 // Command lines of the PHP interpreter.
 #include "run/launch/PhpInterpreter.h"
 
+#include "run/launch/DocumentFolderStart.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,23 +31,27 @@ bool IsPhpFileName(const QString& path) {
 
 TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun) {
   TProgramCall call{phpPath, {}, workDir};
-  if (!SameFolder(workDir, QFileInfo(fileToRun).absolutePath()))
+  const bool elsewhere = !SameFolder(workDir, QFileInfo(fileToRun).absolutePath());
+  if (elsewhere)
     call.Arguments << QStringLiteral("-C");
   // The opcode cache lives as long as the process, here one request: setting up its shared memory and
   // storing every compiled file there would be work thrown away at exit (about half the run of a page
   // with many included files).
   call.Arguments << QStringLiteral("-e") << QStringLiteral("-d") << QStringLiteral("opcache.enable=0");
+  if (elsewhere)
+    call.Arguments << DocumentFolderOptions(workDir);
   return call;
 }
 
-TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir) {
-  // "-C" keeps every request in workDir, as a request of its own process is kept there.
-  return {phpPath,
-          {QStringLiteral("-C"), QStringLiteral("-e"), QStringLiteral("-d"), QStringLiteral("opcache.enable=1"),
-           QStringLiteral("-d"), QStringLiteral("opcache.validate_timestamps=1"), QStringLiteral("-d"),
-           QStringLiteral("opcache.revalidate_freq=0"), QStringLiteral("-d"),
-           QStringLiteral("opcache.file_update_protection=2")},
-          workDir};
+TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun) {
+  TProgramCall call{phpPath, {QStringLiteral("-C"), QStringLiteral("-e")}, workDir};
+  call.Arguments << QStringLiteral("-d") << QStringLiteral("opcache.enable=1") << QStringLiteral("-d")
+                 << QStringLiteral("opcache.validate_timestamps=1") << QStringLiteral("-d")
+                 << QStringLiteral("opcache.revalidate_freq=0") << QStringLiteral("-d")
+                 << QStringLiteral("opcache.file_update_protection=2");
+  if (!SameFolder(workDir, QFileInfo(fileToRun).absolutePath()))
+    call.Arguments << DocumentFolderOptions(workDir);
+  return call;
 }
 
 TProgramCall PhpSyntaxCheckCall(const QString& phpPath, const QString& workDir, const QString& file) {

@@ -18,13 +18,16 @@ bool IsPhpCgiFileName(const QString& path);
 bool IsPhpFileName(const QString& path);
 
 // The CGI run of fileToRun in workDir: "[-C] -e -d opcache.enable=0", no script argument. The script is named by the CGI
-// environment (SCRIPT_FILENAME, with REDIRECT_STATUS=200), which the caller supplies in full.
+// environment (SCRIPT_FILENAME, with REDIRECT_STATUS=200), which the caller supplies in full. php-cgi works in the
+// folder of the file it runs; a fileToRun outside workDir (a copy of the document) is taken back to workDir by
+// the options of DocumentFolderOptions.
 TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun);
 
-// A resident FastCGI interpreter in workDir: "-C -e" with the opcode cache on and checking every file's time
-// stamp at each request, so that a file saved since is compiled anew. The cache does not take a file younger
-// than two seconds, whose time stamp a save within the same second would leave unchanged.
-TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir);
+// A resident FastCGI interpreter for scripts like fileToRun in workDir: "-C -e" with the opcode cache on and
+// checking every file's time stamp at each request, so that a file saved since is compiled anew. The cache does
+// not take a file younger than two seconds, whose time stamp a save within the same second would leave
+// unchanged. A fileToRun outside workDir is taken back to workDir as for PhpCgiCall.
+TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun);
 
 // The syntax check of file: "[-C] -l -f file", in workDir (empty for an untitled document).
 TProgramCall PhpSyntaxCheckCall(const QString& phpPath, const QString& workDir, const QString& file);

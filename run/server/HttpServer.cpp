@@ -454,6 +454,11 @@ void THttpConnection::Abort() {
   Finish();
 }
 
+void THttpConnection::Reset() {
+  FSocket->SetResetOnClose();
+  Abort();
+}
+
 void THttpConnection::OnDisconnected() {
   Finish();
 }

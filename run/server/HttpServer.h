@@ -80,6 +80,8 @@ public:
   virtual void Answer403();
   // Ends the connection at once, dropping anything not yet sent.
   void Abort();
+  // The same, and the client is told that the connection broke rather than ended.
+  void Reset();
 
 protected:
   TKwPhpHttpServer& Server() const { return FServer; }

@@ -163,6 +163,12 @@ void THttpSocket::ShutDownSending() {
     ::shutdown(FDescriptor, SHUT_WR);
 }
 
+void THttpSocket::SetResetOnClose() {
+  const linger reset{1, 0};
+  if (IsOpen())
+    ::setsockopt(FDescriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
 void THttpSocket::Abort() {
   if (!IsOpen())
     return;

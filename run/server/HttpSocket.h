@@ -79,6 +79,8 @@ public:
   void ShutDownSending();
   // Closes at once, dropping whatever is queued; reports nothing.
   void Abort();
+  // Makes the close reset the connection.
+  void SetResetOnClose();
 
 private:
   friend class THttpPoller;

@@ -5,6 +5,8 @@
 #include "platform/core/Distribution.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/qt/TerminationSignals.h"
+#include "run/server/HttpServer.h"
 #include "run/launch/RunOptionsForm.h"
 #include "shell/window/BrelixPhpEditorForm.h"
 #include "shell/documents/FtpTransferHook.h"
@@ -110,6 +112,9 @@ int RunProgram(int argc, char** argv) {
       AppClosing = true;
       instance.Close();
     };
+    // Ended from outside, the program first stops the preview's server and with it every interpreter it
+    // started, and what their scripts started.
+    TTerminationSignals termination([&form] { form.HttpServer().Stop(); });
     form.FormCreate();
     form.show();
     form.OpenCommandLine(request.Arguments);

@@ -1,0 +1,11 @@
+// What every child process of the editor does between its fork and the program it runs, so that no child
+// outlives the editor or keeps a copy of what the editor has open.
+#pragma once
+
+#include <sys/types.h>
+
+// In the forked child, before the exec; only async-signal-safe calls. The child is killed when the process
+// parent (whose id the caller took before the fork) ends, however it ends, and ends at once when parent is gone
+// already. Descriptors above the standard streams are marked close-on-exec, so the program keeps only its
+// standard streams and what the caller moved onto them.
+void PrepareChildProcess(pid_t parent);

@@ -1,0 +1,418 @@
+// The life of the interpreters behind the gateway, with the real php-cgi: what they inherit, that they end with
+// the editor however it ends, that a resident one waits for work without being replaced, that one request's
+// leftovers never reach another, that an interpreter dying in the middle of an answer never gives a whole one,
+// that a copy of a document works in the document's folder, and that a retiring one is replaced in time.
+#include "run/gateway/CgiGateway.h"
+#include "run/gateway/PhpFastCgiChild.h"
+#include "run/gateway/PhpFastCgiPool.h"
+#include "run/server/HttpServer.h"
+#include "platform/core/Paths.h"
+#include "tests/run/HttpTestClient.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+namespace {
+
+const char PhpCgi[] = "/usr/bin/php-cgi";
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Zombies count as ended: nobody may reap an orphan here, but it runs no more.
+bool ProcessEnded(qint64 pid) {
+  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+    return true;
+  const QByteArray stat = ReadFile(QString("/proc/%1/stat").arg(pid));
+  const qsizetype afterName = stat.lastIndexOf(')');
+  return afterName > 0 && stat.mid(afterName + 2, 1) == "Z";
+}
+
+// Polls without an event loop, for processes that belong to another program.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired())
+      return false;
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+bool ProcessGone(qint64 pid) {
+  return pid > 0 && ProcessEventsUntil([pid] { return ProcessEnded(pid); }, 10000);
+}
+
+// An answer with the way its connection ended.
+struct TReply {
+  std::string Bytes;
+  bool Closed = false; // the server closed its end
+  bool Reset = false;  // the server reset the connection
+
+  std::string Body() const {
+    const auto end = Bytes.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : Bytes.substr(end + 4);
+  }
+};
+
+// Sends request and reads until the server ends the connection or 30 s pass, beside this thread's event loop.
+TReply Exchange(quint16 port, const std::string& request) {
+  TReply reply;
+  RunBesideEventLoop([&] {
+    const int fd = ConnectLoopback(port);
+    if (fd < 0)
+      return;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    QDeadlineTimer deadline(30000);
+    char buffer[65536];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (deadline.hasExpired() || ::poll(&p, 1, int(deadline.remainingTime())) <= 0)
+        break;
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n > 0) {
+        reply.Bytes.append(buffer, std::size_t(n));
+        continue;
+      }
+      reply.Closed = n == 0;
+      reply.Reset = n < 0 && errno == ECONNRESET;
+      break;
+    }
+    ::close(fd);
+  });
+  return reply;
+}
+
+std::string Request(const std::string& path, quint16 port, const QByteArray& token,
+                    const std::string& version = "HTTP/1.1") {
+  return "GET " + path + " " + version + "\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nCookie: azarod_run=" +
+         token.toStdString() + "\r\n\r\n";
+}
+
+class InterpreterLifeTest : public testing::TestWithParam<bool> {
+protected:
+  void SetUp() override {
+    Root = QString::fromStdString(testsupport::MakeScratchDir("life"));
+    DocDir = Root + "/www";
+    QDir().mkpath(DocDir);
+    Server.DocDir = DocDir;
+    Server.SetPort("0");
+    Gateway.SetResidentInterpreters(GetParam());
+    Gateway.OnScriptMessages = [this](const QString&, const QStringList& lines) { Messages.append(lines.join('|')); };
+    Server.Start();
+    Gateway.SetPhpPath(PhpCgi);
+    Port = Server.ListeningPort();
+  }
+
+  TReply Get(const std::string& path, const std::string& version = "HTTP/1.1") {
+    return Exchange(Port, Request(path, Port, Gateway.AccessToken(), version));
+  }
+  qint64 ServingPid() { return QByteArray::fromStdString(Get("/pid.php").Body()).toLongLong(); }
+
+  QString Root;
+  QString DocDir;
+  TKwPhpHttpServer Server;
+  TCgiGateway Gateway{Server};
+  QStringList Messages;
+  quint16 Port = 0;
+};
+
+class ResidentInterpreterTest : public InterpreterLifeTest {};
+
+// The editor's own descriptors (its browser engine's files, sockets, shared memory) stay with the editor.
+TEST_P(InterpreterLifeTest, InterpreterInheritsOnlyItsStandardStreamsAndSocket) {
+  const QString marker = Root + "/held-by-the-editor";
+  WriteFile(marker, "x");
+  const int file = ::open(QFile::encodeName(marker).constData(), O_RDONLY);
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  struct stat pairStat {};
+  ::fstat(pair[0], &pairStat);
+  WriteFile(DocDir + "/fds.php", "<?php foreach (scandir('/proc/self/fd') as $fd) if ($fd[0] !== '.')"
+                                 " echo $fd, ' ', @readlink(\"/proc/self/fd/$fd\"), \"\\n\";");
+
+  const std::string listing = Get("/fds.php").Body();
+  ::close(file);
+  ::close(pair[0]);
+  ::close(pair[1]);
+  EXPECT_THAT(listing, HasSubstr("\n1 "));
+  EXPECT_THAT(listing, HasSubstr("\n2 "));
+  EXPECT_THAT(listing, Not(HasSubstr(marker.toStdString())));
+  EXPECT_THAT(listing, Not(HasSubstr("socket:[" + std::to_string(pairStat.st_ino) + "]")));
+  if (GetParam()) {
+    EXPECT_THAT(listing, StartsWith("0 socket:[")) << "its listening socket";
+  }
+}
+
+// A script that forks leaves a copy of the interpreter holding its connection; that copy writes only once the
+// next script runs, and only into what no other request reads.
+TEST_P(InterpreterLifeTest, ForkedLeftoversNeverAnswerAnotherRequest) {
+  WriteFile(DocDir + "/fork.php", "<?php $pid = pcntl_fork();"
+                                  " if ($pid === 0) {"
+                                  "   for ($i = 0; $i < 1000 && !file_exists(__DIR__ . '/b-started'); ++$i) usleep(10000);"
+                                  "   echo 'LEAKED_FROM_FORKED_CHILD'; flush();"
+                                  "   file_put_contents(__DIR__ . '/leaked', 'yes'); exit;"
+                                  " }"
+                                  " file_put_contents(__DIR__ . '/forked', $pid); echo 'A';");
+  // Waits until the copy has written, or has ended (an orphan nobody reaps stays a zombie).
+  WriteFile(DocDir + "/b.php", "<?php touch(__DIR__ . '/b-started');"
+                               " $stat = '/proc/' . (int) file_get_contents(__DIR__ . '/forked') . '/stat';"
+                               " for ($i = 0; $i < 1000 && !file_exists(__DIR__ . '/leaked'); ++$i) {"
+                               "   $s = @file_get_contents($stat);"
+                               "   if ($s === false || substr($s, strrpos($s, ')') + 2, 1) === 'Z') break;"
+                               "   usleep(10000);"
+                               " }"
+                               " echo 'B';");
+  Gateway.SetCgiTimeOutMs(30000);
+  EXPECT_EQ(Get("/fork.php").Body(), "A");
+  const TReply second = Get("/b.php");
+  EXPECT_THAT(second.Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(second.Body(), "B");
+  if (!GetParam())
+    return;
+  EXPECT_TRUE(ProcessGone(ReadFile(DocDir + "/forked").toLongLong())) << "killed with the interpreter's group";
+  EXPECT_FALSE(QFile::exists(DocDir + "/leaked"));
+  EXPECT_TRUE(Gateway.Interpreters().Serves(PhpCgi));
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// Without the end of its answer, an answer is never taken for whole: a held one becomes a 502 page, a streamed
+// one ends without its last chunk, or, where only the end of the connection ends it, with a reset.
+TEST_P(InterpreterLifeTest, InterpreterDyingInTheMiddleOfAnAnswerCutsItOff) {
+  WriteFile(DocDir + "/killed.php", "<?php $piece = str_repeat('k', 65536);"
+                                    " for ($i = 0; $i < 48; ++$i) { echo $piece; flush(); } posix_kill(getmypid(), 9);");
+  WriteFile(DocDir + "/crashed.php", "<?php echo str_repeat('s', 300000); flush(); posix_kill(getmypid(), 11);");
+  Gateway.SetCgiTimeOutMs(30000);
+
+  const TReply streamed = Get("/killed.php");
+  EXPECT_THAT(streamed.Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_THAT(streamed.Bytes, HasSubstr("\r\nTransfer-Encoding: chunked\r\n"));
+  EXPECT_THAT(streamed.Bytes, Not(EndsWith("\r\n0\r\n\r\n")));
+  EXPECT_TRUE(streamed.Closed || streamed.Reset);
+
+  const TReply unchunked = Get("/killed.php", "HTTP/1.0");
+  EXPECT_THAT(unchunked.Bytes, StartsWith("HTTP/1.0 200 OK\r\n"));
+  EXPECT_TRUE(unchunked.Reset) << "received " << unchunked.Bytes.size() << " bytes and a clean end";
+
+  const TReply held = Get("/crashed.php");
+  EXPECT_THAT(held.Bytes, StartsWith("HTTP/1.1 502 Bad Gateway\r\n"));
+  EXPECT_THAT(held.Body(), Not(HasSubstr("sss")));
+  if (GetParam()) {
+    EXPECT_TRUE(Gateway.Interpreters().Serves(PhpCgi));
+  }
+}
+
+// A modified document in a folder the editor cannot write runs from a copy in the private temporary folder; its
+// relative includes and file names still find the document's neighbours, and a start file of the user's PHP
+// configuration still runs, in the script's global scope.
+TEST_P(InterpreterLifeTest, CopyInTheTemporaryFolderWorksInTheDocumentsFolder) {
+  WriteFile(DocDir + "/lib.php", "<?php echo 'lib;';");
+  WriteFile(DocDir + "/data.txt", "data;");
+  WriteFile(DocDir + "/main.php", "<?php echo 'saved version';");
+  const QString copy = QString::fromStdString(GetTempFolder()) + "life-copy.tmp";
+  WriteFile(copy, "<?php include 'lib.php'; include './lib.php'; echo file_get_contents('data.txt'),"
+                  " $userStart ?? 'no start file', ';', getcwd();");
+  const QString iniDir = Root + "/ini";
+  WriteFile(Root + "/user-start.php", "<?php $userStart = 'user start file';");
+  WriteFile(iniDir + "/99-user.ini", "auto_prepend_file = " + QFile::encodeName(Root) + "/user-start.php\n");
+  Gateway.SetExtraEnvironment("PHP_INI_SCAN_DIR=:" + iniDir);
+  Gateway.SetRunningFileName(DocDir + "/main.php");
+  Gateway.SetTempRunFileName(copy);
+
+  EXPECT_EQ(Get("/main.php").Body(), "lib;lib;data;user start file;" + DocDir.toStdString());
+  QFile::remove(copy);
+  Server.Stop();
+  EXPECT_EQ(QDir(QString::fromStdString(GetTempFolder())).entryList({"*.php"}, QDir::Files), QStringList())
+      << "the start file is gone with the server";
+}
+
+// php-cgi drops a connection that brings no request within five seconds; a resident interpreter that waits for
+// work holds none, so it is not taken for gone and replaced, again and again.
+TEST_P(ResidentInterpreterTest, InterpreterWaitingForWorkIsNotReplaced) {
+  WriteFile(DocDir + "/pid.php", "<?php echo getmypid();");
+  WriteFile(DocDir + "/slow.php", "<?php file_put_contents(__DIR__ . '/slow', getmypid()); sleep(30);");
+  const int client = ConnectLoopback(Port);
+  const std::string request = Request("/slow.php", Port, Gateway.AccessToken());
+  ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(DocDir + "/slow"); }, 10000));
+  const qint64 slow = ReadFile(DocDir + "/slow").toLongLong();
+  // The client leaves: its interpreter is killed and replaced.
+  ::close(client);
+  ASSERT_TRUE(ProcessGone(slow));
+  TPhpFastCgiPool& pool = Gateway.Interpreters();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return pool.ReadyChildProcessIds().size() == 1; }, 10000));
+  const QList<qint64> waiting = pool.ChildProcessIds();
+
+  EXPECT_FALSE(ProcessEventsUntil([&] { return pool.ChildProcessIds() != waiting; }, 15000))
+      << "replaced while waiting for work";
+  EXPECT_EQ(QList<qint64>{ServingPid()}, waiting);
+}
+
+// An interpreter ends after its PHP_FCGI_MAX_REQUESTS requests; its replacement starts when it takes its last one,
+// so the next request does not wait for one to start.
+TEST_P(ResidentInterpreterTest, RetiringInterpreterIsReplacedBeforeTheNextRequest) {
+  Gateway.SetExtraEnvironment("PHP_FCGI_MAX_REQUESTS=2");
+  Gateway.Interpreters().SetMaxChildren(1);
+  WriteFile(DocDir + "/pid.php", "<?php echo getmypid();");
+  WriteFile(DocDir + "/last.php", "<?php for ($i = 0; $i < 2000 && !file_exists(__DIR__ . '/go'); ++$i) usleep(10000);"
+                                  " echo getmypid();");
+  const qint64 first = ServingPid();
+  ASSERT_GT(first, 0);
+
+  TReply last;
+  const int client = ConnectLoopback(Port);
+  const std::string request = Request("/last.php", Port, Gateway.AccessToken());
+  ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
+  TPhpFastCgiPool& pool = Gateway.Interpreters();
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] {
+        const QList<qint64> ready = pool.ReadyChildProcessIds();
+        return !ready.isEmpty() && !ready.contains(first);
+      },
+      15000))
+      << "no replacement while the retiring interpreter runs its last request";
+  const QList<qint64> ready = pool.ReadyChildProcessIds();
+  WriteFile(DocDir + "/go", "");
+  RunBesideEventLoop([&] {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::recv(client, buffer, sizeof buffer, 0)) > 0)
+      last.Bytes.append(buffer, std::size_t(n));
+  });
+  ::close(client);
+  EXPECT_EQ(last.Body(), std::to_string(first));
+
+  const qint64 next = ServingPid();
+  EXPECT_NE(next, first);
+  EXPECT_TRUE(ready.contains(next)) << "served by the replacement that was ready";
+  EXPECT_TRUE(ProcessGone(first));
+}
+
+// An interpreter that answers for another request, or writes on after its answer, is replaced; only one that
+// cannot serve FastCGI at all turns requests to processes of their own, and the Messages window says so.
+TEST_P(ResidentInterpreterTest, InterpreterBreakingTheProtocolIsReplaced) {
+  const QString fake = Root + "/fake/php-cgi";
+  WriteFile(fake, ReadFile(AZAROD_FIXTURES_DIR "/fastcgi/fake-php-cgi.py"));
+  QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  Gateway.SetPhpPath(fake);
+  for (const char* name : {"ok.php", "other-id.php", "more-after-end.php"})
+    WriteFile(DocDir + "/" + name, "");
+  const auto servedBy = [&] {
+    const std::string body = Get("/ok.php").Body();
+    EXPECT_THAT(body, StartsWith("fastcgi "));
+    return body;
+  };
+
+  const std::string first = servedBy();
+  const TReply foreign = Get("/other-id.php");
+  EXPECT_THAT(foreign.Bytes, StartsWith("HTTP/1.1 502 Bad Gateway\r\n"));
+  EXPECT_THAT(foreign.Bytes, Not(HasSubstr("FOREIGN")));
+  const std::string second = servedBy();
+  EXPECT_NE(second, first) << "replaced";
+
+  const TReply followed = Get("/more-after-end.php");
+  EXPECT_THAT(followed.Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(followed.Body(), second) << "the answer itself was whole";
+  EXPECT_NE(servedBy(), second) << "replaced";
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+
+  // From now on its replacements refuse FastCGI: the next replacement fails with no request in hand.
+  WriteFile(Root + "/fake/refuse-fastcgi", "");
+  EXPECT_THAT(Get("/other-id.php").Bytes, StartsWith("HTTP/1.1 502 "));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !Gateway.Interpreters().Serves(fake); }, 10000));
+  EXPECT_THAT(Get("/ok.php").Body(), StartsWith("cgi "));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_THAT(Messages[0].toStdString(), HasSubstr("could not be kept running as a FastCGI server"));
+}
+
+// The editor ended from outside, by a signal it cannot catch or by one it handles, leaves no interpreter
+// behind; handling the signal, it also ends what the scripts started.
+TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
+  const QString docDir = QString::fromStdString(testsupport::MakeScratchDir("owner"));
+  WriteFile(docDir + "/pid.php", "<?php echo getmypid();");
+  WriteFile(docDir + "/slow.php", "<?php $sleeper = proc_open(['sleep', '60'], [], $pipes);"
+                                  " file_put_contents(__DIR__ . '/sleeper', proc_get_status($sleeper)['pid']);"
+                                  " file_put_contents(__DIR__ . '/slow', getmypid()); sleep(60);");
+  const QString socketFolder = QString::fromStdString(GetTempFolder());
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    QFile::remove(docDir + "/slow");
+    QFile::remove(docDir + "/sleeper");
+    QProcess owner;
+    owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    owner.start(AZAROD_BIN_DIR "/interpreter_owner_probe", {docDir, PhpCgi});
+    ASSERT_TRUE(owner.waitForReadyRead(10000));
+    const QList<QByteArray> words = owner.readLine().trimmed().split(' ');
+    ASSERT_EQ(words.size(), 4);
+    const quint16 port = quint16(words[1].toUInt());
+    const QByteArray token = words[3];
+
+    // One interpreter runs a script that started a program, another waits for work.
+    const int client = ConnectLoopback(port);
+    const std::string slowRequest = Request("/slow.php", port, token);
+    ::send(client, slowRequest.data(), slowRequest.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(docDir + "/slow") && QFile::exists(docDir + "/sleeper"); }, 10000));
+    const qint64 busy = ReadFile(docDir + "/slow").toLongLong();
+    const qint64 sleeper = ReadFile(docDir + "/sleeper").toLongLong();
+    const qint64 idle = QByteArray::fromStdString(Exchange(port, Request("/pid.php", port, token)).Body()).toLongLong();
+    ASSERT_GT(idle, 0);
+    ASSERT_NE(idle, busy);
+    const QString sockets = QString("fcgi-%1-*.sock").arg(owner.processId());
+    EXPECT_FALSE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
+
+    ::kill(pid_t(owner.processId()), signal);
+    EXPECT_TRUE(owner.waitForFinished(10000));
+    EXPECT_EQ(owner.exitStatus(), QProcess::CrashExit);
+    ::close(client);
+    EXPECT_TRUE(WaitFor([&] { return ProcessEnded(idle); }, 10000)) << "waiting interpreter " << idle;
+    EXPECT_TRUE(WaitFor([&] { return ProcessEnded(busy); }, 10000)) << "busy interpreter " << busy;
+    if (signal == SIGKILL) {
+      // What a script started has no tie to the editor; the sockets' names go at the next start.
+      ::kill(pid_t(sleeper), SIGKILL);
+      TPhpFastCgiChild::RemoveStaleSockets();
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return ProcessEnded(sleeper); }, 10000)) << "started by the script";
+    }
+    EXPECT_TRUE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interpreters, InterpreterLifeTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Resident" : "OwnProcess");
+                         });
+INSTANTIATE_TEST_SUITE_P(Interpreters, ResidentInterpreterTest, testing::Values(true),
+                         [](const testing::TestParamInfo<bool>&) { return std::string("Resident"); });
+
+} // namespace

@@ -1,0 +1,26 @@
+// Plays the editor owning the preview's server, so that the tests can end it from outside and look for what it
+// left: serves the folder given as its first argument through the php-cgi given as its second, prints
+// "port <port> token <access token>", and handles SIGTERM, SIGINT and SIGHUP as the editor does.
+#include "platform/qt/TerminationSignals.h"
+#include "run/gateway/CgiGateway.h"
+#include "run/server/HttpServer.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc < 3)
+    return 2;
+  TKwPhpHttpServer server;
+  server.DocDir = QString::fromLocal8Bit(argv[1]);
+  server.SetPort(QStringLiteral("0"));
+  TCgiGateway gateway(server);
+  server.Start();
+  gateway.SetPhpPath(QString::fromLocal8Bit(argv[2]));
+  TTerminationSignals termination([&server] { server.Stop(); });
+  std::printf("port %d token %s\n", int(server.ListeningPort()), gateway.AccessToken().constData());
+  std::fflush(stdout);
+  return app.exec();
+}
