@@ -201,19 +201,22 @@ TEST(EasySettings, AFileAtTheOldPlaceIsTakenOverOnce) {
     const std::string settingsFolder = testsupport::MakeScratchDir("config") + "/Brelix/DIR Azarod";
     const std::string oldFile = oldFolder + "/EasySettings.txt";
     const std::string newFile = settingsFolder + "/EasySettings.txt";
-    if (c.oldText)
+    if (c.oldText) {
       ASSERT_TRUE(WriteStringToFile(oldFile, c.oldText));
+    }
     if (c.newText) {
       ASSERT_TRUE(ForceDirectoryPath(settingsFolder));
       ASSERT_TRUE(WriteStringToFile(newFile, c.newText));
     }
     EXPECT_EQ(PlaceEasySettingsFile(settingsFolder, oldFolder), newFile);
     EXPECT_EQ(FileExists(newFile), c.expectedNew != nullptr);
-    if (c.expectedNew)
+    if (c.expectedNew) {
       EXPECT_EQ(ReadFileToString(newFile), c.expectedNew);
+    }
     EXPECT_EQ(FileExists(oldFile), c.oldStays);
-    if (c.oldStays)
+    if (c.oldStays) {
       EXPECT_EQ(ReadFileToString(oldFile), c.oldText);
+    }
     // A second start changes nothing more.
     if (c.oldText && !c.oldStays) {
       ASSERT_TRUE(WriteStringToFile(oldFile, "C=3\n"));
