@@ -97,6 +97,8 @@ bool ParseUnixListLine(const QString& line, TFtpListEntry& entry) {
       name = name.left(arrow);
     }
   }
+  // A link line may hold nothing before its arrow; an entry without a name cannot be shown or opened.
+  if (name.trimmed().isEmpty()) return false;
   entry.Name = name;
   static const QString types = QStringLiteral("-dlbcps");
   static const QStringList typeNames = {"F", "D", "L", "B", "C", "P", "S"};

@@ -30,6 +30,17 @@ int FindSheetByFileName(const QStringList& sheetHints, const QString& fileName) 
   return static_cast<int>(sheetHints.lastIndexOf(fileName));
 }
 
+QString RenamedDocumentName(const QString& documentName, const QString& oldPath, const QString& newPath) {
+  if (oldPath.isEmpty() || newPath.isEmpty() || IsFtpDocumentName(documentName))
+    return {};
+  if (documentName == oldPath)
+    return newPath;
+  const QString folder = oldPath.endsWith(QLatin1Char('/')) ? oldPath : oldPath + QLatin1Char('/');
+  if (!documentName.startsWith(folder))
+    return {};
+  return (newPath.endsWith(QLatin1Char('/')) ? newPath : newPath + QLatin1Char('/')) + documentName.mid(folder.size());
+}
+
 bool CanReuseSheetForOpen(int sheetCount, bool modified, const std::string& sourceFileName, const QString& sheetHint) {
   return sheetCount == 1 && !modified && FromLocalFileName(sourceFileName).trimmed().isEmpty() &&
          !IsFtpDocumentName(sheetHint);

@@ -20,6 +20,10 @@ QString FromLocalFileName(const std::string& fileName);
 // The index of the last sheet whose hint equals the name exactly; -1 when none.
 int FindSheetByFileName(const QStringList& sheetHints, const QString& fileName);
 
+// A document's name after the file or folder oldPath was renamed to newPath; empty when the rename does not
+// concern it.
+QString RenamedDocumentName(const QString& documentName, const QString& oldPath, const QString& newPath);
+
 // A file opens in the only sheet when that one is an untouched new document; otherwise in a new sheet.
 bool CanReuseSheetForOpen(int sheetCount, bool modified, const std::string& sourceFileName, const QString& sheetHint);
 

@@ -151,9 +151,12 @@ bool TShellNode::SetShellName(const QString& name) {
     renamed.Path = JoinPath(parentNode->Path(), name);
   }
   // The watch follows the path, so it starts again under the new one.
+  const QString oldPath = FItem.Path;
   tree->StopMonitor(this);
   Update(renamed);
   tree->SortChildren(parentNode, false);
+  if (tree->OnRenamed)
+    tree->OnRenamed(oldPath, renamed.Path);
   return true;
 }
 

@@ -120,6 +120,8 @@ public:
   // May refuse a context menu.
   std::function<void(TShellNode* Node, bool& Allow)> OnPopupMenu;
   std::function<void(TShellNode* Node, bool NewState)> OnCheckBoxChanged;
+  // An item was renamed on disk through the tree; a folder's path stands for everything inside it too.
+  std::function<void(const QString& oldPath, const QString& newPath)> OnRenamed;
 
   // The root node, created on first need.
   TShellNode* RootNode();

@@ -161,3 +161,17 @@ QString DuplicateFileName(const QString& fullName) {
   const qsizetype slash = fullName.lastIndexOf(QLatin1Char('/'));
   return fullName.left(slash + 1) + QStringLiteral("Copy of ") + fullName.mid(slash + 1);
 }
+
+QStringList DroppedProjectFiles(const QStringList& dropped) {
+  QStringList names;
+  for (const QString& name : dropped) {
+    if (!QFileInfo(name).isDir()) {
+      names << name;
+      continue;
+    }
+    const QDir folder(name);
+    for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+      names << folder.filePath(file);
+  }
+  return names;
+}

@@ -60,5 +60,9 @@ std::vector<int> RowsToRemove(const std::vector<std::pair<int, QString>>& select
 std::vector<std::pair<int, QString>> MissingRowsFoundInFolder(const std::vector<TProjectFileRow>& rows, int after,
                                                               const QString& folder);
 
+// The names a drop adds: a file as it is, a folder as the files directly in it, in name order (hidden ones
+// included); folders inside it are not entered.
+QStringList DroppedProjectFiles(const QStringList& dropped);
+
 // "Copy of " before the name, in the file's own folder.
 QString DuplicateFileName(const QString& fullName);

@@ -90,6 +90,7 @@ TProjectsFrameForm::TProjectsFrameForm(QWidget* parent, const std::string& proje
 }
 
 TProjectsFrameForm::~TProjectsFrameForm() {
+  SaveComment();
   StopListWorker();
   for (const std::unique_ptr<TCreateListThread>& thread : FListThreads)
     thread->Stop();
@@ -237,6 +238,7 @@ void TProjectsFrameForm::LoadProjects() {
 
 void TProjectsFrameForm::AddProject() {
   TWaitCursor wait;
+  SaveComment();
   Pages.AddProject();
   ShowTabs();
   ShowCurrentProject();
@@ -244,6 +246,8 @@ void TProjectsFrameForm::AddProject() {
 }
 
 void TProjectsFrameForm::CloneProject() {
+  // The clone copies the comments as stored, so what was just typed goes along.
+  SaveComment();
   Pages.CloneProject();
   ShowTabs();
   ShowCurrentProject();
@@ -251,6 +255,7 @@ void TProjectsFrameForm::CloneProject() {
 }
 
 void TProjectsFrameForm::DelProject() {
+  SaveComment();
   const QString question =
       LangString("sRemoveProject", "Are you sure you want to permanently remove this project?");
   if (ShowMessageBox(nullptr, question, QStringLiteral("Confirmation"), MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -265,6 +270,8 @@ void TProjectsFrameForm::DelProject() {
 
 void TProjectsFrameForm::ProjectPagesChange() {
   TWaitCursor wait;
+  // A click on a tab or a button leaves the comment box without taking its focus.
+  SaveComment();
   StopListWorker();
   ProjectView->clear();
   if (Pages.Count() == 1) {
@@ -296,14 +303,57 @@ void TProjectsFrameForm::ShowTabs() {
 }
 
 void TProjectsFrameForm::ShowCurrentProject() {
-  {
+  // The name is saved as it is typed; setting it again would move the caret of a user still typing.
+  if (const QString name = QString::fromStdString(Pages.Current().Caption); ProjectNameEdit->text() != name) {
     const QSignalBlocker blocker(ProjectNameEdit);
-    ProjectNameEdit->setText(QString::fromStdString(Pages.Current().Caption));
+    ProjectNameEdit->setText(name);
   }
-  const QSignalBlocker blocker(FileAndProjDescMemo);
-  FileAndProjDescMemo->setEnabled(true);
-  FileAndProjDescMemo->setPlainText(CommentToMemo(Pages.CurrentComments()));
+  ShowComment(TCommentTarget{CurrentSection(), -1, {}});
   FileAndProjDescPanel->setText(LangString("sCaptionProjDesc", "Project Comments"));
+}
+
+void TProjectsFrameForm::ShowComment(const std::optional<TCommentTarget>& target) {
+  if (target == FCommentTarget)
+    return;
+  SaveComment();
+  FCommentTarget = target;
+  FCommentEdited = false;
+  const QSignalBlocker blocker(FileAndProjDescMemo);
+  FileAndProjDescMemo->setEnabled(target.has_value());
+  if (!target) {
+    FileAndProjDescMemo->clear();
+    return;
+  }
+  const std::string stored =
+      target->Row < 0 ? Projects.ReadValue(target->Section, "ProjectComments").value_or("")
+                      : Projects.ReadValue(target->Section, TProjectsFile::FileCommentsKey(target->Row + 1)).value_or("");
+  FileAndProjDescMemo->setPlainText(CommentToMemo(CommentDeCript(stored)));
+}
+
+void TProjectsFrameForm::SaveComment() {
+  if (!FCommentTarget || !FCommentEdited)
+    return;
+  FCommentEdited = false;
+  const TCommentTarget& target = *FCommentTarget;
+  const std::string text = FileAndProjDescMemo->toPlainText().toStdString();
+  if (target.Row < 0) {
+    // A removed project keeps no comment.
+    if (Projects.ReadValue(target.Section, "ProjectName"))
+      Projects.SaveProjectComments(target.Section, text);
+    return;
+  }
+  int fileNumber = target.Row + 1;
+  if (Projects.ReadValue(target.Section, TProjectsFile::FileNameKey(fileNumber)) != target.FileName.toStdString()) {
+    const std::vector<TProjectFileEntry> entries = Projects.ReadFileEntries(target.Section);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const TProjectFileEntry& candidate) {
+      return candidate.Name == target.FileName.toStdString();
+    });
+    if (entry == entries.end())
+      return; // the file left the project
+    fileNumber = static_cast<int>(entry - entries.begin()) + 1;
+  }
+  if (Projects.SaveFileComments(target.Section, fileNumber, text) && target.Section == CurrentSection())
+    RefreshList();
 }
 
 void TProjectsFrameForm::ProjectNameEditChange(const QString& text) {
@@ -311,25 +361,15 @@ void TProjectsFrameForm::ProjectNameEditChange(const QString& text) {
   ProjectPages->setTabText(Pages.ActivePageIndex(), TabCaption(Pages.Current().Caption));
 }
 
+// The project's comment is saved at each keystroke; a file's when the box is left, as saving it lists the files again.
 void TProjectsFrameForm::FileAndProjDescMemoChange() {
-  if (!FListBusy && SelectedFileCount() == 0)
-    Projects.SaveProjectComments(CurrentSection(), FileAndProjDescMemo->toPlainText().toStdString());
+  FCommentEdited = true;
+  if (FCommentTarget && FCommentTarget->Row < 0)
+    SaveComment();
 }
 
 void TProjectsFrameForm::FileAndProjDescMemoExit() {
-  if (FListBusy) {
-    // The rows may change under the box until the pass ends; keep the text until then.
-    if (FileAndProjDescMemo->isEnabled())
-      QTimer::singleShot(0, FileAndProjDescMemo, [memo = FileAndProjDescMemo] { memo->setFocus(); });
-    return;
-  }
-  const std::string text = FileAndProjDescMemo->toPlainText().toStdString();
-  if (SelectedFileCount() > 0) {
-    if (Projects.SaveFileComments(CurrentSection(), FirstSelectedRow() + 1, text))
-      RefreshList();
-  } else {
-    Projects.SaveProjectComments(CurrentSection(), text);
-  }
+  SaveComment();
 }
 
 void TProjectsFrameForm::ChangeDescription1Click() {

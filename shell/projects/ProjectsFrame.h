@@ -99,6 +99,8 @@ public:
 
   // Opens a file as a document; the main window sets it when it hosts the pane.
   std::function<void(const QString&)> OnOpenFile;
+  // A listed file was renamed on disk; the main window renames its document.
+  std::function<void(const QString& oldPath, const QString& newPath)> OnFileRenamed;
 
   QTabBar* ProjectPages;
   QWidget* Proj1;
@@ -154,6 +156,21 @@ private:
   void ShowTabs();
   // The name box and the comment box for the current project.
   void ShowCurrentProject();
+
+  // What the comment box holds: the project's comment (Row -1) or one file's. The file is named as well, so its
+  // comment still finds the entry after the entries were renumbered.
+  struct TCommentTarget {
+    std::string Section;
+    int Row = -1;
+    QString FileName;
+    bool operator==(const TCommentTarget&) const = default;
+  };
+  // Shows the stored comment of the target, none (disabled and empty) without one. Text typed for another target
+  // is saved first; the text of the target already shown is left as it is, so a list pass never takes back what
+  // is being typed.
+  void ShowComment(const std::optional<TCommentTarget>& target);
+  // Saves typed text to the target it was typed for, unless that project or file has gone meanwhile.
+  void SaveComment();
   int SelectedFileCount() const;
   int FirstSelectedRow() const;
   // The selected rows in list order.
@@ -202,4 +219,6 @@ private:
   bool FCreated = false;
   // Rows being built or reset by the pane raise no rename.
   bool FFillingList = false;
+  std::optional<TCommentTarget> FCommentTarget;
+  bool FCommentEdited = false;
 };

@@ -66,10 +66,6 @@ bool CopyFileOver(const QString& source, const QString& target) {
   return in.error() == QFileDevice::NoError && out.commit();
 }
 
-QString CommentToMemo(const std::string& stored) {
-  return QString::fromStdString(CommentDeCript(stored)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 // A simple drawn picture for the file kinds that have no theme icon.
 QIcon LetterIcon(const QString& letter, const QColor& color) {
   QPixmap pixmap(16, 16);
@@ -250,9 +246,14 @@ void TProjectsFrameForm::AddFilesToProject(const QStringList& names) {
     TWaitCursor wait;
     bool added = false;
     bool refused = false;
+    bool listed = false;
     for (const QString& name : names) {
-      if (QFileInfo(name).isDir() || AllreadyInList(name))
+      if (QFileInfo(name).isDir())
         continue;
+      if (AllreadyInList(name)) {
+        listed = true;
+        continue;
+      }
       if (!WriteEntry([&] { WriteProjectFileEntry(Projects, CurrentSection(), FNextFileNumber, name); })) {
         refused = true;
         continue;
@@ -261,9 +262,10 @@ void TProjectsFrameForm::AddFilesToProject(const QStringList& names) {
       ++FNextFileNumber;
       added = true;
     }
-    // A refused name has had its own message.
+    // A refused name has had its own message; a folder is no file, so it is not "already included".
     if (!added && !refused)
-      ShowBox(Lang("sSomeFilesInList", "Some of the files have already been included in the list."),
+      ShowBox(listed ? Lang("sSomeFilesInList", "Some of the files have already been included in the list.")
+                     : Lang("sNoFilesToAdd", "There are no files to add."),
               QStringLiteral("Information"), MB_OK | MB_ICONINFORMATION);
   }
   ProjectView->setFocus();
@@ -281,7 +283,7 @@ void TProjectsFrameForm::AddFile1Click() {
 
 void TProjectsFrameForm::WMDropFiles(TFileDrop& drop) {
   ProjectView->clearSelection();
-  AddFilesToProject(drop.Files());
+  AddFilesToProject(DroppedProjectFiles(drop.Files()));
 }
 
 void TProjectsFrameForm::RemoveFileEntry(int row) {
@@ -378,6 +380,8 @@ void TProjectsFrameForm::ProjectViewEdited(QTreeWidgetItem* item) {
     const QSignalBlocker blocker(ProjectView);
     item->setData(0, OldNameRole, newName);
   }
+  if (OnFileRenamed)
+    OnFileRenamed(path + oldName, target);
   if (WriteEntry([&] { Projects.WriteValue(CurrentSection(), TProjectsFile::FileNameKey(row + 1), target.toStdString()); }))
     // The row is in the middle of its edit signal: rebuild the list once that is over.
     QTimer::singleShot(0, this, [this] { RefreshList(); });
@@ -424,6 +428,8 @@ bool TProjectsFrameForm::AcceptReplacementFile(int row, const QString& chosen) {
 }
 
 void TProjectsFrameForm::PanelFileNotFoundClick() {
+  // A located file gets another name, by which its typed comment would no longer find it.
+  SaveComment();
   const std::vector<TProjectFileRow> rows = ListedRows();
   const std::vector<int> selected = SelectedRows();
   bool written = false;
@@ -478,16 +484,12 @@ void TProjectsFrameForm::ProjectViewSelectItem() {
     ShowCurrentProject();
     return;
   }
-  const QSignalBlocker blocker(FileAndProjDescMemo);
   if (count > 1) {
-    FileAndProjDescMemo->setEnabled(false);
-    FileAndProjDescMemo->clear();
+    ShowComment(std::nullopt);
     FileAndProjDescPanel->clear();
     return;
   }
   const int row = FirstSelectedRow();
-  FileAndProjDescMemo->setEnabled(true);
   FileAndProjDescPanel->setText(Lang("sCaptionFileDesc", "Comments: ") + ProjectView->topLevelItem(row)->text(ColumnName));
-  FileAndProjDescMemo->setPlainText(
-      CommentToMemo(Projects.ReadValue(CurrentSection(), TProjectsFile::FileCommentsKey(row + 1)).value_or("")));
+  ShowComment(TCommentTarget{CurrentSection(), row, RowFullName(row)});
 }

@@ -136,6 +136,9 @@ public:
   void OpenFile(const QString& fileName);
   // The last sheet whose hint is the name; -1 when none.
   int FindSheetByFileName(const QString& fileName) const;
+  // A file or folder was renamed by one of the window's panes: the documents in it take the new name, so that
+  // saving them never brings back the old one.
+  void FileRenamed(const QString& oldPath, const QString& newPath);
   // "Error opening the <name> file."
   void ReportOpenError(const QString& fileName);
   // The command line: every argument longer than one character that is no switch is opened. Without any,

@@ -17,12 +17,16 @@
 #include "shell/explorers/CodeExplorerDrop.h"
 #include "shell/explorers/CodeExplorerTree.h"
 #include "shell/explorers/ExplorerBar.h"
+#include "shell/explorers/ShellTree.h"
 #include "shell/documents/DocumentTabControl.h"
 
 void TBrelixPhpEditorForm::CreateExplorerBar() {
   FExplorerBarPages = new TExplorerBar(FExplorerBar);
   FExplorerBar->setWidget(FExplorerBarPages);
   FExplorerBarPages->OnOpenFile = [this](const QString& fileName) { OpenFile(fileName); };
+  FExplorerBarPages->FileExplorer()->OnRenamed = [this](const QString& oldPath, const QString& newPath) {
+    FileRenamed(oldPath, newPath);
+  };
 
   TCodeExplorerTree* tree = FExplorerBarPages->TreeView();
   FCodeExplorer = new TCodeExplorer(*tree, this);

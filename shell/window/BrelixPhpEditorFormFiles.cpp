@@ -122,6 +122,23 @@ int TBrelixPhpEditorForm::FindSheetByFileName(const QString& fileName) const {
   return ::FindSheetByFileName(hints, fileName);
 }
 
+void TBrelixPhpEditorForm::FileRenamed(const QString& oldPath, const QString& newPath) {
+  bool renamed = false;
+  for (int i = 0; i < SheetCount(); ++i) {
+    TTabSheet* sheet = FFilesPageControl->Pages(i);
+    const QString fileName = RenamedDocumentName(sheet->Hint(), oldPath, newPath);
+    TCustomEasyEdit* editor = GetSheetEditor(i);
+    if (fileName.isEmpty() || !editor)
+      continue;
+    editor->EditSource().SetFileName(LocalFileName(fileName));
+    sheet->SetCaption(QFileInfo(fileName).fileName());
+    sheet->SetHint(fileName);
+    renamed = true;
+  }
+  if (renamed)
+    FilesPageControlChange(nullptr);
+}
+
 void TBrelixPhpEditorForm::OpenFile(const QString& name) {
   const QFileInfo info(name);
   if (!info.isFile()) {

@@ -191,6 +191,9 @@ void TBrelixPhpEditorForm::CreateMenus() {
     if (visible && !FProjectsFrame) {
       FProjectsFrame = new TProjectsFrameForm(FProjectsDockablePanel);
       FProjectsFrame->OnOpenFile = [this](const QString& fileName) { OpenFile(fileName); };
+      FProjectsFrame->OnFileRenamed = [this](const QString& oldPath, const QString& newPath) {
+        FileRenamed(oldPath, newPath);
+      };
       FProjectsDockablePanel->setWidget(FProjectsFrame);
       FProjectsFrame->DoCreate();
     }

@@ -49,6 +49,22 @@ TEST(FtpListing, LinesOfEachServerGiveTheirFields) {
   }
 }
 
+TEST(FtpListing, LinesWithoutANameAreSkipped) {
+  const char* const lines[] = {
+      "lrwxrwxrwx 7 Jan 1 1:00  -> ",
+      "lrwxrwxrwx 1 root root 11 Jun  1  2020  -> releases/12",
+      "lrwxrwxrwx 1 root root 11 Jun  1  2020    -> ",
+      "-rw-r--r-- 1 u g 42 Jan  5 12:30    ",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    const QString text = QString::fromUtf8(line) + "\r\n-rw-r--r-- 1 u g 1 Jan  5 12:30 kept.php\r\n";
+    const IListEntries listing = IListEntries::Parse(text);
+    ASSERT_EQ(listing.Count(), 1);
+    EXPECT_EQ(listing.Item(1).Name, "kept.php");
+  }
+}
+
 TEST(FtpListing, TotalLinesAndDotEntriesAreKeptApart) {
   const IListEntries listing = IListEntries::Parse(
       "total 8\r\n"

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDockWidget>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QItemSelectionModel>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <utility>
 
 #include "editor/control/EasyEditWidget.h"
 #include "platform/qt/FileDrop.h"
@@ -446,6 +449,51 @@ TEST_F(BrelixPhpEditorFormFiles, FilesDroppedOnAnEditorOpenAsAroundIt) {
   editorText.setData("application/x-azarod-editor-text", "echo");
   EXPECT_FALSE(drop(editorText));
   EXPECT_EQ(Form->SheetCount(), 3);
+}
+
+// Renaming an open file, or its folder, in the file explorer: the document takes the new name, and saving it
+// writes the new file instead of bringing back the old one.
+TEST_F(BrelixPhpEditorFormFiles, AnOpenDocumentFollowsARenameInTheFileExplorer) {
+  const QString page = WriteFile("page.php", "<?php\n\techo 1;\n");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Folder + "/lib")));
+  const QString inLib = WriteFile("lib/inc.php", "<?php\n\t\techo 2;\n");
+  const QString other = WriteFile("other.php", "<?php\n");
+  for (const QString& name : {page, inLib, other})
+    Form->OpenFile(name);
+  TExplorerBar* explorer = Form->ExplorerBarPages();
+  explorer->TBFileExplorerSheetClick();
+  TShellTree* files = explorer->FileExplorer();
+  const auto rename = [&](const QString& path, const QString& name) {
+    files->SetPath(path);
+    ASSERT_NE(files->Selected(), nullptr);
+    ASSERT_EQ(files->Selected()->Path(), path);
+    QLineEdit editor;
+    editor.setText(name);
+    files->itemDelegate()->setModelData(&editor, files->model(), files->currentIndex());
+  };
+
+  rename(page, "renamed.php");
+  const QString renamed = QString::fromStdString(Folder + "/renamed.php");
+  rename(QString::fromStdString(Folder + "/lib"), "core");
+  const QString inCore = QString::fromStdString(Folder + "/core/inc.php");
+  EXPECT_EQ(Hints(), (QStringList{renamed, inCore, other}));
+  EXPECT_EQ(Form->FilesPageControl()->Pages(0)->Caption(), "renamed.php");
+  EXPECT_EQ(Form->FilesPageControl()->Pages(1)->Caption(), "inc.php");
+
+  for (int sheet : {0, 1}) {
+    Form->FilesPageControl()->SetActivePageIndex(sheet);
+    Form->FilesPageControlChange(nullptr);
+    Type(u"// more");
+    EXPECT_TRUE(Form->TBSaveClick(Form->TBSave()));
+  }
+  EXPECT_FALSE(QFile::exists(page)) << "the old name is not written again";
+  EXPECT_FALSE(QFile::exists(inLib));
+  for (const auto& [name, line] : {std::pair{renamed, "\techo 1;"}, std::pair{inCore, "\t\techo 2;"}}) {
+    const std::string text = ReadFile(name);
+    EXPECT_NE(text.find("// more"), std::string::npos) << text;
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+  }
+  EXPECT_TRUE(Seams.FileDialogs.empty()) << "Save does not ask for a name";
 }
 
 TEST_F(BrelixPhpEditorFormFiles, KeysTypedIntoASheetAreShownInTheStatusBarUndoneAndSaved) {

@@ -30,6 +30,24 @@ TEST(DocumentFiles, TheLastSheetWithExactlyThatNameIsFound) {
   EXPECT_EQ(FindSheetByFileName({}, "/w/a.php"), -1);
 }
 
+TEST(DocumentFiles, ARenameConcernsTheFileItselfAndEverythingInsideAFolder) {
+  const struct {
+    const char* document;
+    const char* oldPath;
+    const char* newPath;
+    const char* expected;
+  } cases[] = {
+      {"/w/a.php", "/w/a.php", "/w/b.php", "/w/b.php"},
+      {"/w/lib/x/a.php", "/w/lib", "/w/core", "/w/core/x/a.php"},
+      {"/w/lib2/a.php", "/w/lib", "/w/core", ""},   // only a name beginning alike
+      {"/w/a.php.bak", "/w/a.php", "/w/b.php", ""},
+      {"[ftp.example.com]/w/a.php", "/w/a.php", "/w/b.php", ""},
+      {"/w/a.php", "/w/a.php", "", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RenamedDocumentName(c.document, c.oldPath, c.newPath), c.expected) << c.document << " " << c.oldPath;
+}
+
 TEST(DocumentFiles, OnlyASingleUntouchedNewDocumentIsReplacedByAnOpenedFile) {
   struct Case {
     const char* picture;

@@ -167,6 +167,36 @@ TEST(ProjectsFrameFiles, DroppedFilesAreAdded) {
   EXPECT_TRUE(seams.MessageBoxes.empty());
 }
 
+// A folder is no file of a project: its own files are added, and what is said fits what happened.
+TEST(ProjectsFrameFiles, ADroppedFolderAddsTheFilesInIt) {
+  TFilePane pane({"a.php"}, {"a.php"});
+  for (const char* folder : {"site/inner", "empty"})
+    ASSERT_TRUE(QDir().mkpath(pane.Full(folder)));
+  for (const char* file : {"site/x.php", "site/.htaccess", "site/inner/deep.php"})
+    ASSERT_TRUE(WriteStringToFile(pane.Full(file).toStdString(), "<?php\n\techo 1;\n"));
+  pane.Form->show();
+  TSeamRecorder seams;
+  const auto dropFolder = [&](const std::string& name) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(pane.Full(name))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.Form.get(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.Form.get(), &drop);
+    pane.Settle();
+  };
+
+  dropFolder("site");
+  EXPECT_EQ(pane.Listed(), (std::vector<std::string>{"a.php", ".htaccess", "x.php"}));
+  EXPECT_TRUE(seams.MessageBoxes.empty());
+
+  dropFolder("empty");
+  dropFolder("site");
+  EXPECT_EQ(Texts(seams), (QStringList{"There are no files to add.",
+                                       "Some of the files have already been included in the list."}));
+  EXPECT_EQ(pane.Listed().size(), 3u);
+}
+
 TEST(ProjectsFrameFiles, RemovingRowsRenumbersTheRest) {
   TFilePane pane({"a", "b", "c", "d", "e"}, {"a", "b", "c", "d", "e"});
   pane.Select({1, 3});
@@ -202,6 +232,8 @@ TEST(ProjectsFrameFiles, CopyAsksBeforeOverwritingAndListsTheCopyOnce) {
 TEST(ProjectsFrameFiles, RenameMovesTheFileOrKeepsTheOldName) {
   TFilePane pane({"a.php", "b.php"}, {"a.php", "b.php"});
   TSeamRecorder seams;
+  QStringList renames; // what the main window hears, so that an open document follows
+  pane.Form->OnFileRenamed = [&](const QString& oldPath, const QString& newPath) { renames << oldPath << newPath; };
   const std::string before = ReadFileToString(pane.Ini);
   pane.Select({0});
   pane.Row(0)->setText(0, "");
@@ -217,6 +249,7 @@ TEST(ProjectsFrameFiles, RenameMovesTheFileOrKeepsTheOldName) {
   EXPECT_TRUE(QFile::exists(pane.Full("c.php")));
   EXPECT_FALSE(QFile::exists(pane.Full("a.php")));
   EXPECT_EQ(pane.Value("File1Name"), pane.Full("c.php").toStdString());
+  EXPECT_EQ(renames, (QStringList{pane.Full("a.php"), pane.Full("c.php")}));
   QCoreApplication::processEvents();
   EXPECT_EQ(pane.Rows(), (QStringList{"c.php", "b.php"}));
 }

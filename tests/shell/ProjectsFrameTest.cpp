@@ -14,9 +14,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -148,4 +151,62 @@ TEST(ProjectsFrame, CommentBoxSavesTheProjectOrTheSelectedFilesComment) {
   pane.Form->ProjectPopupMenuPopup();
   EXPECT_TRUE(pane.Form->RenameFile1->isEnabled());
   EXPECT_TRUE(pane.Form->OpenFolder1->isEnabled());
+}
+
+// Clicking a tab or a toolbar button does not take the focus from the comment box, so leaving it that way must
+// save what was typed as well.
+TEST(ProjectsFrame, AFileCommentIsSavedOnEveryWayOutOfTheBox) {
+  const struct {
+    const char* picture;
+    std::function<void(TProjectsFrameForm&)> leave;
+  } ways[] = {
+      {"another project's tab", [](TProjectsFrameForm& form) { form.ProjectPages->setCurrentIndex(1); }},
+      {"New Project", [](TProjectsFrameForm& form) { form.NewProjButton->trigger(); }},
+      {"Clone Project", [](TProjectsFrameForm& form) { form.CloneProjButton->trigger(); }},
+      {"the project's own comment", [](TProjectsFrameForm& form) { form.ProjectView->clearSelection(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.picture);
+    TPane pane(TwoProjects);
+    pane.Form->ProjectView->topLevelItem(0)->setSelected(true);
+    Type(pane.Form->FileAndProjDescMemo, "about a");
+    way.leave(*pane.Form);
+    EXPECT_EQ(pane.Value("Proj1", "File1Comments"), "about a");
+    EXPECT_EQ(pane.Value("Proj1", "ProjectComments"), "first\\nline");
+    if (way.picture == std::string("Clone Project")) {
+      EXPECT_EQ(pane.Value("Proj3", "File1Comments"), "about a") << "the clone takes the comment along";
+    }
+    pane.Settle();
+  }
+}
+
+// A change on disk lists the files again while a comment is being typed; the text and the caret stay.
+TEST(ProjectsFrame, AListPassLeavesTheTextBeingTypedAlone) {
+  TPane pane(TwoProjects);
+  QPlainTextEdit* box = pane.Form->FileAndProjDescMemo;
+  pane.Form->ProjectView->topLevelItem(0)->setSelected(true);
+  Type(box, "abou");
+  const auto listAgain = [&] {
+    pane.Form->abfFolderMonitor1Change();
+    pane.Form->Timer1Timer();
+    EXPECT_TRUE(pane.Form->ListPassPending());
+    pane.Settle();
+  };
+  listAgain();
+  EXPECT_EQ(box->toPlainText(), "abou");
+  EXPECT_EQ(box->textCursor().position(), 4);
+  Type(box, "t a");
+  pane.Form->FileAndProjDescMemoExit();
+  EXPECT_EQ(pane.Value("Proj1", "File1Comments"), "about a");
+
+  // The project's comment is saved as it is typed, also while a pass runs.
+  pane.Form->ProjectView->clearSelection();
+  box->moveCursor(QTextCursor::End);
+  pane.Form->abfFolderMonitor1Change();
+  pane.Form->Timer1Timer();
+  Type(box, "!");
+  EXPECT_EQ(pane.Value("Proj1", "ProjectComments"), "first\\nline!");
+  pane.Settle();
+  EXPECT_EQ(box->toPlainText(), "first\nline!");
+  EXPECT_EQ(box->textCursor().position(), 11);
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Paths.h"
 #include "tests/support/TestEnvironment.h"
 #include "text/settings/EasySettings.h"
+#include "text/base/EasyPaths.h"
 #include "text/base/EasyUtils.h"
 
 namespace {
@@ -162,16 +163,67 @@ TEST_F(EasySettingsFile, DamagedValuesGiveDefaultsAndAreReplacedOnSave) {
   }
 }
 
-TEST(EasySettings, TheSharedFileLivesInThePrivateTemporaryFolder) {
-  EXPECT_EQ(EasySettingsFileName(), GetTempFolder() + "EasySettings.txt");
+// The temporary folder is emptied at logout; the settings must outlive it.
+TEST(EasySettings, TheSharedFileLivesBesideTheRegistryAndOutlivesTheTemporaryFolder) {
+  EXPECT_EQ(EasySettingsFileName(), GetConfigDir() + "EasySettings.txt");
   TSampleSettings settings("Shared");
   settings.Width = 99;
   ASSERT_TRUE(settings.Save());
+  EXPECT_FALSE(FileExists(GetTempFolder() + "EasySettings.txt"));
   struct stat info {};
-  ASSERT_EQ(stat(GetTempFolder().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
   ASSERT_EQ(stat(EasySettingsFileName().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0077, 0u) << "no other user may read the search texts";
+
+  // A new start after a logout finds the same file.
+  const std::string nextStart = PlaceEasySettingsFile(GetConfigDir(), testsupport::MakeScratchDir("emptied"));
+  EXPECT_EQ(nextStart, EasySettingsFileName());
+  TSampleSettings read("Shared");
+  read.SetSettingsFileName(nextStart);
+  read.Load();
+  EXPECT_EQ(read.Width, 99);
+}
+
+TEST(EasySettings, AFileAtTheOldPlaceIsTakenOverOnce) {
+  const struct {
+    const char* picture;
+    const char* oldText; // nullptr: no file there
+    const char* newText;
+    const char* expectedNew;
+    bool oldStays;
+  } cases[] = {
+      {"only the old file: moved", "A=1\n", nullptr, "A=1\n", false},
+      {"both: the new one wins, the old one is left alone", "A=1\n", "B=2\n", "B=2\n", true},
+      {"none: no file yet", nullptr, nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const std::string oldFolder = testsupport::MakeScratchDir("old");
+    const std::string settingsFolder = testsupport::MakeScratchDir("config") + "/Brelix/DIR Azarod";
+    const std::string oldFile = oldFolder + "/EasySettings.txt";
+    const std::string newFile = settingsFolder + "/EasySettings.txt";
+    if (c.oldText) {
+      ASSERT_TRUE(WriteStringToFile(oldFile, c.oldText));
+    }
+    if (c.newText) {
+      ASSERT_TRUE(ForceDirectoryPath(settingsFolder));
+      ASSERT_TRUE(WriteStringToFile(newFile, c.newText));
+    }
+    EXPECT_EQ(PlaceEasySettingsFile(settingsFolder, oldFolder), newFile);
+    EXPECT_EQ(FileExists(newFile), c.expectedNew != nullptr);
+    if (c.expectedNew) {
+      EXPECT_EQ(ReadFileToString(newFile), c.expectedNew);
+    }
+    EXPECT_EQ(FileExists(oldFile), c.oldStays);
+    if (c.oldStays) {
+      EXPECT_EQ(ReadFileToString(oldFile), c.oldText);
+    }
+    // A second start changes nothing more.
+    if (c.oldText && !c.oldStays) {
+      ASSERT_TRUE(WriteStringToFile(oldFile, "C=3\n"));
+      EXPECT_EQ(PlaceEasySettingsFile(settingsFolder, oldFolder), newFile);
+      EXPECT_EQ(ReadFileToString(newFile), c.expectedNew);
+    }
+  }
 }
 
 TEST(EasySettings, UpdatesNestAndChangedRunsOnceAtTheEnd) {

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/Paths.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/StrUtils.h"
 #include "text/base/EasyPaths.h"
 #include "text/base/EasyUtils.h"
 
 namespace {
+
+constexpr const char* EasySettingsFile = "EasySettings.txt";
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -39,14 +42,37 @@ std::vector<TGlobalSettingsEntry>& GlobalSettingsRegistry() {
 
 } // namespace
 
+std::string PlaceEasySettingsFile(const std::string& settingsFolder, const std::string& oldFolder) {
+  if (!ForceDirectoryPath(settingsFolder))
+    return {};
+  const std::string fileName = AddTrailingPathDelimiter(settingsFolder) + EasySettingsFile;
+  if (oldFolder.empty() || FileExists(fileName))
+    return fileName;
+  // The old place is emptied at logout, so its file is moved across once; the next start finds the new one.
+  const std::string oldFileName = AddTrailingPathDelimiter(oldFolder) + EasySettingsFile;
+  if (!FileExists(oldFileName))
+    return fileName;
+  const int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return fileName;
+  close(fd);
+  if (WriteStringToFile(fileName, ReadFileToString(oldFileName)))
+    unlink(oldFileName.c_str());
+  else
+    unlink(fileName.c_str()); // the next start tries again
+  return fileName;
+}
+
 const std::string& EasySettingsFileName() {
   // Never freed: settings objects save themselves while statics are being destroyed at exit.
   static const std::string* fileName = new std::string([] {
+    std::string oldFolder;
     try {
-      return GetTempDirectory() + "/EasySettings.txt";
+      oldFolder = GetTempDirectory();
     } catch (const EPlatformError&) {
-      return std::string();
+      // An unsafe temporary folder is not read; the settings folder does not depend on it.
     }
+    return PlaceEasySettingsFile(GetConfigDir(), oldFolder);
   }());
   return *fileName;
 }

@@ -1,4 +1,4 @@
-// Settings objects of the editor family and their storage in "EasySettings.txt" in the private temporary
+// Settings objects of the editor family and their storage in "EasySettings.txt" in the per-user settings
 // folder, as lines "name=hex" holding each object's component stream; and the registry of global settings
 // classes that finds the one settings object configuring an editor, a source or a parser.
 #pragma once
@@ -11,9 +11,12 @@
 
 #include "text/settings/EasyPersistent.h"
 
-// The full name of "EasySettings.txt" in the private temporary folder, fixed on first use; empty when that
-// folder is unsafe or cannot be made, so nothing is read or written.
+// The full name of "EasySettings.txt" in the settings folder beside registry.reg, fixed on first use; empty
+// when that folder cannot be made, so nothing is read or written.
 const std::string& EasySettingsFileName();
+// "EasySettings.txt" in settingsFolder, which is created when missing; empty when it cannot be. While that
+// folder has no such file, the one found in oldFolder (where earlier versions kept it) is moved there.
+std::string PlaceEasySettingsFile(const std::string& settingsFolder, const std::string& oldFolder);
 
 // The settings file as lines "name=value". Names compare without regard to case; a line without "=" is
 // kept but never matches.
