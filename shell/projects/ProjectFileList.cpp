@@ -106,8 +106,19 @@ std::vector<TProjectFileRow> ReadProjectFileRows(const TProjectsFile& file, cons
 }
 
 void WriteProjectFileEntry(TProjectsFile& file, const std::string& section, int k, const QString& fileName) {
-  file.WriteValues(section, {{TProjectsFile::FileNameKey(k), fileName.toStdString()},
-                             {TProjectsFile::FileCommentsKey(k), ""}});
+  WriteProjectFileEntries(file, section, k, {fileName});
+}
+
+void WriteProjectFileEntries(TProjectsFile& file, const std::string& section, int first, const QStringList& fileNames) {
+  std::vector<std::pair<std::string, std::string>> values;
+  values.reserve(static_cast<std::size_t>(fileNames.size()) * 2);
+  int k = first;
+  for (const QString& fileName : fileNames) {
+    values.emplace_back(TProjectsFile::FileNameKey(k), fileName.toStdString());
+    values.emplace_back(TProjectsFile::FileCommentsKey(k), "");
+    ++k;
+  }
+  file.WriteValues(section, values);
 }
 
 void RemoveProjectFileEntry(TProjectsFile& file, const std::string& section, int row, int& nextFileNumber) {

@@ -47,6 +47,9 @@ std::vector<TProjectFileRow> ReadProjectFileRows(const TProjectsFile& file, cons
 // Writes File<k>Name and an empty File<k>Comments in one write. Raises EPlatformError for a name holding a line
 // break, which the file cannot store.
 void WriteProjectFileEntry(TProjectsFile& file, const std::string& section, int k, const QString& fileName);
+// The same for names numbered from first on, in one write of the file; nothing is written when a name cannot be
+// stored.
+void WriteProjectFileEntries(TProjectsFile& file, const std::string& section, int first, const QStringList& fileNames);
 // Removes the entry of the row (0-based) and moves the later ones down, so the entries stay numbered without
 // gaps; nextFileNumber (one past the last entry) is decreased.
 void RemoveProjectFileEntry(TProjectsFile& file, const std::string& section, int row, int& nextFileNumber);

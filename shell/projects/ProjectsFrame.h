@@ -67,7 +67,10 @@ public:
   // The file list. Row r shows entry File<r+1> of the current project.
   int GetFileImage(const QString& extension) const;
   // Appends one row at once, selected and scrolled into view.
-  void AddNewItemInProjectView(const QString& fileName);
+  // Adds rows (ascending) to the selection.
+  void SelectRows(const std::vector<int>& rows);
+  // Lists the new entries at the end, selected.
+  void AddNewItemsInProjectView(const QStringList& fileNames);
   // Whether a row's full name equals the name exactly.
   bool AllreadyInList(const QString& fileName) const;
   // Takes the selected rows out of the project, except those whose full name occurs once in the keep list.

@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
@@ -23,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -141,8 +144,9 @@ int TProjectsFrameForm::GetFileImage(const QString& extension) const {
 
 std::vector<int> TProjectsFrameForm::SelectedRows() const {
   std::vector<int> rows;
-  for (QTreeWidgetItem* item : ProjectView->selectedItems())
-    rows.push_back(ProjectView->indexOfTopLevelItem(item));
+  // From the model's indexes: looking each selected item up in the list would cost a pass per row.
+  for (const QModelIndex& index : ProjectView->selectionModel()->selectedRows())
+    rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -202,9 +206,7 @@ void TProjectsFrameForm::EndListPass(int pass, std::optional<std::vector<TProjec
       AddListItem(row);
       CheckMonitors(row.FullName());
     }
-    for (const int r : selected)
-      if (QTreeWidgetItem* item = ProjectView->topLevelItem(r))
-        item->setSelected(true);
+    SelectRows(selected);
     ProjectView->setUpdatesEnabled(true);
   }
   FNextFileNumber = static_cast<int>(rows->size()) + 1;
@@ -213,15 +215,40 @@ void TProjectsFrameForm::EndListPass(int pass, std::optional<std::vector<TProjec
   ProjectViewSelectItem();
 }
 
-void TProjectsFrameForm::AddNewItemInProjectView(const QString& fileName) {
+void TProjectsFrameForm::SelectRows(const std::vector<int>& rows) {
+  // Runs of neighbouring rows become one range each: a range per row would make every later change of the list
+  // move them all.
+  QAbstractItemModel* model = ProjectView->model();
+  const int count = ProjectView->topLevelItemCount();
+  QItemSelection selection;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t end = i + 1;
+    while (end < rows.size() && rows[end] == rows[end - 1] + 1)
+      ++end;
+    const int first = rows[i];
+    const int last = std::min(rows[end - 1], count - 1);
+    if (first >= 0 && first <= last)
+      selection.select(model->index(first, 0), model->index(last, 0));
+    i = end;
+  }
+  ProjectView->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TProjectsFrameForm::AddNewItemsInProjectView(const QStringList& fileNames) {
+  if (fileNames.isEmpty())
+    return;
+  const int first = ProjectView->topLevelItemCount();
   FFillingList = true;
   ProjectView->setUpdatesEnabled(false);
-  AddListItem(MakeProjectFileRow(fileName.toStdString(), "", FScriptExtensions));
+  for (const QString& fileName : fileNames)
+    AddListItem(MakeProjectFileRow(fileName.toStdString(), "", FScriptExtensions));
   ProjectView->setUpdatesEnabled(true);
   FFillingList = false;
-  QTreeWidgetItem* item = ProjectView->topLevelItem(ProjectView->topLevelItemCount() - 1);
-  item->setSelected(true);
-  ProjectView->scrollToItem(item);
+  const int last = ProjectView->topLevelItemCount() - 1;
+  std::vector<int> added(static_cast<std::size_t>(last - first + 1));
+  std::iota(added.begin(), added.end(), first);
+  SelectRows(added);
+  ProjectView->scrollToItem(ProjectView->topLevelItem(last));
 }
 
 bool TProjectsFrameForm::AllreadyInList(const QString& fileName) const {
@@ -244,23 +271,38 @@ bool TProjectsFrameForm::WriteEntry(const std::function<void()>& write) {
 void TProjectsFrameForm::AddFilesToProject(const QStringList& names) {
   {
     TWaitCursor wait;
-    bool added = false;
     bool refused = false;
     bool listed = false;
+    QSet<QString> listedNames;
+    for (int r = 0; r < ProjectView->topLevelItemCount(); ++r)
+      listedNames.insert(RowFullName(r));
+    QStringList accepted;
     for (const QString& name : names) {
       if (QFileInfo(name).isDir())
         continue;
-      if (AllreadyInList(name)) {
+      if (listedNames.contains(name)) {
         listed = true;
         continue;
       }
-      if (!WriteEntry([&] { WriteProjectFileEntry(Projects, CurrentSection(), FNextFileNumber, name); })) {
+      // A name the file cannot hold is refused with its own message; the others still go in.
+      if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n'))) {
+        WriteEntry([&] { WriteProjectFileEntry(Projects, CurrentSection(), FNextFileNumber, name); });
         refused = true;
         continue;
       }
-      AddNewItemInProjectView(name);
-      ++FNextFileNumber;
-      added = true;
+      listedNames.insert(name);
+      accepted << name;
+    }
+    // One write of the projects file for the whole drop, so a large one costs no more than a list pass.
+    bool added = false;
+    if (!accepted.isEmpty()) {
+      if (WriteEntry([&] { WriteProjectFileEntries(Projects, CurrentSection(), FNextFileNumber, accepted); })) {
+        AddNewItemsInProjectView(accepted);
+        FNextFileNumber += static_cast<int>(accepted.size());
+        added = true;
+      } else {
+        refused = true;
+      }
     }
     // A refused name has had its own message; a folder is no file, so it is not "already included".
     if (!added && !refused)

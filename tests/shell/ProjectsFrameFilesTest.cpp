@@ -312,17 +312,37 @@ TEST(ProjectsFrameFiles, OpeningAFileOrItsFolder) {
   EXPECT_EQ(seams.OpenedUrls[0], QUrl::fromLocalFile(pane.Dir + "/"));
 }
 
-// A large project lists in time linear in its files: each entry once through the projects file, the file system
-// and the list.
-TEST(ProjectsFrameFiles, SixteenThousandFilesListInLinearTime) {
+// A large project lists, and grows by a large drop, in time linear in its files: each entry once through the
+// projects file, the file system and the list.
+TEST(ProjectsFrameFiles, SixteenThousandFilesListAndAddInLinearTime) {
   constexpr int kFiles = 16000;
   std::vector<std::string> names;
   for (int i = 0; i < kFiles; ++i)
     names.push_back("f" + std::to_string(i) + ".php");
-  const auto started = std::chrono::steady_clock::now();
-  TFilePane pane(names, names);
-  const auto listed = std::chrono::steady_clock::now() - started;
+  const auto listStarted = std::chrono::steady_clock::now();
+  TFilePane pane(std::vector<std::string>(names.begin(), names.begin() + kFiles / 2), names);
+  EXPECT_EQ(pane.Form->ProjectView->topLevelItemCount(), kFiles / 2);
+  EXPECT_LT(std::chrono::steady_clock::now() - listStarted, std::chrono::seconds(10));
+
+  QList<QUrl> dropped;
+  for (int i = kFiles / 2 - 1; i < kFiles; ++i) // the first is listed already
+    dropped << QUrl::fromLocalFile(pane.Full(names[static_cast<size_t>(i)]));
+  QMimeData data;
+  data.setUrls(dropped);
+  TSeamRecorder seams;
+  pane.Form->show();
+  const auto addStarted = std::chrono::steady_clock::now();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(pane.Form.get(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(pane.Form.get(), &drop);
+  pane.Settle();
+  EXPECT_LT(std::chrono::steady_clock::now() - addStarted, std::chrono::seconds(10));
+  EXPECT_TRUE(seams.MessageBoxes.empty());
   EXPECT_EQ(pane.Form->ProjectView->topLevelItemCount(), kFiles);
-  EXPECT_EQ(pane.Rows().back(), "f15999.php");
-  EXPECT_LT(listed, std::chrono::seconds(10));
+  const std::vector<std::string> listed = pane.Listed();
+  ASSERT_EQ(listed.size(), static_cast<size_t>(kFiles));
+  EXPECT_EQ(listed[kFiles / 2], names[kFiles / 2]);
+  EXPECT_EQ(listed.back(), names.back());
+  EXPECT_EQ(pane.Value("File16000Comments"), "");
 }
