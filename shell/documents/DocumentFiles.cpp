@@ -127,7 +127,7 @@ std::vector<TFileDialogFilter> SaveDialogFilters() {
   return {open[0], open[1], open.back()};
 }
 
-TEncodingMenuState EncodingMenuState(int loadedEncoding, int encoding, bool japanese) {
+TEncodingMenuState EncodingMenuState(int loadedEncoding, int encoding, bool japanese, bool loadedAscii) {
   TEncodingMenuState state;
   const bool known = encoding >= teAnsi && encoding <= teEucJp;
   switch (loadedEncoding) {
@@ -145,6 +145,7 @@ TEncodingMenuState EncodingMenuState(int loadedEncoding, int encoding, bool japa
   default:
     return state;
   }
+  state.AnsiVisible = state.AnsiVisible || loadedAscii;
   state.Utf8BomVisible = true;
   state.Utf8Visible = true;
   state.JapaneseVisible = japanese;

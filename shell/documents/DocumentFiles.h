@@ -54,7 +54,8 @@ std::vector<TFileDialogFilter> SaveDialogFilters();
 inline constexpr const char* DocumentDefaultSuffix = "php";
 
 // The File Encoding menu for a text loaded in one encoding and held in another (Japanese: the Japanese
-// edition, which shows its two read-only items).
+// edition, which shows its two read-only items). ANSI is offered for text loaded as ANSI and for text whose
+// loaded bytes were all ASCII (a new document too), which ANSI holds as well.
 struct TEncodingMenuState {
   bool Enabled = false;
   bool Utf8BomVisible = false;
@@ -65,4 +66,4 @@ struct TEncodingMenuState {
   // The ticked item's encoding; -1 for none.
   int Checked = -1;
 };
-TEncodingMenuState EncodingMenuState(int loadedEncoding, int encoding, bool japanese);
+TEncodingMenuState EncodingMenuState(int loadedEncoding, int encoding, bool japanese, bool loadedAscii = false);

@@ -410,7 +410,7 @@ void TBrelixPhpEditorForm::TBFilePopup() {
   TEncodingMenuState state;
   if (editor)
     state = EncodingMenuState(editor->Lines().LoadedEncoding(), editor->Lines().Encoding(),
-                              DistributionCode() == DistributionJpn);
+                              DistributionCode() == DistributionJpn, editor->Lines().LoadedAscii());
   FTBFileEncoding->menuAction()->setEnabled(state.Enabled);
   if (!state.Enabled)
     return;

@@ -9,7 +9,9 @@
 
 void TBrelixPhpEditorForm::LoadStoredEditorSettings() {
   // A first start: tabs kept, undo after saving, line numbers on the gutter; stored values then win.
-  FHiddenEasyEdit->SetSourceOptions(FHiddenEasyEdit->SourceOptions() | srUseTab | srUndoAfterSave);
+  // Documents keep the tabs they hold whatever "Use tab character" says (srLeaveTabs, never stored): the
+  // option only decides what Tab and auto-indent insert.
+  FHiddenEasyEdit->SetSourceOptions(FHiddenEasyEdit->SourceOptions() | srUseTab | srLeaveTabs | srUndoAfterSave);
   FHiddenEasyEdit->LineNumbers().SetOptions(FHiddenEasyEdit->LineNumbers().Options() |
                                             LineNumbersOptionBit(lnPaintOnGutter));
   LoadEditorSettings(*FHiddenEasyEdit);

@@ -195,6 +195,7 @@ TEST_F(BrelixPhpEditorFormFiles, SaveAsNamesTheDocumentAndARefusedSaveKeepsEvery
   const QString target = QString::fromStdString(Folder + "/named.php");
 
   // The text cannot be held in ANSI: the encoding layer names the place, and nothing is written.
+  Form->TBAnsiClick();
   Seams.FileDialogAnswers = {{target}};
   EXPECT_FALSE(Form->TBSaveClick(nullptr));
   ASSERT_EQ(Seams.FileDialogs.size(), 1u);
@@ -353,12 +354,62 @@ TEST_F(BrelixPhpEditorFormFiles, TheFileMenuShowsTheEncodingsTheTextMayTake) {
 
   Form->TBUtf8Bom()->trigger();
   EXPECT_EQ(Editor().Lines().Encoding(), teUtf8Bom);
-  Form->OpenFile(WriteFile("ansi.txt", "plain"));
+  Form->OpenFile(WriteFile("ansi.txt", "caf\xe9"));
   Form->TBFilePopup();
   EXPECT_TRUE(Form->TBAnsi()->isVisible());
   EXPECT_TRUE(Form->TBAnsi()->isChecked());
   EXPECT_FALSE(Form->TBUtf8()->isChecked());
   EXPECT_FALSE(Form->TBUtf16()->isVisible());
+}
+
+// A new document and a file of pure ASCII are UTF-8 without a mark (what PHP's pages are served as), so what
+// is typed into them is saved as UTF-8; ANSI stays on offer, as it holds their text. A file with other bytes
+// keeps its detected encoding.
+TEST_F(BrelixPhpEditorFormFiles, NewDocumentsAndAsciiFilesSaveAsUtf8AndOtherFilesKeepTheirEncoding) {
+  const auto expectEncoding = [this](const char* shown, QAction* ticked) {
+    EXPECT_EQ(Form->StatusBar()->PanelText(1), shown);
+    Form->TBFilePopup();
+    EXPECT_TRUE(ticked->isChecked()) << shown;
+    EXPECT_TRUE(Form->TBAnsi()->isVisible()) << shown;
+    EXPECT_FALSE(Form->TBUtf16()->isVisible()) << shown;
+  };
+  Form->NewSheet();
+  Type(u"\u00e9\u65e5");
+  expectEncoding("UTF-8", Form->TBUtf8());
+  const QString named = QString::fromStdString(Folder + "/new.php");
+  Seams.FileDialogAnswers = {{named}};
+  EXPECT_TRUE(Form->TBSaveClick(nullptr));
+  EXPECT_EQ(ReadFile(named), "\xc3\xa9\xe6\x97\xa5\n");
+  EXPECT_TRUE(Seams.MessageBoxes.empty());
+
+  struct Case {
+    const char* picture;
+    std::string bytes;
+    const char* shown;
+    std::string typed; // after typing "\u00e9" at the start
+  };
+  const std::string tabbed = "<?php\r\n\tif ($a) {\r\n\t\techo 1;\r\n\t}\r\n";
+  const std::string spaced = "<?php\nif ($a) {\n    echo 1;\n}\n";
+  const Case cases[] = {
+      {"tab-indented ASCII", tabbed, "UTF-8", "\xc3\xa9" + tabbed},
+      {"space-indented ASCII", spaced, "UTF-8", "\xc3\xa9" + spaced},
+      {"empty", "", "UTF-8", "\xc3\xa9\n"},
+      {"Windows-1252", "<?php echo 'caf\xe9';\r\n", "ANSI", "\xe9<?php echo 'caf\xe9';\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const QString file = WriteFile("file.php", c.bytes);
+    Form->OpenFile(file);
+    expectEncoding(c.shown, std::string(c.shown) == "ANSI" ? Form->TBAnsi() : Form->TBUtf8());
+    EXPECT_TRUE(Form->StatusBar()->PanelText(2).isEmpty());
+    EXPECT_TRUE(Form->TBSaveClick(nullptr));
+    EXPECT_EQ(ReadFile(file), c.bytes) << "saved unchanged, the same bytes";
+    Type(u"\u00e9");
+    EXPECT_TRUE(Form->TBSaveClick(nullptr));
+    EXPECT_EQ(ReadFile(file), c.typed);
+    Form->TBCloseClick();
+  }
+  EXPECT_TRUE(Seams.MessageBoxes.empty());
 }
 
 TEST_F(BrelixPhpEditorFormFiles, FtpDocumentsGoBackThroughTheTransferWindow) {

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -16,7 +17,13 @@
 #include "editor/control/EasyEditor.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
+#include "editor/control/EasyEditWidget.h"
+#include "platform/core/FileUtils.h"
+#include "platform/qt/SeamRecorder.h"
+#include "shell/documents/DocumentTabControl.h"
+#include "shell/documents/SheetRules.h"
 #include "shell/window/BrelixPhpEditorForm.h"
+#include "tests/support/TestEnvironment.h"
 #include "shell/settings/CustomizeForm.h"
 #include "shell/settings/EditorSettingsStore.h"
 #include "shell/settings/WindowState.h"
@@ -366,6 +373,79 @@ TEST_F(CustomizeDialog, UnreadableStoredValuesKeepTheCurrentSettingAndAreRepaire
   EXPECT_EQ(Stored("FontSize"), std::to_string(PixelsToPoints(font.PixelSize)));
   EXPECT_EQ(Stored("MarginPosition"), "80");
   EXPECT_EQ(Stored("TabStops"), "8");
+}
+
+// "Use tab character" decides what Tab and auto-indent insert; unticking it rewrites no document, so untouched
+// documents stay unmodified, undo still leads back to the file, and a file opened afterwards keeps its tabs.
+TEST_F(CustomizeDialog, UntickingUseTabRewritesNoDocumentAndUndoLeadsBackToTheFile) {
+  const std::string tabbed = "<?php\r\nclass A\r\n{\r\n\tpublic function f()\r\n\t{\r\n\t\treturn 1;\t// one\r\n\t}\r\n}\r\n";
+  const std::string spaced = "<?php\r\nif ($a) {\r\n    echo 1;\r\n}\r\n";
+  const std::string folder = testsupport::MakeScratchDir("use-tab");
+  const auto write = [&folder](const char* name, const std::string& bytes) {
+    const std::string path = folder + "/" + name;
+    EXPECT_TRUE(WriteStringToFile(path, bytes));
+    return QString::fromStdString(path);
+  };
+  const auto key = [this](int qtKey, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    for (auto* widget : Form->findChildren<TEasyEditWidget*>()) {
+      if (&widget->Editor() != Form->GetActiveEditor())
+        continue;
+      QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+      QApplication::sendEvent(widget, &press);
+      QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+      QApplication::sendEvent(widget, &release);
+    }
+  };
+  TSeamRecorder seams;
+  Form->show();
+  for (const char* width : {"4", "8"}) {
+    SCOPED_TRACE(std::string("tab width ") + width);
+    RunDialog(
+        [width](TCustomizeForm& dialog) {
+          Control<QCheckBox>(dialog, "cbUseTabCharacter")->setChecked(true);
+          Control<QComboBox>(dialog, "cbTabStops")->setCurrentText(width);
+        },
+        true);
+    const QString spaceFile = write("spaced.php", spaced);
+    const QString tabFile = write("tabbed.php", tabbed);
+    Form->OpenFile(spaceFile);
+    Form->OpenFile(tabFile);
+    TCustomEasyEditSource& source = Form->GetActiveEditor()->EditSource();
+    // A line typed below "\t{": Return indents it with the tab of the line above.
+    source.SetCaretPos(source.LineDisplayLength(4), 4);
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    for (const QChar ch : QStringLiteral("$b = 2;"))
+      key(ch.unicode(), ch);
+    ASSERT_EQ(source.Lines().GetRaw(5), u"\t$b = 2;");
+
+    RunDialog([](TCustomizeForm& dialog) { Control<QCheckBox>(dialog, "cbUseTabCharacter")->setChecked(false); },
+              true);
+    EXPECT_FALSE(Form->GetSheetEditor(0)->Modified()) << "the untouched document";
+    EXPECT_EQ(Form->FilesPageControl()->Pages(0)->ImageIndex(), tiPlain);
+    EXPECT_EQ(source.Lines().GetRaw(3), u"\tpublic function f()") << "tabs in the text stay";
+    EXPECT_EQ(source.Lines().GetRaw(6), u"\t\treturn 1;\t// one");
+    key(Qt::Key_Tab, QStringLiteral("\t"));
+    const std::size_t stop = std::stoul(width);
+    const std::size_t column = stop + 7; // after "\t$b = 2;"
+    EXPECT_EQ(source.Lines().GetRaw(5), u"\t$b = 2;" + WideString(stop - column % stop, u' '))
+        << "Tab now inserts spaces up to the next stop";
+
+    for (int i = 0; i < 20 && source.CanUndo(); ++i)
+      key(Qt::Key_Z, {}, Qt::ControlModifier);
+    EXPECT_FALSE(source.CanUndo());
+    EXPECT_FALSE(source.Modified()) << "undone back to the file";
+    EXPECT_TRUE(Form->TBSaveClick(nullptr));
+    EXPECT_EQ(ReadFileToString(tabFile.toStdString()), tabbed);
+
+    const QString later = write("later.php", tabbed);
+    Form->OpenFile(later);
+    EXPECT_EQ(Form->GetActiveEditor()->Lines().GetRaw(3), u"\tpublic function f()");
+    EXPECT_TRUE(Form->TBSaveClick(nullptr));
+    EXPECT_EQ(ReadFileToString(later.toStdString()), tabbed) << "a file opened afterwards keeps its tabs";
+    Form->TBCloseAllClick();
+    EXPECT_EQ(Form->SheetCount(), 0);
+    EXPECT_TRUE(seams.MessageBoxes.empty()) << "no document asked to be saved";
+  }
 }
 
 } // namespace

@@ -140,11 +140,14 @@ TEST(DocumentFiles, TheEncodingMenuOffersWhatTheLoadedTextCanBecome) {
     bool japanese;
     bool enabled, bom, utf8, utf16, ansi, jp;
     int checked;
+    bool loadedAscii = false;
   };
   const Case cases[] = {
       {"loaded ANSI", teAnsi, teAnsi, false, true, true, true, false, true, false, teAnsi},
       {"loaded ANSI, now UTF-8", teAnsi, teUtf8, false, true, true, true, false, true, false, teUtf8},
       {"loaded UTF-8", teUtf8, teUtf8, false, true, true, true, false, false, false, teUtf8},
+      {"loaded ASCII (or new) as UTF-8", teUtf8, teUtf8, false, true, true, true, false, true, false, teUtf8, true},
+      {"loaded ASCII, now ANSI", teUtf8, teAnsi, false, true, true, true, false, true, false, teAnsi, true},
       {"loaded UTF-8 BOM", teUtf8Bom, teUtf8Bom, false, true, true, true, false, false, false, teUtf8Bom},
       {"loaded Shift-JIS, Japanese", teShiftJis, teShiftJis, true, true, true, true, false, false, true, teShiftJis},
       {"loaded EUC-JP, now UTF-8", teEucJp, teUtf8, true, true, true, true, false, false, true, teUtf8},
@@ -153,7 +156,7 @@ TEST(DocumentFiles, TheEncodingMenuOffersWhatTheLoadedTextCanBecome) {
       {"unknown current value", teAnsi, 9, false, false, true, true, false, true, false, -1},
   };
   for (const Case& c : cases) {
-    const TEncodingMenuState state = EncodingMenuState(c.loaded, c.current, c.japanese);
+    const TEncodingMenuState state = EncodingMenuState(c.loaded, c.current, c.japanese, c.loadedAscii);
     EXPECT_EQ(state.Enabled, c.enabled) << c.picture;
     EXPECT_EQ(state.Utf8BomVisible, c.bom) << c.picture;
     EXPECT_EQ(state.Utf8Visible, c.utf8) << c.picture;

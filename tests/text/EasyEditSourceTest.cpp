@@ -6,6 +6,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/text/EasyEditSourceTestSupport.h"
 #include "text/base/EasyError.h"
+#include "text/lines/EasyTabStops.h"
 
 #include <string>
 #include <vector>
@@ -242,6 +243,8 @@ TEST(EasyEditSource, UseTabAndSmartTabExcludeEachOther) {
       {"smart tab turns use tab off", srUseTab, srUseTab | srSmartTab, srSmartTab},
       {"smart tab while leave tabs keeps tabs", srLeaveTabs | srUseTab, srLeaveTabs | srUseTab | srSmartTab,
        srLeaveTabs | srSmartTab},
+      {"use tab while leave tabs turns smart tab off", srLeaveTabs | srSmartTab, srLeaveTabs | srUseTab | srSmartTab,
+       srLeaveTabs | srUseTab},
       {"either alone stays", 0, srSmartTab, srSmartTab},
   };
   const TEasySourceOptions tabBits = srUseTab | srSmartTab | srLeaveTabs;
@@ -254,26 +257,49 @@ TEST(EasyEditSource, UseTabAndSmartTabExcludeEachOther) {
   }
 }
 
-TEST(EasyEditSource, DroppingKeptTabsExpandsThemAsAnEditThatKeepsTheUndoHistory) {
-  TEasyEditSource source;
-  source.SetOptions(EasyDefaultSourceOptions | srUseTab);
-  Load(source, "\tx\nplain\n");
-  EXPECT_EQ(source.Lines().GetRaw(0), W("\tx"));
-  EXPECT_EQ(source.Lines().Get(0), W("        x")); // views see the display form
-  source.SetCaretPos(0, 1);
-  source.InsertText(u"y");
-  source.SetModified(false);
-  TRecordingView view(source);
-  source.SetOptions(EasyDefaultSourceOptions);
-  EXPECT_EQ(source.Lines().GetRaw(0), W("        x"));
-  EXPECT_TRUE(source.CanUndo());
-  EXPECT_TRUE(source.Modified());
-  ASSERT_FALSE(view.StateCalls().empty());
-  EXPECT_TRUE(view.StateCalls().back().States & csParserChanged);
-  // The tabs are gone for good, so undoing back to the saved position does not make the text saved.
-  source.Undo();
-  EXPECT_EQ(Text(source), W("        x\nplain\n"));
-  EXPECT_TRUE(source.Modified());
+// Records made while tabs were kept count a tab as one character, so none of them may run on the expanded
+// text: the expansion is one undo step of its own, which gives the tabs back, and the history ends there.
+TEST(EasyEditSource, DroppingKeptTabsExpandsThemAsOneUndoStepThatEndsTheHistory) {
+  const char* const fixture = "<?php\n\tif ($a) {\n\t\techo 1;\t// one\n    }\n";
+  for (const char* stops : {"4", "8"}) {
+    for (const bool typed : {false, true}) {
+      SCOPED_TRACE(std::string("tab stops ") + stops + (typed ? ", a line typed first" : ", untouched"));
+      TEasyEditSource source;
+      source.SetTabStops(stops);
+      source.SetOptions(EasyDefaultSourceOptions | srUseTab | srUndoAfterSave);
+      Load(source, fixture);
+      source.SetCaretPos(source.LineDisplayLength(1), 1);
+      if (typed) {
+        source.SplitLine();
+        source.InsertText(u"\t\t$b = 2;");
+      }
+      const WideString before = Text(source);
+      const TPoint caret = source.Caret();
+      TRecordingView view(source);
+      source.SetOptions(EasyDefaultSourceOptions | srUndoAfterSave);
+
+      TTabStopList tabs;
+      tabs.SetText(stops);
+      WideString expanded;
+      for (std::size_t from = 0, end; (end = before.find(u'\n', from)) != WideString::npos; from = end + 1)
+        expanded += tabs.ExpandTabs(std::u16string_view(before).substr(from, end - from)) + u"\n";
+      EXPECT_EQ(Text(source), expanded);
+      EXPECT_EQ(source.Caret(), caret) << "display columns stay";
+      EXPECT_TRUE(source.Modified());
+      ASSERT_FALSE(view.StateCalls().empty());
+      EXPECT_TRUE(view.StateCalls().back().States & csParserChanged);
+
+      source.Undo();
+      EXPECT_EQ(Text(source), before) << "one undo gives every tab back";
+      EXPECT_EQ(source.Modified(), typed);
+      EXPECT_FALSE(source.CanUndo()) << "nothing recorded before the expansion is replayed";
+      source.Undo();
+      EXPECT_EQ(Text(source), before);
+      source.Redo();
+      EXPECT_EQ(Text(source), expanded);
+      EXPECT_TRUE(source.Check());
+    }
+  }
 }
 
 TEST(EasyEditSource, LoadedTextLosesItsTabsUnlessTabsAreKept) {

@@ -29,12 +29,12 @@ TEST(EasyTextCodec, DetectionTable) {
     bool worldFallback = false;             // in the Japanese edition, every teAnsi is a fallback
   };
   const Case cases[] = {
-      {"empty file", "", teAnsi, u"", teShiftJis, {}},
+      {"empty file", "", teUtf8, u"", teUtf8, {}},
       {"UTF-8 mark alone", "\xEF\xBB\xBF", teUtf8Bom, u"", teUtf8Bom, {}},
       {"one invalid byte keeps its byte", "\xE9", teAnsi, u"\u00E9", teAnsi, {}},
       {"the five undefined 1252 bytes", "\x81\x8D\x8F\x90\x9D", teAnsi, u"\x81\x8D\x8F\x90\x9D", teAnsi, {}},
-      {"pure ASCII", "abc\r\n", teAnsi, u"abc\r\n", teShiftJis, {}},
-      {"ASCII with NUL", std::string("ab\0cd", 5), teAnsi, WideString(u"ab\0cd", 5), teShiftJis, {}},
+      {"pure ASCII", "abc\r\n", teUtf8, u"abc\r\n", teUtf8, {}},
+      {"ASCII with NUL", std::string("ab\0cd", 5), teUtf8, WideString(u"ab\0cd", 5), teUtf8, {}},
       {"ASCII and one two-byte character", "abc\xC3\xA9", teUtf8, u"abc\u00E9", teUtf8, {}},
       {"Latin-1 accents", "caf\xE9 cr\xE8me", teAnsi, u"caf\u00E9 cr\u00E8me", teAnsi, {}},
       // Valid Shift-JIS, but U+5324 is saved with its other code, FA 8B; not EUC-JP either.

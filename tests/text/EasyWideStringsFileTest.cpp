@@ -99,14 +99,14 @@ TEST(EasyWideStringsFile, LoadThenSaveGivesTheSameBytes) {
       {"UTF-16 big-endian", false, std::string("\xFE\xFF\0a\0\r\0\n", 8), teUtf16},
       {"UTF-16 without mark", false, std::string("<\0?\0\n\0", 6), teUtf16},
       {"UTF-16 of odd length", false, std::string("\xFF\xFEz\0\n\0\n", 7), teAnsi, true},
-      {"empty", false, "", teAnsi},
-      {"no final line break", false, "<?php\necho 1;", teAnsi},
+      {"empty", false, "", teUtf8},
+      {"no final line break", false, "<?php\necho 1;", teUtf8},
       {"CR LF, UTF-8, no final line break", false, "a\r\n\xC3\xA9", teUtf8},
       {"UTF-16, no final line break", false, std::string("\xFF\xFE" "a\0\n\0b\0", 8), teUtf16},
       {"Shift-JIS", true, fixture("sjis.cp932.txt"), teShiftJis},
       {"EUC-JP", true, fixture("eucjp.eucjp.txt"), teEucJp},
       {"UTF-8 in the Japanese edition", true, fixture("sjis.utf8.txt"), teUtf8},
-      {"ASCII in the Japanese edition", true, "<?php echo 1;\n", teShiftJis},
+      {"ASCII in the Japanese edition", true, "<?php echo 1;\n", teUtf8},
       {"Western text in the Japanese edition", true, western, teAnsi, true},
   };
   const std::string dir = testsupport::MakeScratchDir("lines-roundtrip");
@@ -138,6 +138,7 @@ TEST(EasyWideStringsFile, SaveRefusesUnencodableTextBeforeWriting) {
   TEasyStrings lines;
   lines.SetTextStr(u"ok\n x\u0416");
   lines.SetLineBreak(lbLF);
+  lines.SetEncoding(teAnsi);
   try {
     lines.SaveToFile(dir + "/a.txt");
     ADD_FAILURE() << "no error";
@@ -146,6 +147,43 @@ TEST(EasyWideStringsFile, SaveRefusesUnencodableTextBeforeWriting) {
     EXPECT_EQ(e.Column(), 2);
   }
   EXPECT_EQ(ReadFileToString(dir + "/a.txt"), "old");
+}
+
+// A new text and a file of pure ASCII are UTF-8 without a mark, so characters typed into them are saved as
+// UTF-8 (not as Windows-1252 bytes, nor refused); a file with Windows-1252 bytes stays ANSI.
+TEST(EasyWideStringsFile, NewTextAndAsciiFilesSaveTypedCharactersAsUtf8) {
+  struct Case {
+    const char* picture;
+    bool load;
+    bool japanese;
+    std::string bytes;
+    TEasyTextEncoding encoding;
+    std::string saved; // after "\u00E9\u65E5" is added as a last line
+  };
+  const Case cases[] = {
+      {"a new text", false, false, "", teUtf8, "\xC3\xA9\xE6\x97\xA5\r\n"},
+      {"an empty file", true, false, "", teUtf8, "\xC3\xA9\xE6\x97\xA5\r\n"},
+      {"ASCII, tab-indented", true, false, "<?php\n\techo 1;\n", teUtf8, "<?php\n\techo 1;\n\xC3\xA9\xE6\x97\xA5\n"},
+      {"ASCII in the Japanese edition", true, true, "a\r\n", teUtf8, "a\r\n\xC3\xA9\xE6\x97\xA5\r\n"},
+      {"Windows-1252 bytes", true, false, "caf\xE9\n", teAnsi, ""},
+  };
+  const std::string dir = testsupport::MakeScratchDir("lines-ascii");
+  for (const Case& c : cases) {
+    TEasyStrings lines;
+    if (c.load)
+      lines.LoadDecoded(DecodeText(c.bytes, c.japanese));
+    EXPECT_EQ(lines.Encoding(), c.encoding) << c.picture;
+    EXPECT_EQ(lines.LoadedEncoding(), c.encoding) << c.picture;
+    EXPECT_EQ(lines.LoadedAscii(), c.encoding == teUtf8) << c.picture;
+    EXPECT_FALSE(lines.LoadedAsFallback()) << c.picture;
+    lines.SaveToFile(dir + "/out.txt");
+    EXPECT_EQ(ReadFileToString(dir + "/out.txt"), c.bytes) << c.picture << ": saved unchanged, the same bytes";
+    if (c.saved.empty())
+      continue;
+    lines.Add(u"\u00E9\u65E5");
+    lines.SaveToFile(dir + "/out.txt");
+    EXPECT_EQ(ReadFileToString(dir + "/out.txt"), c.saved) << c.picture;
+  }
 }
 
 // A file is written back with the line break it came with, whatever the document had before.

@@ -100,8 +100,15 @@ TEasyDecodedText DecodeText(std::string_view bytes, bool japanese) {
   const std::size_t n = bytes.size();
   // Strict UTF-8 decoding is exact, so it always encodes back to the same bytes.
   const bool valid = DecodeUtf8Strict(bytes, result.Text);
-  // Valid UTF-8 with a multi-byte sequence; pure ASCII stays with the 8-bit code page.
-  if (valid && !result.Text.empty() && result.Text.size() >= n / 6 && result.Text.size() < n) {
+  // Pure ASCII (an empty file too) reads the same in every encoding. It is taken as UTF-8, which the system
+  // and PHP's pages use, so that characters typed into it later are saved that way as well.
+  if (valid && result.Text.size() == n) {
+    result.Encoding = teUtf8;
+    result.Ascii = true;
+    return result;
+  }
+  // Valid UTF-8 with a multi-byte sequence.
+  if (valid && result.Text.size() >= n / 6) {
     if (result.Text.front() == ByteOrderMark) {
       result.Encoding = teUtf8Bom;
       result.Text.erase(0, 1);
@@ -112,9 +119,6 @@ TEasyDecodedText DecodeText(std::string_view bytes, bool japanese) {
   }
   const bool eucJpFirst = japanese && IsEucJpText(bytes);
   result.Encoding = !japanese ? teAnsi : eucJpFirst ? teEucJp : teShiftJis;
-  // Pure ASCII reads the same in all three code pages, and is already decoded.
-  if (valid && result.Text.size() == n)
-    return result;
   if (!japanese)
     return ReadAsWindows1252(bytes, false);
   for (const TEasyTextEncoding encoding : {result.Encoding, eucJpFirst ? teShiftJis : teEucJp}) {

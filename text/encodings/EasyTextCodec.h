@@ -21,6 +21,8 @@ struct TEasyDecodedText {
   // No detected encoding read the bytes back unchanged, so they were read as Windows-1252 (teAnsi), which
   // keeps every byte; the user should be told.
   bool Fallback = false;
+  // Every byte was below 0x80 (or there were none), so the text reads the same in every encoding.
+  bool Ascii = false;
   // For teUtf16: the byte order and mark the file had.
   TEasyUtf16Form Utf16;
 };
@@ -41,7 +43,7 @@ private:
 };
 
 // Detects the encoding and decodes, in this order: UTF-16 (mark or NUL evidence); UTF-8 when the bytes are
-// valid UTF-8 with at least one multi-byte sequence (a leading U+FEFF makes it teUtf8Bom and is dropped);
+// valid UTF-8, pure ASCII and empty files included (a leading U+FEFF makes it teUtf8Bom and is dropped);
 // else Windows-1252, or, for the Japanese edition, Shift-JIS or EUC-JP, the one IsEucJpText favours first.
 // An encoding is taken only when its reading of the whole file encodes back to the same bytes, so saving
 // an unedited file never changes it; when none does, the text is Windows-1252 and Fallback is set.

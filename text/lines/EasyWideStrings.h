@@ -99,7 +99,7 @@ public:
   void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
 
-  // Written by loading and by the user's encoding choice; used by saving.
+  // Written by loading and by the user's encoding choice; used by saving. A list never loaded is UTF-8.
   TEasyTextEncoding Encoding() const { return FEncoding; }
   void SetEncoding(TEasyTextEncoding value) { FEncoding = value; }
   // The encoding the text was last loaded in.
@@ -108,6 +108,8 @@ public:
   // The last load found no encoding that reads the bytes back unchanged and took Windows-1252.
   bool LoadedAsFallback() const { return FLoadedAsFallback; }
   void SetLoadedAsFallback(bool value) { FLoadedAsFallback = value; }
+  // The last load's bytes were all ASCII, or the list was never loaded: any encoding holds what was loaded.
+  bool LoadedAscii() const { return FLoadedAscii; }
 
   // Told the first line break of a loaded text, so a list that keeps a line-break style writes the file
   // back the way it came.
@@ -144,9 +146,10 @@ private:
   WideString SaveText() const;
 
   int FUpdateCount = 0;
-  TEasyTextEncoding FEncoding = teAnsi;
-  TEasyTextEncoding FLoadedEncoding = teAnsi;
+  TEasyTextEncoding FEncoding = teUtf8;
+  TEasyTextEncoding FLoadedEncoding = teUtf8;
   bool FLoadedAsFallback = false;
+  bool FLoadedAscii = true;
   bool FLoadedBigEndian = false; // the byte order and mark of a UTF-16 file, written back while it stays UTF-16
   bool FLoadedWithoutMark = false;
   bool FFinalLineBreak = true;

@@ -26,6 +26,7 @@ void TEasyWideStrings::LoadDecoded(const TEasyDecodedText& decoded) {
       Lines.SetEncoding(Decoded.Encoding);
       Lines.SetLoadedEncoding(Decoded.Encoding);
       Lines.SetLoadedAsFallback(Decoded.Fallback);
+      Lines.FLoadedAscii = Decoded.Ascii;
       Lines.FLoadedBigEndian = Decoded.Utf16.BigEndian;
       Lines.FLoadedWithoutMark = !Decoded.Utf16.Mark;
       const std::u16string_view text = Decoded.Text;

@@ -190,8 +190,9 @@ void TCustomEasyEditSource::SetOptions(TEasySourceOptions value) {
   const bool expand = keptTabs && !KeepsTabs();
   if (expand)
     ExpandAllTabs();
+  // The one just turned on wins; with srLeaveTabs tabs are kept either way, so only srUseTab tells.
   if (HasOption(srUseTab) && HasOption(srSmartTab)) {
-    if (!keptTabs)
+    if ((old & srUseTab) == 0)
       FOptions &= ~srSmartTab;
     else
       FOptions &= ~srUseTab;
@@ -202,16 +203,31 @@ void TCustomEasyEditSource::SetOptions(TEasySourceOptions value) {
     ParserChanged();
 }
 
-// Runs as the source's own edit so that undo survives; it records nothing, so the text counts as changed.
+// The records made so far count a kept tab (in the text or in text they hold) as one character, which no
+// longer holds, so the history starts again here, with the expansion as its one step: undo gives the tabs
+// back, and nothing older is replayed. Display columns stay as they were, so the caret and the marks stay too.
 void TCustomEasyEditSource::ExpandAllTabs() {
+  ClearUndo();
+  ClearRedo();
   TEditScope edit(*this);
+  BeginUndoBlock();
   for (int i = 0; i < FLines->GetCount(); ++i) {
     const WideString& text = FLines->GetRaw(i);
-    if (text.find(u'\t') == WideString::npos)
-      continue;
-    FLines->Put(i, FTabStops.ExpandTabs(text));
-    MarkChangedRange(0, EasyToEndOfText, true, i, i);
+    if (text.find(u'\t') != WideString::npos)
+      ReplaceLineText(i, FTabStops.ExpandTabs(text));
   }
+  EndUndoBlock();
+}
+
+void TCustomEasyEditSource::ReplaceLineText(int line, WideString text) {
+  if (HasOption(srAllowUndo)) {
+    auto* store = new TStoreStringRec;
+    store->Text = FLines->GetRaw(line);
+    store->Y = line;
+    AddUndo(ukLineText, 0, store);
+  }
+  FLines->Put(line, std::move(text));
+  MarkChangedRange(0, EasyToEndOfText, true, line, line);
 }
 
 void TCustomEasyEditSource::SetModified(bool value) {

@@ -379,6 +379,8 @@ private:
   void ConvertTabs(const TEasyStrings& sender, WideString& s, bool storing);
   void ExternalChange(int firstLine, int lastLine);
   void ExpandAllTabs();
+  // Puts a whole line's text in place, recording the text it replaces.
+  void ReplaceLineText(int line, WideString text);
   // Colours the line from state and returns the state after it.
   int HighlightLine(int line, int state, bool urls, bool spell, bool brackets);
   void MarkUrls(int line);

@@ -190,7 +190,8 @@ void TCustomEasyEditSource::UndoBareMarkers() {
 void TCustomEasyEditSource::ApplyUndoRecord(const TEasyUndoRec& record) {
   const TStoreStringRec* store = record.Store();
   // Records that carry the caret put it back first; the others rely on the caret records between them.
-  const bool placed = store != nullptr && (record.Kind != ukDelete || GetRedoList().CarryPositions());
+  const bool placed =
+      store != nullptr && record.Kind != ukLineText && (record.Kind != ukDelete || GetRedoList().CarryPositions());
   if (placed)
     PlaceCaret(store->X, store->Y);
   switch (record.Kind) {
@@ -212,6 +213,13 @@ void TCustomEasyEditSource::ApplyUndoRecord(const TEasyUndoRec& record) {
     break;
   case ukSplit:
     JoinLines();
+    break;
+  case ukLineText:
+    if (store && store->Y < FLines->GetCount()) {
+      TEditScope edit(*this);
+      ReplaceLineText(store->Y, store->Text);
+      ReparseEditedLine(store->Y);
+    }
     break;
   case ukGroupMark:
     AddUndo(ukGroupMark, 0);

@@ -16,6 +16,7 @@ enum TEasyUndoKind : std::uint8_t {
   ukDelete = 2,    // Data: TStoreStringRec* with the deleted text
   ukJoin = 3,
   ukSplit = 4,
+  ukLineText = 5,  // Data: TStoreStringRec* with the line's whole text before it was rewritten, and its line
   ukGroupMark = 9, // ends an undo block
 };
 
