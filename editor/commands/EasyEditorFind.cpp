@@ -11,6 +11,7 @@
 
 #include "editor/control/EasyEditor.h"
 #include "editor/control/EasyEditorScopes.h"
+#include "editor/commands/EasySearchColumns.h"
 #include "editor/commands/EasySelStrings.h"
 #include "platform/qt/Seams.h"
 
@@ -51,22 +52,22 @@ private:
   bool FSet;
 };
 
-// Reads the selection as the global search reads the text, with tabs expanded, while a search runs in it:
-// matches then stand at the columns the caret and the selection count in. Block rows are not filled up,
-// since blanks that are not there must not match.
-class TShownSelection {
+// Reads the selection as the characters it holds while a search runs in it, as the global search reads the
+// text: no tab expanded, no blanks for a tab an edge cuts or at the end of a block row, since blanks that
+// are not there must not match.
+class TStoredSelection {
 public:
-  explicit TShownSelection(TEasySelStrings& strings)
+  explicit TStoredSelection(TEasySelStrings& strings)
       : FStrings(strings), FExpanded(strings.Expanded()), FPadded(strings.Padded()) {
-    FStrings.SetExpanded(true);
+    FStrings.SetExpanded(false);
     FStrings.SetPadded(false);
   }
-  ~TShownSelection() {
+  ~TStoredSelection() {
     FStrings.SetExpanded(FExpanded);
     FStrings.SetPadded(FPadded);
   }
-  TShownSelection(const TShownSelection&) = delete;
-  TShownSelection& operator=(const TShownSelection&) = delete;
+  TStoredSelection(const TStoredSelection&) = delete;
+  TStoredSelection& operator=(const TStoredSelection&) = delete;
 
 private:
   TEasySelStrings& FStrings;
@@ -80,13 +81,6 @@ QString Printf(const char* format, const WideString& text) {
 
 void InformationBox(const QString& text) {
   ShowMessageBox(QApplication::activeWindow(), text, QStringLiteral("Information"), MB_OK | MB_ICONINFORMATION);
-}
-
-// The top-left corner of the selection's frame: the first column of a block, the start of a stream.
-int FrameColumn(const TEasySelection& sel, int frameLine) {
-  if (sel.Mode == smBlock)
-    return std::min(sel.Start.X, sel.End.X);
-  return frameLine == 0 ? sel.Start.X : 0;
 }
 
 } // namespace
@@ -139,28 +133,32 @@ bool TCustomEasyEdit::FindText(int& length) {
       }
   }
 
-  const TEasySelection sel = FView.Selection();
-  TPoint start = source.Caret();
-  if (inSelection) {
-    if (settings.FirstSearch && settings.Origin == sgFromCursor && !IsInsideSelection(start)) {
-      source.SetCaretPoint(sel.Start);
-      start = source.Caret();
-    }
-    start.Y -= sel.Start.Y;
-    start.X -= FrameColumn(sel, start.Y);
+  TPoint caret = source.Caret();
+  if (inSelection && settings.FirstSearch && settings.Origin == sgFromCursor && !IsInsideSelection(caret)) {
+    source.SetCaretPoint(FView.Selection().Start);
+    caret = source.Caret();
   }
   const bool forward = settings.Direction == srForward;
-  if (forward)
-    ++start.X;
+  // The caret's column as a character position, in the selection counted from where its row begins.
+  TPoint start{SearchStartIndex(source, source.Lines().GetRaw(caret.Y), caret.X, forward), caret.Y};
+  if (inSelection) {
+    const TEasySelection& sel = FView.Selection();
+    start.Y = caret.Y < sel.Start.Y ? -1 : caret.Y > sel.End.Y ? selected.GetCount() : selected.IndexOf(caret);
+    const TPoint origin = selected.Origin(start.Y);
+    if (origin.Y == caret.Y)
+      start.X -= origin.X;
+    else
+      start.X = forward ? 1 : 0;
+  }
 
   bool found = false;
   bool failed = false;
   TPoint position = start;
   {
     TWaitCursor wait;
-    std::optional<TShownSelection> shown;
+    std::optional<TStoredSelection> stored;
     if (inSelection)
-      shown.emplace(selected);
+      stored.emplace(selected);
     try {
       const TEasyWideStrings& lines = inSelection ? static_cast<const TEasyWideStrings&>(selected) : source.Lines();
       found = settings.Search(lines, source.Delimiters(), position, length);
@@ -182,14 +180,15 @@ void TCustomEasyEdit::ShowFoundText(TEasySearchScope scope, TEasySearchDirection
                                     TPoint position) {
   TKeepScope searching(FView, TEasyEditViewState::kpSearchMatch);
   TCustomEasyEditSource& source = EditSource();
+  // From a character position in the lines searched to the display columns of the line it stands in.
+  TPoint at{position.X > 0 ? position.X - 1 : 0, position.Y};
   if (scope == scSelectedText) {
-    const TEasySelection& sel = FView.Selection();
-    position.X += FrameColumn(sel, position.Y);
-    position.Y += sel.Start.Y;
+    const TPoint origin = SelStrings().Origin(position.Y);
+    at = {origin.X + at.X, origin.Y};
   }
-  const int column = position.X > 0 ? position.X - 1 : 0;
-  const TPoint start{column, position.Y};
-  const TPoint end{column + length, position.Y};
+  const TPoint columns = MatchColumns(source, source.Lines().GetRaw(at.Y), at.X, length);
+  const TPoint start{columns.X, at.Y};
+  const TPoint end{columns.Y, at.Y};
   if (HasOption(eoEnableSearchHighlight)) {
     const TEasySelection old = FView.SearchMatch();
     FView.SetSearchMatch({start, end, smStream});
@@ -213,9 +212,13 @@ bool TCustomEasyEdit::ReplaceOnce(int& count) {
   TEasySearchSettings& settings = GetSearchSettings();
   TCustomEasyEditSource& source = EditSource();
   const bool forward = settings.Direction == srForward;
+  // The caret stands at the match's end (forward) or start; the match is length characters.
   const TPoint caret = source.Caret();
-  const TPoint matchStart{forward ? caret.X - length : caret.X, caret.Y};
-  const TPoint matchEnd{matchStart.X + length, caret.Y};
+  const WideString& line = source.Lines().GetRaw(caret.Y);
+  const int caretIndex = source.ColumnToCharIndex(line, caret.X);
+  const TPoint columns = MatchColumns(source, line, forward ? caretIndex - length : caretIndex, length);
+  const TPoint matchStart{columns.X, caret.Y};
+  const TPoint matchEnd{columns.Y, caret.Y};
 
   int answer = IDYES;
   if (settings.PromptOnReplace) {
@@ -248,8 +251,9 @@ bool TCustomEasyEdit::ReplaceOnce(int& count) {
     TSourceChange change(source, ckOther);
     const WideString& replacement = settings.ReplaceWith;
     if (forward)
-      source.MoveCaret(-length, 0);
-    source.DeleteChars(length);
+      source.SetCaretColumn(matchStart.X);
+    // Counted in columns: the characters that start before the match's end column go.
+    source.DeleteChars(matchEnd.X - matchStart.X);
     if (!replacement.empty()) {
       const int index = source.GetCaretTextPos();
       source.InsertText(replacement);

@@ -3,6 +3,7 @@
 // was found and the match grows in place; a search that reaches the end of the text goes on from its start.
 #include <algorithm>
 
+#include "editor/commands/EasySearchColumns.h"
 #include "editor/control/EasyEditor.h"
 #include "editor/control/EasyEditorScopes.h"
 
@@ -87,7 +88,7 @@ bool TCustomEasyEdit::IncrementalSearchStep(char16_t ch, bool remove) {
   // Positions are 1-based. The caret stands at the start of the text found so far, and a longer text is tried
   // there first: forward from the character at the caret, backward from the one before it while nothing is
   // found yet.
-  TPoint pos{forward || !FIncSearchText.empty() ? caret.X + 1 : caret.X, caret.Y};
+  TPoint pos{SearchStartIndex(source, Lines().GetRaw(caret.Y), caret.X, forward || !FIncSearchText.empty()), caret.Y};
   int length = 0;
   bool found = !candidate.empty() && settings.Search(Lines(), source.Delimiters(), pos, length);
   if (!found && !candidate.empty()) {
@@ -122,7 +123,9 @@ bool TCustomEasyEdit::IncrementalSearchNext() {
   const TCustomEasyEditSource& source = EditSource();
   const TPoint caret = source.Caret();
   // Past the current match forward; backward, a match that starts before it.
-  TPoint pos{forward ? caret.X + static_cast<int>(FIncSearchText.size()) + 1 : caret.X, caret.Y};
+  TPoint pos{SearchStartIndex(source, Lines().GetRaw(caret.Y), caret.X, forward), caret.Y};
+  if (forward)
+    pos.X += static_cast<int>(FIncSearchText.size());
   int length = 0;
   bool found = settings.Search(Lines(), source.Delimiters(), pos, length);
   if (!found) {
@@ -136,8 +139,9 @@ bool TCustomEasyEdit::IncrementalSearchNext() {
 
 void TCustomEasyEdit::ShowIncrementalMatch(TPoint found, int length) {
   TCustomEasyEditSource& source = EditSource();
-  const TPoint start{std::max(found.X - 1, 0), found.Y};
-  const TPoint end{start.X + length, start.Y};
+  const TPoint columns = MatchColumns(source, Lines().GetRaw(found.Y), std::max(found.X - 1, 0), length);
+  const TPoint start{columns.X, found.Y};
+  const TPoint end{columns.Y, found.Y};
   // The match becomes the selection as Find would make it, unless that would drop a selection searched in.
   const bool select = HasOption(eoSelectFoundText) && (!HasSelection() || GetSearchSettings().Scope == scGlobal);
   TFlagScope busy(FIncSearchBusy);

@@ -19,14 +19,51 @@ int TEasySelStrings::GetCount() const {
   return sel.End.Y - sel.Start.Y + 1;
 }
 
-WideString TEasySelStrings::Slice(int line, int from, int to, bool pad) const {
+TEasySelStrings::TSpan TEasySelStrings::SpanOf(int index) const {
+  const TEasySelection& sel = FEditor.View().Selection();
+  TSpan span;
+  if (index < 0 || index >= GetCount())
+    return span;
+  if (sel.Mode == smStream) {
+    span.Line = sel.Start.Y + index;
+    span.From = index == 0 ? sel.Start.X : 0;
+    span.To = span.Line == sel.End.Y ? sel.End.X : WrapMaxCol;
+    return span;
+  }
+  const int left = std::min(sel.Start.X, sel.End.X);
+  // The right edge column belongs to a block unless eoReduceBlockSel.
+  const int right = std::max(sel.Start.X, sel.End.X) + (FEditor.HasOption(eoReduceBlockSel) ? 0 : 1);
+  span.Pad = right - left;
+  if (FEditor.WordWrap()) {
+    TEasyWrapList& rows = FEditor.WrapList();
+    const int first = rows.FindRow(sel.Start, sel.StartWrapPart != 0);
+    if (first >= 0 && first + index < rows.Count()) {
+      const TEasyWrapRow& row = rows.Row(first + index);
+      span.Line = row.Line;
+      span.From = std::min(row.StartCol + left, row.EndCol);
+      span.To = std::min(row.StartCol + right, row.EndCol);
+      return span;
+    }
+  }
+  span.Line = sel.Start.Y + index;
+  span.From = left;
+  span.To = right;
+  return span;
+}
+
+WideString TEasySelStrings::Slice(const TSpan& span, int* origin) const {
   TCustomEasyEditSource& source = FEditor.EditSource();
   const TEasyStrings& lines = source.Lines();
+  const int from = span.From;
+  const int to = span.To;
   WideString result;
   int width = 0;
-  if (line >= 0 && line < lines.GetCount()) {
+  int begin = from;
+  if (span.Line >= 0 && span.Line < lines.GetCount()) {
     const bool byColumns = FExpanded || !source.KeepsTabs();
-    const WideString text = FExpanded ? lines.Get(line) : lines.GetRaw(line);
+    WideString expanded;
+    const std::u16string_view text = FExpanded ? std::u16string_view(expanded = lines.Get(span.Line))
+                                               : std::u16string_view(lines.GetRaw(span.Line));
     const int size = static_cast<int>(text.size());
     if (byColumns) {
       const int start = std::min(from, size);
@@ -37,59 +74,59 @@ WideString TEasySelStrings::Slice(int line, int from, int to, bool pad) const {
       const TTabStopList& stops = source.TabStops();
       const int shown = stops.CharPosToColumn(text, size);
       const int last = to == WrapMaxCol ? shown : std::min(to, shown);
+      int fromOffset = 0;
+      int toOffset = 0;
+      int tabWidth = 0;
+      begin = stops.ColumnToCharPos(text, from, fromOffset, tabWidth);
+      // A tab the start cuts is not a character of the selection.
+      if (fromOffset > 0)
+        ++begin;
       if (from < last) {
-        int fromOffset = 0;
-        int toOffset = 0;
-        int tabWidth = 0;
-        int start = stops.ColumnToCharPos(text, from, fromOffset, tabWidth);
         const int end = last == shown ? size : stops.ColumnToCharPos(text, last, toOffset, tabWidth);
-        if (fromOffset > 0 && start == end) {
-          result.assign(static_cast<std::size_t>(last - from), u' ');
+        if (begin > end) { // the span lies inside one tab
+          if (FPadded)
+            result.assign(static_cast<std::size_t>(last - from), u' ');
         } else {
-          if (fromOffset > 0) {
-            ++start;
-            result.assign(static_cast<std::size_t>(stops.CharPosToColumn(text, start) - from), u' ');
-          }
-          result.append(text, static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-          result.append(static_cast<std::size_t>(toOffset), u' ');
+          if (FPadded && fromOffset > 0)
+            result.assign(static_cast<std::size_t>(stops.CharPosToColumn(text, begin) - from), u' ');
+          result.append(text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+          if (FPadded)
+            result.append(static_cast<std::size_t>(toOffset), u' ');
         }
         width = last - from;
       }
     }
   }
-  if (pad && FPadded && to != WrapMaxCol && width < to - from)
-    result.append(static_cast<std::size_t>(to - from - width), u' ');
+  if (FPadded && width < span.Pad)
+    result.append(static_cast<std::size_t>(span.Pad - width), u' ');
+  if (origin)
+    *origin = begin;
   return result;
 }
 
-WideString TEasySelStrings::Get(int index) const {
+WideString TEasySelStrings::Get(int index) const { return Slice(SpanOf(index)); }
+
+TPoint TEasySelStrings::Origin(int index) const {
+  const TSpan span = SpanOf(index);
+  if (span.Line < 0)
+    return {-1, -1};
+  int origin = 0;
+  Slice(span, &origin);
+  return {origin, span.Line};
+}
+
+int TEasySelStrings::IndexOf(TPoint pos) const {
   const TEasySelection& sel = FEditor.View().Selection();
-  if (index < 0 || index >= GetCount())
-    return {};
-  if (sel.Mode == smStream) {
-    const int line = sel.Start.Y + index;
-    const int from = index == 0 ? sel.Start.X : 0;
-    const int to = line == sel.End.Y ? sel.End.X : WrapMaxCol;
-    return Slice(line, from, to, false);
-  }
-  const int left = std::min(sel.Start.X, sel.End.X);
-  // The right edge column belongs to a block unless eoReduceBlockSel.
-  const int right = std::max(sel.Start.X, sel.End.X) + (FEditor.HasOption(eoReduceBlockSel) ? 0 : 1);
-  if (FEditor.WordWrap()) {
+  if (sel.Mode == smNone || pos.Y < sel.Start.Y || pos.Y > sel.End.Y)
+    return -1;
+  if (sel.Mode == smBlock && FEditor.WordWrap()) {
     TEasyWrapList& rows = FEditor.WrapList();
     const int first = rows.FindRow(sel.Start, sel.StartWrapPart != 0);
-    if (first >= 0 && first + index < rows.Count()) {
-      const TEasyWrapRow& row = rows.Row(first + index);
-      const int rowEnd = row.EndCol;
-      const int from = std::min(row.StartCol + left, rowEnd);
-      const int to = std::min(row.StartCol + right, rowEnd);
-      WideString s = Slice(row.Line, from, to, false);
-      if (FPadded && static_cast<int>(s.size()) < right - left)
-        s.append(static_cast<std::size_t>(right - left) - s.size(), u' ');
-      return s;
-    }
+    const int at = rows.FindRow(pos, false);
+    if (first >= 0 && at >= 0)
+      return at >= first && at - first < GetCount() ? at - first : -1;
   }
-  return Slice(sel.Start.Y + index, left, right, true);
+  return pos.Y - sel.Start.Y;
 }
 
 const WideString& TEasySelStrings::GetRaw(int index) const {

@@ -2,6 +2,7 @@
 // never out of step with the text.
 #pragma once
 
+#include "text/base/EasyTypes.h"
 #include "text/lines/EasyWideStrings.h"
 
 class TCustomEasyEdit;
@@ -13,10 +14,17 @@ public:
   // Lines are read with tabs expanded and columns taken as they are, instead of through the tab stops.
   bool Expanded() const { return FExpanded; }
   void SetExpanded(bool value) { FExpanded = value; }
-  // Block rows shorter than the block are filled with blanks up to its width; a text search reads them
-  // without.
+  // Block rows shorter than the block are filled with blanks up to its width, and a tab that an edge of the
+  // selection cuts gives the blanks of its part inside. A text search reads neither: only the characters
+  // the selection holds whole.
   bool Padded() const { return FPadded; }
   void SetPadded(bool value) { FPadded = value; }
+
+  // Where list line index begins in the text: Y the document line, X the position in that line's text, as
+  // the list reads it, of the list line's first character. (-1, -1) for an index outside the list.
+  TPoint Origin(int index) const;
+  // The list line that holds the text point pos (a display column), -1 when none does.
+  int IndexOf(TPoint pos) const;
 
   // 0 without a selection; a block under word wrap counts wrap rows.
   int GetCount() const override;
@@ -32,9 +40,17 @@ public:
   void Exchange(int, int) override {}
 
 private:
-  // Display columns From .. To (exclusive; WrapMaxCol: the end) of a line, padded with spaces to To when Pad.
-  // A tab that an edge cuts gives the blanks of its part inside, so the slice shows what the columns show.
-  WideString Slice(int line, int from, int to, bool pad) const;
+  // The display columns From .. To (exclusive; WrapMaxCol: the end) of a line that list line index shows,
+  // and the width Pad fills it up to (0: none).
+  struct TSpan {
+    int Line = -1;
+    int From = 0;
+    int To = 0;
+    int Pad = 0;
+  };
+  TSpan SpanOf(int index) const;
+  // The span's text; origin is set to where it begins in the line's text as read.
+  WideString Slice(const TSpan& span, int* origin = nullptr) const;
 
   TCustomEasyEdit& FEditor;
   bool FExpanded = false;

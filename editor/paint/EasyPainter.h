@@ -202,7 +202,7 @@ private:
   void PaintRun(TLinePaint& paint, const TRowSpan& row, int start, int end, int style, unsigned flags,
                 bool transparent);
   void FillAfterText(TLinePaint& paint, const TRowSpan& row, int textEndCol, bool transparent);
-  void DrawRowLines(TLinePaint& paint, const TRowSpan& row, bool highlighted);
+  void DrawRowLines(TLinePaint& paint, const TRowSpan& row, bool highlighted, int firstCol, int lastCol);
   void DrawBookmarks(TLinePaint& paint, const TRowSpan& row);
 
   int FLineHeight = 0;

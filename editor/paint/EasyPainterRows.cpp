@@ -125,6 +125,7 @@ struct TEasyPainter::TLinePaint {
   int MatchEnd = 0;
   bool Highlighted = false; // the caret's line, marked with the divider's brush and pen
   bool HasBracket = false;  // a highlighted bracket stands on the line
+  bool GlyphsOnly = false;  // runs are drawn again without their cells, hooks and marks
 };
 
 struct TEasyPainter::TRowSpan {
@@ -291,7 +292,7 @@ int TEasyPainter::PaintRow(TCustomPainterRecord& record, TLinePaint& paint, cons
   if (first < last)
     PaintRuns(paint, row, first, last, transparent);
   FillAfterText(paint, row, rowTextEnd, transparent);
-  DrawRowLines(paint, row, paint.Highlighted);
+  DrawRowLines(paint, row, paint.Highlighted, first, last);
 
   if (Transparent() && WindowCanvas() != &canvas)
     WindowCanvas()->DrawImage(area, FOwner.OffscreenBitmap(), area);
@@ -394,7 +395,7 @@ void TEasyPainter::PaintRun(TLinePaint& paint, const TRowSpan& row, int start, i
   if (flags & rfSearchMatch)
     states |= csdSearchMark;
   bool handled = false;
-  if (FOwner.OnCustomDraw)
+  if (FOwner.OnCustomDraw && !paint.GlyphsOnly)
     FOwner.OnCustomDraw(FOwner, canvas, rect, paint.Line, start, runText, states | csdBeforePaint, handled);
   if (!handled) {
     if (canvas.CurrentState().Font.Style != colors.FontStyle || canvas.CurrentState().Font.Name != FOwner.Font().Name ||
@@ -415,10 +416,12 @@ void TEasyPainter::PaintRun(TLinePaint& paint, const TRowSpan& row, int start, i
         wideAdvances.push_back(CellsBetween(measured, column, column + 1) * cw);
       advances = wideAdvances;
     }
-    const bool opaque = !transparent || back != paint.EditorBack;
+    const bool opaque = !paint.GlyphsOnly && (!transparent || back != paint.EditorBack);
     canvas.TextOutCells(RectFromEdges(rect.Left, rect.Top, rect.Right, rect.Bottom), QPoint(x, row.Top),
                         QString::fromStdU16String(runText), advances, opaque);
   }
+  if (paint.GlyphsOnly)
+    return;
   bool after = false;
   if (FOwner.OnCustomDraw)
     FOwner.OnCustomDraw(FOwner, canvas, rect, paint.Line, start, runText, states | csdAfterPaint, after);
@@ -487,8 +490,10 @@ void TEasyPainter::FillAfterText(TLinePaint& paint, const TRowSpan& row, int tex
     FOwner.OnCustomDraw(FOwner, canvas, rect, paint.Line, textEndCol, {}, states | csdAfterPaint, after);
 }
 
-// The current line's frame and the dividers between lines or rows.
-void TEasyPainter::DrawRowLines(TLinePaint& paint, const TRowSpan& row, bool highlighted) {
+// The current line's frame and the dividers between lines or rows. The glyphs of columns firstCol ..
+// lastCol are drawn again over each line, so that a line across the row's edge pixels (where an underscore
+// or a bracket reaches) covers no text.
+void TEasyPainter::DrawRowLines(TLinePaint& paint, const TRowSpan& row, bool highlighted, int firstCol, int lastCol) {
   const TEasyLineDivider& divider = FOwner.LineDivider();
   const bool topLine = (highlighted && row.First) || (divider.HasOption(ldSeparateLines) && row.First) ||
                        divider.HasOption(ldSeparateWrapLines);
@@ -500,16 +505,27 @@ void TEasyPainter::DrawRowLines(TLinePaint& paint, const TRowSpan& row, bool hig
   pen.Select(canvas);
   const int left = paint.Record->Rect.Left;
   const int right = paint.Record->Rect.Right;
-  if (topLine) {
-    const int y = row.Top + (pen.Width() > 1 ? 1 : 0);
+  const auto drawLine = [&](int y) {
     canvas.MoveTo(QPoint(left, y));
     canvas.LineTo(QPoint(right, y));
-  }
-  if (bottomLine) {
-    const int y = row.Top + LineHeight() - 1;
-    canvas.MoveTo(QPoint(left, y));
-    canvas.LineTo(QPoint(right, y));
-  }
+    if (firstCol >= lastCol || pen.Style() == TPenStyle::psClear)
+      return;
+    // The pixel rows a pen of this width covers around y, within the row.
+    const int width = std::max(pen.Width(), 1);
+    const int top = std::max(y - width / 2, row.Top);
+    const int bottom = std::min(y + width / 2 + 1, row.Top + LineHeight());
+    canvas.Save();
+    canvas.IntersectClipRect(RectFromEdges(left, top, right, bottom));
+    paint.GlyphsOnly = true;
+    PaintRuns(paint, row, firstCol, lastCol, true);
+    paint.GlyphsOnly = false;
+    canvas.Restore();
+    pen.Select(canvas);
+  };
+  if (topLine)
+    drawLine(row.Top + (pen.Width() > 1 ? 1 : 0));
+  if (bottomLine)
+    drawLine(row.Top + LineHeight() - 1);
 }
 
 // A small red triangle under the column of every bookmark on the row, drawn on the window.

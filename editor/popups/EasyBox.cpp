@@ -103,6 +103,9 @@ void TCustomEasyHistoryEditor::showEvent(QShowEvent* event) {
   if (!FLoaded)
     LoadHistory();
   QComboBox::showEvent(event);
+  // The remembered text is offered for replacing: typing into a box that opens with it overwrites it.
+  if (QLineEdit* edit = lineEdit())
+    edit->selectAll();
 }
 
 void TCustomEasyHistoryEditor::focusOutEvent(QFocusEvent* event) {

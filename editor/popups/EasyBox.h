@@ -14,7 +14,7 @@
 
 // An editable combo box whose list of entered texts lasts across runs. The list is read the first time the
 // box is shown (or when LoadHistory is called) and written when the box is destroyed; a text enters it when
-// the focus leaves the box or Return is pressed in it.
+// the focus leaves the box or Return is pressed in it. Each showing offers the box's text selected.
 class TCustomEasyHistoryEditor : public QComboBox {
 public:
   explicit TCustomEasyHistoryEditor(QWidget* parent = nullptr);

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTest>
 
 #include <algorithm>
 #include <deque>
@@ -342,6 +344,130 @@ TEST(EasyEditorFind, ReplaceAllUndoIsByteExactAndNothingHappensReadOnly) {
   EXPECT_TRUE(t.boxes.empty());
 }
 
+// Tab-indented lines, one indented with blanks, and a tab in the middle of line 3.
+const char16_t* const TabFixture = u"\t\t$text = 1;\n    $text = 2;\n\tif ($a) {\n\t\t$b\t= 3;\n\t}";
+
+void KeepTabs(TCustomEasyEdit& e, int tabWidth) {
+  e.EditSource().SetOptions(e.EditSource().Options() | srUseTab);
+  e.EditSource().SetTabStops(std::to_string(tabWidth));
+  LoadPicture(e, TabFixture);
+}
+
+TEST(EasyEditorFind, ATabMatchesOnlyATabAndBlanksOnlyBlanksInEveryScope) {
+  for (const int w : {4, 8}) {
+    const auto stop = [w](int column) { return (column / w + 1) * w; };
+    struct TCase {
+      const char* Name;
+      TPoint Caret;
+      TFindInput Input;
+      TEasySelection Selection;
+      TPoint Columns; // the match, from column X to column Y of MatchLine
+      int MatchLine;
+    };
+    const TCase cases[] = {
+        {"[\\t]\\t$text: a pasted tab", {0, 0}, {.Text = u"\t"}, {}, {0, w}, 0},
+        {"[    $text] only where blanks stand", {0, 0}, {.Text = u"    $text"}, {}, {0, 9}, 1},
+        {"$b[\\t= 3]: a tab inside the line", {0, 0}, {.Text = u"\t= 3"}, {}, {2 * w + 2, stop(2 * w + 2) + 3}, 3},
+        {"mask [#9}]: a tab by its code", {0, 0}, {.Text = u"#9\\}", .Mask = true}, {}, {0, w + 1}, 4},
+        {"backward [\\t]}", {w + 1, 4}, {.Text = u"\t", .Backward = true}, {}, {0, w}, 4},
+        {"block: \\t[\\t$]text", {0, 0}, {.Text = u"\t$", .Selected = true}, {{w, 0}, {2 * w + 1, 3}, smBlock},
+         {w, 2 * w + 1}, 0},
+        {"block: a tab its edge cuts holds no blanks", {0, 0}, {.Text = u" ", .Selected = true},
+         {{1, 0}, {w + 2, 1}, smBlock}, {1, 2}, 1},
+        {"stream: [\\t]if", {w + 1, 0}, {.Text = u"\t", .Selected = true}, {{3, 1}, {3, 3}, smStream}, {0, w}, 2},
+    };
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", tab width " + std::to_string(w));
+      FindEditor t;
+      TCustomEasyEdit& e = t.Editor();
+      KeepTabs(e, w);
+      e.SetCaretPos(c.Caret);
+      if (c.Selection.Mode != smNone)
+        e.SetSelection(c.Selection.Start, c.Selection.End, c.Selection.Mode);
+      t.FindThroughDialog(c.Input);
+      const TEasySelection& m = e.View().SearchMatch();
+      const std::string line = std::to_string(c.MatchLine);
+      EXPECT_EQ(MatchText(e), "(" + std::to_string(c.Columns.X) + "," + line + ")-(" + std::to_string(c.Columns.Y) + "," +
+                                  line + ")");
+      EXPECT_TRUE(t.boxes.empty());
+      if (m.Mode != smNone) {
+        EXPECT_EQ(e.CaretPos(), c.Input.Backward ? m.Start : m.End);
+      }
+    }
+  }
+}
+
+TEST(EasyEditorFind, ReplaceAllChangesTheCharactersFoundAndNoOthers) {
+  struct TCase {
+    const char* Name;
+    TFindInput Input;
+    TEasySelection Selection;
+    std::vector<std::u16string> After;
+  };
+  const TCase cases[] = {
+      {"[    $text] -> X leaves \\t\\t$text alone",
+       {.Text = u"    $text", .EntireScope = true, .ReplaceWith = u"X"},
+       {},
+       {u"\t\t$text = 1;", u"X = 2;", u"\tif ($a) {", u"\t\t$b\t= 3;", u"\t}"}},
+      {"[\\t] -> two blanks",
+       {.Text = u"\t", .EntireScope = true, .ReplaceWith = u"  "},
+       {},
+       {u"    $text = 1;", u"    $text = 2;", u"  if ($a) {", u"    $b  = 3;", u"  }"}},
+      {"[\\t\\t] -> \\t",
+       {.Text = u"\t\t", .EntireScope = true, .ReplaceWith = u"\t"},
+       {},
+       {u"\t$text = 1;", u"    $text = 2;", u"\tif ($a) {", u"\t$b\t= 3;", u"\t}"}},
+      {"[\\t] -> nothing in lines 2-3",
+       {.Text = u"\t", .Selected = true, .EntireScope = true, .ReplaceWith = u""},
+       {{0, 2}, {0, 4}, smStream},
+       {u"\t\t$text = 1;", u"    $text = 2;", u"if ($a) {", u"$b= 3;", u"\t}"}},
+  };
+  for (const int w : {4, 8})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", tab width " + std::to_string(w));
+      FindEditor t;
+      TCustomEasyEdit& e = t.Editor();
+      KeepTabs(e, w);
+      e.EditSource().ClearUndo();
+      const WideString before = e.Lines().GetRawTextStr();
+      if (c.Selection.Mode != smNone)
+        e.SetSelection(c.Selection.Start, c.Selection.End, c.Selection.Mode);
+      t.ReplaceThroughDialog(c.Input, true);
+      std::vector<std::u16string> after;
+      for (int i = 0; i < e.Lines().GetCount(); ++i)
+        after.push_back(e.Lines().GetRaw(i));
+      EXPECT_EQ(after, c.After);
+      EXPECT_TRUE(t.boxes.empty());
+      e.EditSource().Undo();
+      EXPECT_EQ(e.Lines().GetRawTextStr(), before) << "one undo step";
+    }
+}
+
+TEST(EasyEditorFind, IncrementalSearchFindsTheCharactersTheLineHolds) {
+  for (const int w : {4, 8}) {
+    SCOPED_TRACE("tab width " + std::to_string(w));
+    FindEditor t;
+    TCustomEasyEdit& e = t.Editor();
+    KeepTabs(e, w);
+    e.StartIncrementalSearch(0);
+    ASSERT_TRUE(e.IncrementalSearchStep(u'$', false));
+    EXPECT_EQ(MatchText(e), "(" + std::to_string(2 * w) + ",0)-(" + std::to_string(2 * w + 1) + ",0)");
+    ASSERT_TRUE(e.IncrementalSearchStep(u'b', false));
+    ASSERT_TRUE(e.IncrementalSearchStep(u'\t', false));
+    const int tabEnd = (2 * w + 2) / w * w + w;
+    EXPECT_EQ(MatchText(e), "(" + std::to_string(2 * w) + ",3)-(" + std::to_string(tabEnd) + ",3)");
+    EXPECT_EQ(e.CaretPos(), (TPoint{2 * w, 3}));
+    e.SetCaretPos({0, 0}); // a caret move ends the incremental search
+    e.StartIncrementalSearch(0);
+    ASSERT_TRUE(e.IncrementalSearchStep(u'\t', false));
+    EXPECT_EQ(MatchText(e), "(0,0)-(" + std::to_string(w) + ",0)");
+    e.SearchAgain(ecFind);
+    EXPECT_EQ(MatchText(e), "(" + std::to_string(w) + ",0)-(" + std::to_string(2 * w) + ",0)");
+    e.SearchAgain(ecFind);
+    EXPECT_EQ(MatchText(e), "(0,2)-(" + std::to_string(w) + ",2)") << "line 1 holds blanks, no tab";
+  }
+}
+
 TEST(EasyEditorFind, GoToLineDialog) {
   FindEditor t;
   TCustomEasyEdit& e = t.Editor();
@@ -373,6 +499,37 @@ TEST(EasyEditorFind, GoToLineDialog) {
   EXPECT_EQ(shown, (std::vector<std::string>{"0", "4", "1", "99999", "0", "-7", "2", "2"}));
   t.RunDialog(ecGotoLine, [&](QDialog& dialog) { dialog.reject(); });
   EXPECT_EQ(e.CaretPos().Y, 1);
+}
+
+// Typing into a dialog that opens with the text entered last replaces that text instead of adding to it.
+TEST(EasyEditorFind, TheDialogsOfferTheirRememberedTextsSelected) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  std::u16string text = u"|";
+  for (int i = 1; i <= 30; ++i)
+    text += u"line " + Utf8ToWide(std::to_string(i)) + u"\n";
+  LoadPicture(e, text);
+  GetSearchSettings().GotoLineNumber = 16;
+  t.RunDialog(ecGotoLine, [](QDialog& dialog) {
+    auto& go = dynamic_cast<TFrmGoToDlg&>(dialog);
+    QTest::keyClicks(go.cbNewLineNumber->lineEdit(), "19");
+    go.btOk->click();
+  });
+  EXPECT_EQ(e.CaretPos().Y, 18) << "19, not 1619";
+
+  GetSearchSettings().TextToFind = u"old";
+  GetSearchSettings().ReplaceWith = u"was";
+  for (const TEasyCommandCode code : {ecFind, ecReplace})
+    t.RunDialog(code, [](QDialog& dialog) {
+      auto& find = dynamic_cast<TFrmFindDlg&>(dialog);
+      QTest::keyClicks(find.cbTextToFind->lineEdit(), "new");
+      EXPECT_EQ(find.cbTextToFind->currentText(), "new");
+      if (auto* replace = dynamic_cast<TFrmReplDlg*>(&dialog)) {
+        QTest::keyClicks(replace->cbReplaceWith->lineEdit(), "is");
+        EXPECT_EQ(replace->cbReplaceWith->currentText(), "is");
+      }
+      dialog.reject();
+    });
 }
 
 TEST(EasyEditorFind, MaskThatBacktracksWithoutEndIsStoppedWithAMessage) {

@@ -438,6 +438,57 @@ TEST_F(EasyEditorPaintTest, FormattingMarksShowLineEndsAndTheEndOfTheText) {
 }
 
 // The real window, drawn offscreen: PHP keywords and strings come out in their scheme colours.
+// The frame of the current line runs along the row's top and bottom pixels, where an underscore and the
+// ends of brackets and tall letters are drawn: it must not hide them. A wide pen reaches them in any font.
+TEST(EasyEditorPaintWidget, TheCurrentLinesFrameCoversNoGlyph) {
+  TEasyEditWidget widget;
+  TCustomEasyEdit& e = widget.Editor();
+  TEasyStrings lines;
+  lines.Add(u"a_b|[]_lb");
+  lines.Add(u"x");
+  e.EditSource().SetLines(lines);
+  TEasyLineDivider& divider = e.LineDivider();
+  divider.Pen().SetColor(clRed);
+  divider.SetOptions(LineDividerOptionBit(ldHighlightCurrentLine) | LineDividerOptionBit(ldAlwaysHighlight));
+  widget.resize(300, 100);
+  const auto dark = [](const QColor& c) { return c.lightness() < 96; };
+  for (const int width : {1, 2}) {
+    divider.Pen().SetWidth(width);
+    const int lh = e.LineHeight();
+    const int left = e.TextLeft();
+    const int right = left + 9 * e.CharWidth();
+    for (const TBrushStyle brush : {TBrushStyle::bsSolid, TBrushStyle::bsClear}) {
+      SCOPED_TRACE("pen width " + std::to_string(width) + (brush == TBrushStyle::bsSolid ? ", filled" : ", clear"));
+      divider.Brush().SetStyle(brush);
+      divider.Pen().SetStyle(TPenStyle::psClear);
+      const QImage plain = widget.viewport()->grab().toImage();
+      divider.Pen().SetStyle(TPenStyle::psSolid);
+      const QImage framed = widget.viewport()->grab().toImage();
+      int framePixels = 0;
+      int glyphPixels = 0;
+      int hidden = 0;
+      for (int y = 0; y < lh; ++y) {
+        if (y > width && y < lh - 1 - width)
+          continue;
+        for (int x = left; x < right; ++x) {
+          if (framed.pixelColor(x, y) == QColor(Qt::red))
+            ++framePixels;
+          if (!dark(plain.pixelColor(x, y)))
+            continue;
+          ++glyphPixels;
+          if (!dark(framed.pixelColor(x, y)))
+            ++hidden;
+        }
+      }
+      EXPECT_GT(framePixels, 0) << "the frame is drawn";
+      if (width > 1) {
+        EXPECT_GT(glyphPixels, 0) << "glyphs reach the rows of a wide frame";
+      }
+      EXPECT_EQ(hidden, 0) << "of " << glyphPixels << " glyph pixels on the frame's rows";
+    }
+  }
+}
+
 TEST(EasyEditorPaintWidget, ShowsColouredPhpTextBesideTheGutter) {
   TEasyEditorParser parser;
   parser.LoadRulesFromFile(AZAROD_RESOURCES_DIR "/SyntaxHighlighting.rules");

@@ -192,6 +192,52 @@ TEST(EasySearchSettings, AnyCaseSearchAgreesWithSearchingUpperCasedCopies) {
   }
 }
 
+TEST(EasySearchSettings, ATabMatchesOnlyATabAndBlanksOnlyBlanks) {
+  // A document that keeps its tabs shows them expanded; a search compares the characters the lines hold.
+  struct Case {
+    const char* picture;
+    WideString text;
+    bool mask;
+    bool backward;
+    std::vector<TPoint> want; // with the length of the text, or of the mask's match below
+    int length;
+  };
+  const Case cases[] = {
+      {"[\\t]\\t$text", u"\t", false, false, {{1, 0}, {2, 0}, {1, 2}}, 1},
+      {"[\\t]\\t$text backward", u"\t", false, true, {{1, 2}, {2, 0}, {1, 0}}, 1},
+      {"\\t[\\t$text]", u"\t$text", false, false, {{2, 0}}, 6},
+      {"4 blanks only where blanks stand", u"    $text", false, false, {{5, 1}}, 9},
+      {"8 blanks", u"        ", false, false, {{1, 1}}, 8},
+      {"mask: a tab by its code", u"#9#9\\$text", true, false, {{1, 0}}, 7},
+      {"mask: a tab at the line start", u"^#9", true, false, {{1, 0}, {1, 2}}, 1},
+      {"mask: blanks are no tab", u"[ ]+\\$", true, false, {{1, 1}}, 9},
+  };
+  for (const char* tabWidth : {"4", "8"}) {
+    TEasyEditSource source;
+    source.SetOptions(source.Options() | srUseTab);
+    source.SetTabStops(tabWidth);
+    for (const WideString& line : {WideString(u"\t\t$text = 1;"), WideString(u"        $text = 2;"), WideString(u"\t}")})
+      source.Lines().Add(line);
+    ASSERT_EQ(source.Lines().GetRaw(0), u"\t\t$text = 1;");
+    ASSERT_NE(source.Lines().Get(0), source.Lines().GetRaw(0)) << "the tabs are shown expanded";
+    for (const Case& c : cases) {
+      TEasySearchSettings settings;
+      settings.TextToFind = c.text;
+      settings.RegularExpr = c.mask;
+      settings.Direction = c.backward ? srBackward : srForward;
+      const std::vector<TPoint> hits = SearchAll(settings, source.Lines());
+      EXPECT_EQ(hits, c.want) << c.picture << ", tab width " << tabWidth;
+      TPoint pos{1, 0};
+      int len = 0;
+      settings.Direction = srForward;
+      settings.FirstSearch = true;
+      if (!c.backward && settings.Search(source.Lines(), Delimiters, pos, len)) {
+        EXPECT_EQ(len, c.length) << c.picture;
+      }
+    }
+  }
+}
+
 TEST(EasySearchSettings, FirstSearchStartsAtTheEdgeOfTheText) {
   const auto lines = Lines({u"one two", u"two one"});
   TEasySearchSettings settings;
