@@ -30,6 +30,8 @@ TCgiScriptRequest::TCgiScriptRequest(THttpConnection& client, const QString& fil
     : QObject(&client), FClient(&client), FFileToRun(fileToRun), FTimeOutMs(timeOutMs),
       FMaxOutputBytes(maxOutputBytes), FAnswer(client.RequestVersion(), !IsHead(client), HoldBytes) {
   FClock.setSingleShot(true);
+  // A coarse timer may fire up to 5% early: a script would be cut off a quarter second before its limit.
+  FClock.setTimerType(Qt::PreciseTimer);
   connect(&FClock, &QTimer::timeout, this, &TCgiScriptRequest::TimedOut);
 }
 
