@@ -171,6 +171,10 @@ void THttpConnection::ProcessRequest() {
     if (request.RequestChunked)
       FChunkedBody = std::make_unique<THttpChunkedDecoder>(FServer.Limits.MaxBodySize, FServer.Limits.MaxLineLength,
                                                            FServer.Limits.MaxHeaderBytes);
+    // A client that asked for it sends the body only after the interim answer, or after a wait of its own.
+    const bool bodyToCome = request.RequestChunked || request.RequestContentLength > 0;
+    if (request.RequestExpectContinue && bodyToCome && FReceived.isEmpty() && RequestVersion() == "HTTP/1.1")
+      FSocket->Write(QByteArrayLiteral("HTTP/1.1 100 Continue\r\n\r\n"));
     RestartIdleTimer();
     ReceivePostedData();
   }
