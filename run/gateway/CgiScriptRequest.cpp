@@ -4,8 +4,6 @@
 #include "run/gateway/CgiAnswer.h"
 #include "run/server/HttpServer.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -176,12 +174,8 @@ void TCgiScriptRequest::Send(const QByteArray& bytes) {
 }
 
 void TCgiScriptRequest::SendWhole(const QByteArray& answer) {
-  if (!FClient)
-    return;
-  auto stream = std::make_unique<QBuffer>();
-  stream->setData(answer);
-  FClient->SetDocStream(std::move(stream));
-  FClient->SendStream();
+  if (FClient)
+    FClient->SendAnswer(answer);
 }
 
 void TCgiScriptRequest::SendPage(const QByteArray& cgiPage) {
