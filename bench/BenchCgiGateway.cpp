@@ -8,6 +8,13 @@
 // slows both alike, and reports the mean of the differences: the gateway's own cost per request above the
 // interpreter's start and run, and the processor time the server's thread spent on it. Each benchmark thread
 // is one client doing connect, GET, read to close.
+//
+// BM_SideBySide_* compare the gateway with `php -S` on generated pages in alternating rounds, so that a busy
+// machine slows both alike: a "hello" script, a page of 150 includes, and a stand-in for a wiki page (100
+// library files, a 30 KB text rendered to about 75 KB of HTML). Counters: the median time per request with one
+// client (ms_1) and ApacheBench's requests per second with eight (rps_8), each the median over the rounds.
+// `php -S` keeps compiled files in PHP's opcode cache and looks at their times at most every 2 s; the gateway's
+// interpreters look at every included file on every request, so that an edit shows at once.
 #include "bench/support/LoopbackHttp.h"
 #include "run/gateway/CgiEnvironment.h"
 #include "run/gateway/CgiGateway.h"
@@ -17,10 +24,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -215,6 +226,145 @@ void WriteFile(const QString& path, const QByteArray& text) {
   file.write(text);
 }
 
+// A page that includes 150 small files and says hello.
+void WriteIncludesPage(const QString& docDir) {
+  QDir().mkpath(docDir + "/inc");
+  QByteArray page = "<?php\n$n = 0;\n";
+  for (int f = 0; f < 150; ++f) {
+    const QByteArray name = QByteArray::number(f);
+    WriteFile(docDir + "/inc/f" + name + ".php", "<?php\nfunction inc" + name + "(): int { return " + name + "; }\n");
+    page += "include __DIR__ . '/inc/f" + name + ".php'; $n += inc" + name + "();\n";
+  }
+  WriteFile(docDir + "/includes.php", page + "echo 'Hello, world ', $n;\n");
+}
+
+// A stand-in for a wiki page: 100 library classes (1.3 MB of code) loaded and made, and a 30 KB text of headings,
+// lists, bold, italics and links rendered to about 75 KB of HTML with its table of contents.
+void WriteWikiPage(const QString& docDir) {
+  QDir().mkpath(docDir + "/wiki");
+  for (int k = 0; k < 100; ++k) {
+    const QByteArray n = QByteArray::number(k);
+    QByteArray part = "<?php\nclass WikiPart" + n + " {\n  private array $opts;\n"
+                      "  public function __construct(array $opts = []) { $this->opts = $opts + ['a' => 1, 'b' => 'x']; }\n";
+    for (int m = 0; m < 30; ++m)
+      part += "  public function m" + QByteArray::number(m) +
+              "(string $s, array $o = []): string {\n    $t = strtolower(trim($s));\n"
+              "    foreach ($o as $k => $v) { if (is_string($v) && $v !== '') { $t = str_replace('{' . $k . '}', $v, $t); } }\n"
+              "    return strlen($t) > " + QByteArray::number(m) + " ? substr($t, 0, " + QByteArray::number(m + 1) + ") . '" +
+              n + "' : str_pad($t, 8, '-');\n  }\n";
+    part += "}\nfunction wiki_part" + n +
+            "_sum(array $a): int { $s = 0; foreach ($a as $v) { $s += is_int($v) ? $v : strlen((string)$v); } return $s; }\n";
+    WriteFile(docDir + "/wiki/part" + n + ".php", part);
+  }
+  QByteArray text;
+  for (int section = 0; text.size() < 30000; ++section) {
+    text += "==== Section " + QByteArray::number(section) + " of the syntax ====\n";
+    for (int line = 0; line < 8; ++line)
+      text += (line % 3 == 0 ? "  * " : "") + QByteArray("Text with **bold** and //italic// words, a [[wiki:page") +
+              QByteArray::number(line) + "|link]] & a [[plain]] one <tag>.\n";
+  }
+  WriteFile(docDir + "/wiki/syntax.txt", text);
+  WriteFile(docDir + "/wiki.php", R"php(<?php
+for ($k = 0; $k < 100; $k++) require_once __DIR__ . "/wiki/part$k.php";
+$parts = [];
+for ($k = 0; $k < 100; $k++) { $c = "WikiPart$k"; $parts[] = (new $c(['k' => $k]))->m3("  Title $k "); }
+$out = []; $toc = [];
+foreach (explode("\n", file_get_contents(__DIR__ . '/wiki/syntax.txt')) as $i => $line) {
+  if (preg_match('/^(={2,6})\s*(.+?)\s*\1$/', $line, $m)) {
+    $level = 7 - strlen($m[1]); $title = htmlspecialchars($m[2]);
+    $toc[] = "<li><a href=\"#h$i\">$title</a></li>";
+    $out[] = "<h$level id=\"h$i\">$title</h$level>";
+    continue;
+  }
+  $html = preg_replace(['/\*\*(.+?)\*\*/', '#//(.+?)//#'], ['<strong>$1</strong>', '<em>$1</em>'], htmlspecialchars($line));
+  $html = preg_replace_callback('/\[\[([^|\]]+)(?:\|([^\]]+))?\]\]/',
+    fn($m) => '<a href="/doku.php?id=' . rawurlencode($m[1]) . '" class="wikilink1">' . ($m[2] ?? $m[1]) . '</a>', $html);
+  $out[] = str_starts_with($line, '  * ') ? '<li class="level1"><div class="li">' . substr($html, 4) . '</div></li>' : "<p>\n$html\n</p>";
+}
+echo "<!DOCTYPE html>\n<html><head><title>wiki:syntax [DokuWiki stand-in]</title></head><body>\n<div class=\"toc\"><ul>\n",
+  implode("\n", $toc), "\n</ul></div>\n", implode("\n", $out), "\n<!-- ", count($parts), " parts, Hello, world -->\n</body></html>\n";
+)php");
+}
+
+struct TPageServers {
+  quint16 Gateway = 0;
+  quint16 Php = 0;
+};
+TPageServers gPages;
+
+double Median(std::vector<double> values) {
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The median time of count requests one after another, in milliseconds; 0 when one failed.
+double OneClientMs(quint16 port, const char* path, int count) {
+  const std::string request = HelloRequest(port, "", path);
+  std::vector<double> times;
+  for (int i = 0; i < count; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer = FetchAnswer(port, request);
+    if (!IsOkAnswer(answer) || !IsHello(answer))
+      return 0;
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  return Median(times);
+}
+
+// ApacheBench's requests per second with eight clients; 0 when it failed or a request did.
+double EightClientsRps(quint16 port, const char* path, int count) {
+  QProcess ab;
+  ab.start("ab", {"-q", "-c", "8", "-n", QString::number(count), QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)});
+  if (!ab.waitForFinished(-1) || ab.exitCode() != 0)
+    return 0;
+  double rps = 0;
+  bool failed = false;
+  for (const QByteArray& line : ab.readAllStandardOutput().split('\n')) {
+    if (line.startsWith("Requests per second:"))
+      rps = line.mid(20).trimmed().split(' ').value(0).toDouble();
+    else if ((line.startsWith("Failed requests:") || line.startsWith("Non-2xx responses:")) &&
+             line.mid(line.indexOf(':') + 1).trimmed() != "0")
+      failed = true;
+  }
+  return failed ? 0 : rps;
+}
+
+void SideBySide(benchmark::State& state, const char* path, int oneClientRequests, int eightClientRequests) {
+  constexpr int Rounds = 5;
+  std::vector<double> gatewayMs, phpMs, gatewayRps, phpRps;
+  for (auto _ : state) {
+    for (int round = 0; round < Rounds; ++round) {
+      // Each goes first in every other round.
+      for (int turn = 0; turn < 2; ++turn) {
+        const bool gateway = (round + turn) % 2 == 0;
+        const quint16 port = gateway ? gPages.Gateway : gPages.Php;
+        const double ms = OneClientMs(port, path, oneClientRequests);
+        const double rps = EightClientsRps(port, path, eightClientRequests);
+        if (ms == 0 || rps == 0) {
+          state.SkipWithError(gateway ? "gateway request failed (or ab is missing)" : "php -S request failed");
+          return;
+        }
+        (gateway ? gatewayMs : phpMs).push_back(ms);
+        (gateway ? gatewayRps : phpRps).push_back(rps);
+      }
+    }
+  }
+  state.counters["gateway_ms_1"] = Median(gatewayMs);
+  state.counters["php_S_ms_1"] = Median(phpMs);
+  state.counters["gateway_rps_8"] = Median(gatewayRps);
+  state.counters["php_S_rps_8"] = Median(phpRps);
+}
+
+void BM_SideBySide_HelloScript(benchmark::State& state) { SideBySide(state, "/hello.php", 2000, 8000); }
+void BM_SideBySide_Includes150(benchmark::State& state) { SideBySide(state, "/includes.php", 1000, 8000); }
+void BM_SideBySide_WikiPage(benchmark::State& state) { SideBySide(state, "/wiki.php", 300, 2000); }
+BENCHMARK(BM_SideBySide_HelloScript)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideBySide_Includes150)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideBySide_WikiPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // A page that loads 40 library files of 50 small functions each, calls one of each and says hello.
 void WriteApplicationPage(const QString& docDir) {
   QByteArray page = "<?php\n";
@@ -241,6 +391,8 @@ int main(int argc, char** argv) {
     hello.write("<?php echo 'Hello, world';\n");
   }
   WriteApplicationPage(docDir.path());
+  WriteIncludesPage(docDir.path());
+  WriteWikiPage(docDir.path());
   PrepareDirectRun(docDir.path());
   // The benchmark clients carry no access cookie.
   const auto gatewaySetup = [](bool resident) {
@@ -258,6 +410,7 @@ int main(int argc, char** argv) {
   gOwnProcessGatewayPort = ownProcessServer.Port();
   QProcess php;
   gPhpPort = StartPhpDevServer(php, docDir.path());
+  gPages = {gGatewayPort, gPhpPort};
 
   std::unique_ptr<TBenchServerThread> wikiServer;
   QProcess wikiPhp;

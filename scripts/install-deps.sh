@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib python3-openssl openssl
   poppler-utils fonts-dejavu-core fonts-liberation2 curl
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-apps
   clang-14 libclang-rt-14-dev ccache
   "$@"
 )

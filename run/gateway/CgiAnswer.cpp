@@ -244,8 +244,17 @@ QByteArray CgiOutputToHttpAnswer(const QByteArray& version, const QByteArray& ou
   if (!head.Error.isEmpty())
     return BadGatewayAnswer(version, head.Error, withBody);
   const qsizetype bodySize = output.size() - head.BodyStart;
-  return version + ' ' + head.Status + "\r\n" + head.Lines + "Content-Length: " + QByteArray::number(bodySize) +
-         "\r\nConnection: close\r\n\r\n" + (withBody ? output.mid(head.BodyStart) : QByteArray());
+  const QByteArray length = QByteArray::number(bodySize);
+  const QByteArrayView tail = "\r\nConnection: close\r\n\r\n";
+  // One allocation of the answer's size, and the body copied once.
+  QByteArray answer;
+  answer.reserve(version.size() + head.Status.size() + head.Lines.size() + length.size() + tail.size() + 32 +
+                 (withBody ? bodySize : 0));
+  answer.append(version).append(' ').append(head.Status).append("\r\n").append(head.Lines);
+  answer.append("Content-Length: ").append(length).append(tail);
+  if (withBody)
+    answer.append(output.constData() + head.BodyStart, bodySize);
+  return answer;
 }
 
 QByteArray CgiStreamedAnswerHead(const QByteArray& version, const TCgiHead& head, bool chunked) {

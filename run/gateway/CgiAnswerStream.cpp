@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+constexpr qint64 HeldCapacity = 128 * 1024;
+
+} // namespace
+
 TCgiAnswerStream::TCgiAnswerStream(const QByteArray& version, bool withBody, qint64 holdBytes)
     : FVersion(version), FWithBody(withBody), FChunked(version == "HTTP/1.1"), FHoldBytes(holdBytes) {}
 
@@ -22,6 +28,10 @@ QByteArray TCgiAnswerStream::Add(const QByteArray& chunk) {
     return {};
   if (FStreaming)
     return Encode(chunk);
+  // An answer of one piece is kept as it came; at the second the room for most pages is taken at once, and a
+  // larger answer grows from there.
+  if (!FHeld.isEmpty() && FHeld.capacity() < HeldCapacity)
+    FHeld.reserve(std::min<qint64>(FHoldBytes + 1, std::max<qint64>(HeldCapacity, FHeld.size() + chunk.size())));
   FHeld += chunk;
   if (FHeld.size() <= FHoldBytes)
     return {};

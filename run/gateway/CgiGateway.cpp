@@ -12,7 +12,6 @@
 #include "run/launch/PhpInterpreter.h"
 #include "run/launch/PhpInterpreterLookup.h"
 
-#include <QBuffer>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -274,11 +273,8 @@ void TCgiGateway::ScriptEnded(TCgiScriptRequest& request, QStringList messages, 
 }
 
 void TCgiGateway::SendScriptOutput(THttpConnection& client, const QByteArray& output) {
-  auto stream = std::make_unique<QBuffer>();
   const bool head = client.Request().RequestMethod == "HEAD";
-  stream->setData(CgiOutputToHttpAnswer(client.RequestVersion(), output, !head));
-  client.SetDocStream(std::move(stream));
-  client.SendStream();
+  client.SendAnswer(CgiOutputToHttpAnswer(client.RequestVersion(), output, !head));
 }
 
 void TCgiGateway::StopScripts() {

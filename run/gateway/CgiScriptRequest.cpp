@@ -4,8 +4,6 @@
 #include "run/gateway/CgiAnswer.h"
 #include "run/server/HttpServer.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -30,6 +28,8 @@ TCgiScriptRequest::TCgiScriptRequest(THttpConnection& client, const QString& fil
     : QObject(&client), FClient(&client), FFileToRun(fileToRun), FTimeOutMs(timeOutMs),
       FMaxOutputBytes(maxOutputBytes), FAnswer(client.RequestVersion(), !IsHead(client), HoldBytes) {
   FClock.setSingleShot(true);
+  // A coarse timer may fire up to 5% early: a script would be cut off a quarter second before its limit.
+  FClock.setTimerType(Qt::PreciseTimer);
   connect(&FClock, &QTimer::timeout, this, &TCgiScriptRequest::TimedOut);
 }
 
@@ -193,12 +193,8 @@ void TCgiScriptRequest::Send(const QByteArray& bytes) {
 }
 
 void TCgiScriptRequest::SendWhole(const QByteArray& answer) {
-  if (!FClient)
-    return;
-  auto stream = std::make_unique<QBuffer>();
-  stream->setData(answer);
-  FClient->SetDocStream(std::move(stream));
-  FClient->SendStream();
+  if (FClient)
+    FClient->SendAnswer(answer);
 }
 
 void TCgiScriptRequest::SendPage(const QByteArray& cgiPage) {

@@ -9,9 +9,15 @@
 
 namespace {
 
-bool NameMatches(const QString& path, const QString& pattern) {
-  const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern),
-                                      QRegularExpression::CaseInsensitiveOption);
+// Compiled once per thread: the gateway asks for every script request.
+QRegularExpression NamePattern(const char* pattern) {
+  QRegularExpression expression(QRegularExpression::anchoredPattern(QLatin1String(pattern)),
+                                QRegularExpression::CaseInsensitiveOption);
+  expression.optimize();
+  return expression;
+}
+
+bool NameMatches(const QString& path, const QRegularExpression& expression) {
   return expression.match(QFileInfo(path).fileName()).hasMatch();
 }
 
@@ -22,11 +28,13 @@ bool SameFolder(const QString& a, const QString& b) {
 } // namespace
 
 bool IsPhpCgiFileName(const QString& path) {
-  return NameMatches(path, QStringLiteral(R"(php-cgi(\d+(\.\d+)*)?)"));
+  thread_local const QRegularExpression cgi = NamePattern(R"(php-cgi(\d+(\.\d+)*)?)");
+  return NameMatches(path, cgi);
 }
 
 bool IsPhpFileName(const QString& path) {
-  return IsPhpCgiFileName(path) || NameMatches(path, QStringLiteral(R"(php(\d+(\.\d+)*)?)"));
+  thread_local const QRegularExpression cli = NamePattern(R"(php(\d+(\.\d+)*)?)");
+  return IsPhpCgiFileName(path) || NameMatches(path, cli);
 }
 
 TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun) {

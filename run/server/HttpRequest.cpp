@@ -92,6 +92,8 @@ void THttpRequestParser::ParseHeaderLine(const QByteArray& line) {
     if (value.toLower() != "chunked")
       return Fail(501);
     FRequest.RequestChunked = true;
+  } else if (StartsWithNoCase(line, "expect:")) {
+    FRequest.RequestExpectContinue = value.compare("100-continue", Qt::CaseInsensitive) == 0;
   } else if (StartsWithNoCase(line, "accept:")) {
     FRequest.RequestAccept = value;
   } else if (StartsWithNoCase(line, "referer:")) {

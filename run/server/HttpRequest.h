@@ -21,6 +21,7 @@ struct THttpRequest {
   QList<QByteArray> RequestHeaders; // every header line of this request, as received
   qint64 RequestContentLength = 0;
   bool RequestChunked = false; // the body comes in chunks and its length is known only at its end
+  bool RequestExpectContinue = false; // the client waits for "100 Continue" before it sends the body
   QByteArray RequestContentType;
   QByteArray RequestAccept;
   QByteArray RequestReferer;

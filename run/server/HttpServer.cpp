@@ -14,6 +14,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,21 @@ bool CookieHeaderHas(const QByteArray& cookies, const QByteArray& name, const QB
       return true;
   }
   return false;
+}
+
+// Every answer allocates and frees a few hundred KB. With the allocator's defaults the freed top of the heap
+// goes back to the system after nearly every request, and each shrinking of the heap flushes the address
+// translations of every processor the program's threads run on, after which the next answer faults the same
+// pages in again. Kept for reuse up to these sizes, that memory costs nothing after the first request.
+void KeepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+  static const bool done = [] {
+    ::mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    return true;
+  }();
+  (void)done;
+#endif
 }
 
 } // namespace
@@ -171,6 +187,10 @@ void THttpConnection::ProcessRequest() {
     if (request.RequestChunked)
       FChunkedBody = std::make_unique<THttpChunkedDecoder>(FServer.Limits.MaxBodySize, FServer.Limits.MaxLineLength,
                                                            FServer.Limits.MaxHeaderBytes);
+    // A client that asked for it sends the body only after the interim answer, or after a wait of its own.
+    const bool bodyToCome = request.RequestChunked || request.RequestContentLength > 0;
+    if (request.RequestExpectContinue && bodyToCome && FReceived.isEmpty() && RequestVersion() == "HTTP/1.1")
+      FSocket->Write(QByteArrayLiteral("HTTP/1.1 100 Continue\r\n\r\n"));
     RestartIdleTimer();
     ReceivePostedData();
   }
@@ -531,6 +551,7 @@ void TKwPhpHttpServer::Start() {
   }
   if (FListener->IsListening())
     return;
+  KeepFreedMemoryForReuse();
   bool ok = false;
   const uint port = FPort.trimmed().toUInt(&ok);
   if (!ok || port > 65535)

@@ -75,12 +75,9 @@ void THttpSocket::OnReadable() {
   }
 }
 
-bool THttpSocket::Write(const char* data, qint64 size, bool more) {
-  if (!IsOpen() || FSendFailed || size <= 0)
-    return size <= 0;
+qint64 THttpSocket::SendNow(const char* data, qint64 size, bool more) {
   qint64 sent = 0;
-  // Straight to the socket while nothing waits in the queue; the rest goes through the queue.
-  while (BytesToWrite() == 0 && sent < size) {
+  while (sent < size) {
     const ssize_t n =
         ::send(FDescriptor, data + sent, size_t(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
     if (n > 0) {
@@ -92,12 +89,37 @@ bool THttpSocket::Write(const char* data, qint64 size, bool more) {
     } else {
       // The client is gone; its end shows on the reading side.
       FSendFailed = true;
-      return false;
+      return -1;
     }
   }
+  return sent;
+}
+
+bool THttpSocket::Write(const char* data, qint64 size, bool more) {
+  if (!IsOpen() || FSendFailed || size <= 0)
+    return size <= 0;
+  // Straight to the socket while nothing waits in the queue; the rest goes through the queue.
+  const qint64 sent = BytesToWrite() == 0 ? SendNow(data, size, more) : 0;
+  if (sent < 0)
+    return false;
   if (sent == size)
     return true;
   FOutgoing.append(data + sent, size - sent);
+  UpdateWriteInterest();
+  return false;
+}
+
+bool THttpSocket::Write(const QByteArray& bytes, bool more) {
+  if (BytesToWrite() > 0 || !IsOpen() || FSendFailed || bytes.isEmpty())
+    return Write(bytes.constData(), bytes.size(), more);
+  const qint64 sent = SendNow(bytes.constData(), bytes.size(), more);
+  if (sent < 0)
+    return false;
+  if (sent == bytes.size())
+    return true;
+  // The queue shares the bytes and starts where the socket stopped.
+  FOutgoing = bytes;
+  FOutgoingSent = sent;
   UpdateWriteInterest();
   return false;
 }

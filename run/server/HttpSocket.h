@@ -70,7 +70,8 @@ public:
   // the bytes may wait briefly for what follows (the rest of the answer, or the end of sending) so that they
   // travel together; whatever comes next must follow at once.
   bool Write(const char* data, qint64 size, bool more = false);
-  bool Write(const QByteArray& bytes, bool more = false) { return Write(bytes.constData(), bytes.size(), more); }
+  // The same; what has to wait is queued without a copy.
+  bool Write(const QByteArray& bytes, bool more = false);
   // Sends what the queue holds as far as the socket takes it now.
   void Flush();
   qint64 BytesToWrite() const { return FOutgoing.size() - FOutgoingSent; }
@@ -86,6 +87,8 @@ private:
   friend class THttpPoller;
   void OnReadable();
   void OnWritable();
+  // Sends from data while nothing is queued; the count sent, or -1 when the client is gone.
+  qint64 SendNow(const char* data, qint64 size, bool more);
   void SendQueued();
   void UpdateWriteInterest();
 

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "editor/control/EasyEditWidget.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
@@ -104,6 +106,7 @@ void TPreviewPane::Attach(TPreviewBrowser* browser) {
 void TPreviewPane::Reset() {
   ++FSourceRequest;
   FLoading = false;
+  FStoppedUrl.clear();
   FRunPageControl->setCurrentIndex(0);
   FSourceMemo->Editor().Lines().Clear();
   SetBrowserButtonsEnabled(false);
@@ -122,6 +125,7 @@ void TPreviewPane::SetBrowserButtonsEnabled(bool state) {
 void TPreviewPane::TBBrowsweBackClick() {
   if (!FBrowser)
     return;
+  FStoppedUrl.clear();
   FBrowser->Stop();
   QApplication::processEvents();
   FBrowser->Back();
@@ -130,6 +134,7 @@ void TPreviewPane::TBBrowsweBackClick() {
 void TPreviewPane::TBBrowsweForwardClick() {
   if (!FBrowser)
     return;
+  FStoppedUrl.clear();
   FBrowser->Stop();
   QApplication::processEvents();
   FBrowser->Forward();
@@ -150,8 +155,10 @@ void TPreviewPane::TBBrowsweStopClick() {
   }
   QApplication::processEvents();
   FBrowser->Stop();
-  if (loading)
+  if (loading) {
+    FStoppedUrl = url;
     FBrowser->ShowHtmlAt(StoppedPageHtml(AddressText(url).trimmed()), url);
+  }
 }
 
 void TPreviewPane::TBBrowsweRefreshClick() {
@@ -159,11 +166,20 @@ void TPreviewPane::TBBrowsweRefreshClick() {
     return;
   FBrowser->Stop();
   QApplication::processEvents();
+  // Reloading the page that says a request was stopped would only show it again.
+  if (FStoppedUrl.isValid()) {
+    TPreviewNavigation navigation;
+    navigation.Url = std::exchange(FStoppedUrl, QUrl());
+    return FBrowser->Navigate(navigation);
+  }
   FBrowser->Reload();
 }
 
 // While a page loads, its address shows and Stop is the way out; Refresh would only start it again.
 void TPreviewPane::NavigateStart(const QUrl& url) {
+  // The stopped page loads under the stopped address (or as text); any other address replaces it.
+  if (url != FStoppedUrl && url.scheme() != u"data")
+    FStoppedUrl.clear();
   FLoading = true;
   FLoadingUrl = url;
   FToolbar->setEnabled(true);

@@ -75,6 +75,9 @@ private:
   // The page being loaded, from the start of its navigation to its end.
   bool FLoading = false;
   QUrl FLoadingUrl;
+  // The address whose load Stop ended; the page saying so stands under it until another page loads, and
+  // Refresh asks for the address again rather than reloading that page.
+  QUrl FStoppedUrl;
   // Bumped on each request, so a page source that arrives late for an older request is dropped.
   int FSourceRequest = 0;
 };

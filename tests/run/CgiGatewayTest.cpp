@@ -25,6 +25,9 @@
 
 #include <algorithm>
 #include <map>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include <cerrno>
 #include <csignal>
@@ -554,6 +557,54 @@ TEST_P(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
   EXPECT_TRUE(ProcessGone(SleeperPid())) << "what the script started goes with it";
   // The reply leaves before the killed child is reaped; the count drops once it is.
   EXPECT_TRUE(ProcessEventsUntil([&] { return Gateway.RunningScripts() == 0; }, 10000));
+}
+
+// The limit holds to the millisecond: a script that ends just within it is answered, and scripts that run on
+// are cut off at the limit, not before. Requests a third of a second apart meet the clock at different points
+// of its second, where a coarse timer would have rounded at least one of them down by a sixth of a second.
+TEST_P(CgiGatewayTest, TimeLimitIsKeptToTheMillisecond) {
+  Gateway.SetCgiTimeOutMs(5000);
+  // A process of its own starts within the script's time, which on a busy machine takes a good part of a second.
+  const int nearlyMs = GetParam() ? 4800 : 4000;
+  WriteFile(DocDir + "/nearly.php", "<?php usleep(" + QByteArray::number(nearlyMs * 1000) + "); echo 'in time';");
+  WriteFile(DocDir + "/endless.php", "<?php sleep(30); echo 'late';");
+  // A resident interpreter that has served once starts the first script without its own start-up.
+  ASSERT_EQ(Curl({"{URL}/dump.php"}).Status, 200);
+  struct TTimedReply {
+    int Status = 0;
+    double Seconds = 0;
+    std::string Body;
+  };
+  const auto fetch = [&](const std::string& path, int delayMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    const std::string out = RunProgramBlocking({"curl", "-s", "--max-time", "20", "-b", TokenCookie(), "-w",
+                                                "\n%{http_code} %{time_total}", Url + path});
+    const auto lastLine = out.rfind('\n');
+    TTimedReply reply;
+    if (lastLine == std::string::npos)
+      return reply;
+    reply.Body = out.substr(0, lastLine);
+    std::sscanf(out.c_str() + lastLine + 1, "%d %lf", &reply.Status, &reply.Seconds);
+    return reply;
+  };
+  TTimedReply nearly;
+  std::vector<TTimedReply> endless(3);
+  RunBesideEventLoop([&] {
+    auto first = std::async(std::launch::async, fetch, std::string("/nearly.php"), 0);
+    std::vector<std::future<TTimedReply>> others;
+    for (int i = 0; i < 3; ++i)
+      others.push_back(std::async(std::launch::async, fetch, std::string("/endless.php"), 333 * (i + 1)));
+    nearly = first.get();
+    for (int i = 0; i < 3; ++i)
+      endless[i] = others[i].get();
+  });
+  EXPECT_EQ(nearly.Status, 200) << nearly.Seconds << " s";
+  EXPECT_EQ(nearly.Body, "in time");
+  for (const TTimedReply& reply : endless) {
+    EXPECT_EQ(reply.Status, 504);
+    EXPECT_GE(reply.Seconds, 4.995) << "cut off before the limit";
+    EXPECT_LT(reply.Seconds, 10.0);
+  }
 }
 
 TEST_P(CgiGatewayTest, RunawayOutputEndsTheScript) {

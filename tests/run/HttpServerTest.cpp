@@ -453,6 +453,51 @@ TEST_F(HttpServerTest, AcceptedPostBodyArrivesWhole) {
   EXPECT_THAT(broken.Bytes, StartsWith("HTTP/1.1 400 Bad Request\r\n"));
 }
 
+// A client that asks to be told before it sends a body gets "100 Continue" once the body is wanted: not when the
+// request is refused, when the body came with the head, or when the client speaks HTTP/1.0.
+TEST_F(HttpServerTest, ExpectContinueIsAnsweredWhenTheBodyIsWanted) {
+  Server.OnPostDocument = [](THttpConnection& client, THttpGetFlag& flags) {
+    flags = client.Path() == "/refused.php" ? THttpGetFlag::hg404 : THttpGetFlag::hgAcceptData;
+  };
+  Server.OnPostedData = [](THttpConnection& client, int) {
+    if (client.PostedDataComplete())
+      client.SendAnswer("HTTP/1.1 200 OK\r\n\r\n[" + client.PostedData() + "]");
+  };
+  const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+  const std::string answer = "HTTP/1.1 200 OK\r\n\r\n[a=1]";
+  const struct {
+    const char* Picture;
+    std::string Head; // "{HOST}" stands for a valid Host line
+    bool BodyWithHead;
+    std::string Reply; // the start of the reply
+  } cases[] = {
+      {"asked", "POST /x.php HTTP/1.1\r\n{HOST}Expect: 100-continue\r\nContent-Length: 3\r\n\r\n", false,
+       interim + answer},
+      {"asked in capitals, chunked", "POST /x.php HTTP/1.1\r\n{HOST}EXPECT: 100-Continue\r\nTransfer-Encoding: chunked\r\n\r\n",
+       false, interim + "HTTP/1.1 200 OK"},
+      {"not asked", "POST /x.php HTTP/1.1\r\n{HOST}Content-Length: 3\r\n\r\n", false, answer},
+      {"body came with the head", "POST /x.php HTTP/1.1\r\n{HOST}Expect: 100-continue\r\nContent-Length: 3\r\n\r\n",
+       true, answer},
+      {"HTTP/1.0 client", "POST /x.php HTTP/1.0\r\n{HOST}Expect: 100-continue\r\nContent-Length: 3\r\n\r\n", false,
+       answer},
+      {"refused", "POST /refused.php HTTP/1.1\r\n{HOST}Expect: 100-continue\r\nContent-Length: 3\r\n\r\n", false,
+       "HTTP/1.1 404 Not Found\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    std::string head = c.Head;
+    head.replace(head.find("{HOST}"), 6, Host);
+    const bool chunked = head.find("chunked") != std::string::npos;
+    const std::string body = chunked ? "3\r\na=1\r\n0\r\n\r\n" : "a=1";
+    const TRawReply reply =
+        c.BodyWithHead ? ExchangeInPieces(Port, {head + body}) : ExchangeInPieces(Port, {head, body});
+    EXPECT_THAT(reply.Bytes, StartsWith(c.Reply));
+    if (c.Reply.find(interim) == std::string::npos) {
+      EXPECT_THAT(reply.Bytes, Not(HasSubstr("100 Continue")));
+    }
+  }
+}
+
 // However the body is cut into reads, the request ends the same: a size line split in two, a "1" then a "0"
 // of one size, and a last chunk that comes on its own.
 TEST_F(HttpServerTest, PostBodyGivesTheSameAnswerHoweverItsBytesArrive) {

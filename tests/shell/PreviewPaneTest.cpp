@@ -36,7 +36,7 @@ public:
     }
   }
   void SetAccessCookie(const QUrl&, const QByteArray&, const QByteArray&) override {}
-  void Navigate(const TPreviewNavigation&) override {}
+  void Navigate(const TPreviewNavigation& navigation) override { Navigations << navigation.Url; }
   void ShowHtml(const QString& html) override { Html << html; }
   void ShowHtmlAt(const QString& html, const QUrl& url) override {
     Html << html;
@@ -52,6 +52,7 @@ public:
   QString Source;
   QStringList Html;
   QUrl HtmlUrl;
+  QList<QUrl> Navigations;
   bool Loading = false;
 };
 
@@ -102,6 +103,46 @@ TEST_F(PreviewPane, UnservedGetRunIsRefreshedOnce) {
   Browser.OnNavigateComplete(QUrl("http://127.0.0.1:8088/a.php"));
   EXPECT_EQ(Browser.Reloads, 1);
   EXPECT_EQ(Gateway.NavigateState(), 0);
+}
+
+// Refresh on the page that says a request was stopped asks for the stopped address again; once another page
+// has loaded, Refresh reloads as before.
+TEST_F(PreviewPane, RefreshAfterStopRequestsTheStoppedAddress) {
+  const QUrl url("http://127.0.0.1:8088/slow.php?a=1");
+  const auto stop = [&] {
+    Browser.Loading = true;
+    Browser.OnNavigateStart(url);
+    Pane.StopButton()->trigger();
+    // The page saying so loads under the stopped address.
+    Browser.OnNavigateStart(url);
+    Browser.OnNavigateComplete(url);
+  };
+  stop();
+  ASSERT_EQ(Browser.Html.size(), 1);
+  ASSERT_TRUE(Pane.RefreshButton()->isEnabled());
+  Pane.RefreshButton()->trigger();
+  ASSERT_EQ(Browser.Navigations.size(), 1);
+  EXPECT_EQ(Browser.Navigations[0], url);
+  EXPECT_EQ(Browser.Reloads, 0);
+
+  Browser.OnNavigateStart(url);
+  Browser.OnNavigateComplete(url);
+  Pane.RefreshButton()->trigger();
+  EXPECT_EQ(Browser.Reloads, 1) << "the page that came is reloaded";
+
+  stop();
+  const QUrl other("http://127.0.0.1:8088/other.php");
+  Browser.OnNavigateStart(other);
+  Browser.OnNavigateComplete(other);
+  Pane.RefreshButton()->trigger();
+  EXPECT_EQ(Browser.Reloads, 2);
+  EXPECT_EQ(Browser.Navigations.size(), 1);
+
+  stop();
+  Pane.Reset();
+  Browser.OnNavigateComplete(url);
+  Pane.RefreshButton()->trigger();
+  EXPECT_EQ(Browser.Reloads, 3) << "a new run forgets the stopped address";
 }
 
 // The members of a process group that still run (a zombie is gone but for its parent's reaping).
