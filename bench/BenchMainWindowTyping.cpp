@@ -26,9 +26,10 @@ void UsePrivateFolders() {
   if (done)
     return;
   done = true;
-  char root[] = "/tmp/azarod-bench-XXXXXX";
+  static char root[] = "/tmp/azarod-bench-XXXXXX";
   if (!mkdtemp(root))
     std::abort();
+  std::atexit([] { QDir(QString::fromLatin1(root)).removeRecursively(); });
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
     const std::string folder = std::string(root) + "/" + name;
     QDir().mkpath(QString::fromStdString(folder));
