@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/support/SampleEditorWindow.h"
 #include "bench/support/SamplePage.h"
 #include "shell/window/BrelixPhpEditorForm.h"
 
@@ -91,11 +90,14 @@ struct TTypingWindow {
   TBrelixPhpEditorForm Form;
 };
 
-TTypingWindow& Window(std::size_t bytes) {
-  UsePrivateFolders();
-  EnsureBenchApplication("BenchMainWindowTyping");
+// The windows go before the application and its libraries wind down.
+std::map<std::size_t, std::unique_ptr<TTypingWindow>>& Windows() {
   static std::map<std::size_t, std::unique_ptr<TTypingWindow>> windows;
-  auto& window = windows[bytes];
+  return windows;
+}
+
+TTypingWindow& Window(std::size_t bytes) {
+  auto& window = Windows()[bytes];
   if (!window)
     window = std::make_unique<TTypingWindow>(bytes);
   return *window;
@@ -124,3 +126,18 @@ BENCHMARK(BM_KeyInMainWindow)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The application lives in main: the browser engine's clean-up must run before the program winds down.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  UsePrivateFolders();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Windows().clear();
+  return 0;
+}
