@@ -104,8 +104,12 @@ void TEasyEditWidget::ScrollStateChanged() {
     return FEditor->HideScrollBars() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
   };
   FUpdatingScrollBars = true;
-  setVerticalScrollBarPolicy(policy(vertical));
-  setHorizontalScrollBarPolicy(policy(horizontal));
+  // Setting a policy lays the scroll area out again even when it stays, and that repaints the whole window;
+  // the ranges come here on every keystroke.
+  if (verticalScrollBarPolicy() != policy(vertical))
+    setVerticalScrollBarPolicy(policy(vertical));
+  if (horizontalScrollBarPolicy() != policy(horizontal))
+    setHorizontalScrollBarPolicy(policy(horizontal));
   const auto apply = [](QScrollBar* bar, const TCustomEasyEdit::TEasyScrollInfo& info) {
     bar->setRange(0, std::max(info.Max, 0));
     bar->setPageStep(std::max(info.Page, 1));

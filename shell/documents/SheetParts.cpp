@@ -117,10 +117,12 @@ TStatusBarPanels::TStatusBarPanels(QWidget* parent, const QList<int>& widths, co
     panel->setFrameShadow(QFrame::Sunken);
     panel->setAlignment(Qt::AlignVCenter | (centred.value(i) ? Qt::AlignHCenter : Qt::AlignLeft));
     const bool last = i + 1 == widths.size();
+    // A panel of fixed size takes a new text without laying the window out again, which the caret's
+    // position does on every keystroke.
     if (last)
       panel->setMinimumWidth(widths[i]);
     else
-      panel->setFixedWidth(widths[i]);
+      panel->setFixedSize(widths[i], panel->sizeHint().height());
     addWidget(panel, last ? 1 : 0);
     m_panels << panel;
   }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -59,6 +60,7 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
 }
 
 TBrelixPhpEditorForm::~TBrelixPhpEditorForm() {
+  disconnect(QApplication::clipboard(), nullptr, this, nullptr);
   // Background work stops before the widgets it reports to go: the projects pane joins its list worker, the
   // code explorer waits for its scan.
   delete FFunctionHelp;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -319,8 +321,7 @@ public:
   void TBtnOpenPopup();
   // After a sheet closed and on every source change.
   void UpdateToolbarStates();
-  void SetHtmlToolbarEnabled(bool enabled);
-  void SetPhpItemsEnabled(bool enabled);
+  void SetHtmlToolbarEnabled(bool enabled, const struct TPhpItemStates& php);
   // The commands that need a document follow whether one is open.
   void UpdateFileMenuItems();
   // The view switches act on the active editor (the template editor without sheets).
@@ -383,6 +384,8 @@ private:
   void ApplyIconSet(bool modern);
   void ApplyTheme(const char* themeName, QAction* tick);
   struct TDocumentState CurrentDocumentState() const;
+  // Read from the clipboard once after each change of it, not on every keystroke.
+  bool ClipboardHasText() const;
 
   void CreateLayout();
   void CreateActions();
@@ -480,6 +483,13 @@ private:
   std::unique_ptr<TThemeSwitcher> FThemeSwitcher;
   std::unique_ptr<TLCDate> FLCDate1;
   QSet<QAction*> FNotAvailable;
+  // Items and toolbars by name: their states are brought up to date on every keystroke, and a search of the
+  // window's children costs as much as the window has.
+  mutable QHash<QByteArray, QPointer<QAction>> FItemsByName;
+  mutable QHash<QByteArray, QPointer<QToolBar>> FToolbarsByName;
+  QMenu* FBookmarksMenu = nullptr;
+  // Unknown until asked for after the clipboard changed.
+  mutable std::optional<bool> FClipboardHasText;
   QToolButton* FTBtnOpen = nullptr;
   TFunctionHelp* FFunctionHelp = nullptr;
   // Set while the close question runs: events are processed inside it, and a second close must wait.

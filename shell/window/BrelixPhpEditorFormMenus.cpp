@@ -18,6 +18,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
 #include "editor/control/EasyEditWidget.h"
 #include "editor/control/KeyMapping.h"
 #include "platform/core/LangStrings.h"
@@ -74,11 +79,6 @@ QString LangText(const char* identifier, const char* defaultText) {
   return QString::fromStdString(GetLangString(identifier, defaultText));
 }
 
-bool ClipboardHasText() {
-  const QMimeData* data = QApplication::clipboard()->mimeData();
-  return data && data->hasText();
-}
-
 QAction* AddTo(QMenu* menu, QAction* item) {
   menu->addAction(item);
   return item;
@@ -91,11 +91,26 @@ QIcon StandardIcon(QStyle::StandardPixmap picture) {
 } // namespace
 
 QAction* TBrelixPhpEditorForm::Item(const char* name) const {
-  return findChild<QAction*>(QString::fromLatin1(name));
+  QPointer<QAction>& item = FItemsByName[QByteArray(name)];
+  if (!item)
+    item = findChild<QAction*>(QString::fromLatin1(name));
+  return item;
 }
 
 QToolBar* TBrelixPhpEditorForm::Toolbar(const char* name) const {
-  return findChild<QToolBar*>(QString::fromLatin1(name));
+  QPointer<QToolBar>& toolbar = FToolbarsByName[QByteArray(name)];
+  if (!toolbar)
+    toolbar = findChild<QToolBar*>(QString::fromLatin1(name));
+  return toolbar;
+}
+
+bool TBrelixPhpEditorForm::ClipboardHasText() const {
+  if (!FClipboardHasText) {
+    // On X11 each question is a round trip to the clipboard's owner, which may be another program.
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    FClipboardHasText = data && data->hasText();
+  }
+  return *FClipboardHasText;
 }
 
 QAction* TBrelixPhpEditorForm::NewItem(const char* name, const QString& caption, const QKeySequence& shortcut) {
@@ -141,6 +156,7 @@ void TBrelixPhpEditorForm::CreateMenus() {
     menuBar()->addMenu(menu);
   auto* bookmarks = new QMenu("Bookmarks", this);
   bookmarks->setObjectName("BookmarksMenu");
+  FBookmarksMenu = bookmarks;
   menuBar()->addMenu(bookmarks);
   FillBookmarksMenu(bookmarks);
   menuBar()->addMenu(CreateHelpMenu());
@@ -212,6 +228,11 @@ void TBrelixPhpEditorForm::CreateMenus() {
   for (QMenu* menu : menuBar()->findChildren<QMenu*>())
     menu->setToolTipsVisible(true);
   ApplyCommandShortCuts(0);
+  // Paste follows the clipboard as it changes, whoever changes it.
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    FClipboardHasText.reset();
+    UpdateToolbarStates();
+  });
   Hooks.UpdateToolbarStates = [this] { UpdateToolbarStates(); };
   // A sheet that comes or goes changes the buttons as much as the File menu.
   Hooks.UpdateFileMenuItems = [this] {
@@ -670,8 +691,7 @@ void TBrelixPhpEditorForm::TBtnOpenPopup() {
 void TBrelixPhpEditorForm::UpdateToolbarStates() {
   const TDocumentState state = CurrentDocumentState();
   const TToolbarStates states = DecideToolbarStates(state);
-  SetHtmlToolbarEnabled(states.HtmlToolbar);
-  SetPhpItemsEnabled(states.HtmlToolbar);
+  SetHtmlToolbarEnabled(states.HtmlToolbar, DecidePhpItems(states.HtmlToolbar, state));
   SetItemEnabled("TBtnSave", states.Save);
   SetItemEnabled("TBtnSaveAll", states.SaveAll);
   SetItemEnabled("TBtnUndo", states.Undo);
@@ -679,33 +699,35 @@ void TBrelixPhpEditorForm::UpdateToolbarStates() {
   SetItemEnabled("TBtnPaste", states.Paste);
   SetItemEnabled("TBtnFind", states.Find);
   SetItemEnabled("TBtnSearchAgain", states.SearchAgain);
-  SetItemEnabled(findChild<QMenu*>("BookmarksMenu")->menuAction(), states.Bookmarks);
+  SetItemEnabled(FBookmarksMenu->menuAction(), states.Bookmarks);
   QAction* run = Item("TBtnRun");
   const bool stop = !states.RunHint || RunButtonShowsStop();
-  run->setToolTip(stop ? StopHintText() : RunHintText());
-  run->setProperty("modernIcon", StandardIcon(stop ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-  run->setIcon(Item("TB256Color")->isChecked() ? run->property("modernIcon").value<QIcon>()
-                                              : ClassicIcon(run->property("modernIcon").value<QIcon>()));
-  run->setProperty("ImageIndex", stop ? 18 : 13);
+  const int runImage = stop ? 18 : 13;
+  // A new icon lays the toolbars out again, so the button's face changes only with its meaning.
+  if (run->property("ImageIndex").toInt() != runImage) {
+    run->setToolTip(stop ? StopHintText() : RunHintText());
+    run->setProperty("modernIcon", StandardIcon(stop ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    run->setIcon(Item("TB256Color")->isChecked() ? run->property("modernIcon").value<QIcon>()
+                                                : ClassicIcon(run->property("modernIcon").value<QIcon>()));
+    run->setProperty("ImageIndex", runImage);
+  }
   SetItemEnabled(run, static_cast<bool>(Hooks.RunClick));
   SetItemEnabled("TBRunItem", static_cast<bool>(Hooks.RunClick));
 }
 
-void TBrelixPhpEditorForm::SetHtmlToolbarEnabled(bool enabled) {
+// The PHP items are on the HTML toolbar too; each item is set once, to its final state, since one switched on
+// and off again changes its buttons twice and lays their toolbars out again.
+void TBrelixPhpEditorForm::SetHtmlToolbarEnabled(bool enabled, const TPhpItemStates& php) {
   Toolbar("T2HtmlToolbar")->setEnabled(enabled);
-  for (const char* name : HtmlToolbarItems)
-    SetItemEnabled(name, enabled);
-}
-
-void TBrelixPhpEditorForm::SetPhpItemsEnabled(bool enabled) {
-  const TPhpItemStates states = DecidePhpItems(enabled, CurrentDocumentState());
-  SetItemEnabled("TBPHPTags", states.PhpTags);
-  SetItemEnabled("TBInsertQuote", states.InsertQuote);
-  SetItemEnabled("TBFindOpenBracket", states.FindOpenBracket);
-  SetItemEnabled("TBFindCloseBracket", states.FindCloseBracket);
-  SetItemEnabled("TBTabRight", states.TabRight);
-  SetItemEnabled("TBTabLeft", states.TabLeft);
-  SetItemEnabled("TBHTMLtoPHP", states.HtmlToPhp);
+  const std::pair<std::string_view, bool> phpItems[] = {
+      {"TBPHPTags", php.PhpTags},           {"TBInsertQuote", php.InsertQuote}, {"TBFindOpenBracket", php.FindOpenBracket},
+      {"TBFindCloseBracket", php.FindCloseBracket}, {"TBTabRight", php.TabRight}, {"TBTabLeft", php.TabLeft},
+      {"TBHTMLtoPHP", php.HtmlToPhp}};
+  for (const char* name : HtmlToolbarItems) {
+    const auto* own = std::find_if(std::begin(phpItems), std::end(phpItems),
+                                   [name](const auto& item) { return item.first == name; });
+    SetItemEnabled(name, own != std::end(phpItems) ? own->second : enabled);
+  }
 }
 
 void TBrelixPhpEditorForm::UpdateFileMenuItems() {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
 #include "editor/control/EasyEditWidget.h"
 #include "editor/dialogs/EasyGoToDlg.h"
@@ -149,7 +151,6 @@ TEST_F(BrelixPhpEditorFormMenus, CutCopyAndPasteActOnTheActiveEditorWhenTheyAppl
   Form->TBEditPopup();
   EXPECT_FALSE(Item("TBCut")->isEnabled());
   EXPECT_FALSE(Item("TBCopy")->isEnabled());
-  EXPECT_FALSE(Item("TBPaste")->isEnabled());
 
   e.SetSelection({6, 0}, {13, 0}, smStream);
   Form->TBEditPopup();
@@ -169,6 +170,66 @@ TEST_F(BrelixPhpEditorFormMenus, CutCopyAndPasteActOnTheActiveEditorWhenTheyAppl
   Form->TBEditPopup();
   Item("TBCopy")->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "echo");
+}
+
+// Counts the questions asked of the clipboard's contents; on X11 each one is a round trip to the program that
+// owns the clipboard.
+class TCountingMimeData : public QMimeData {
+public:
+  explicit TCountingMimeData(int& asks) : FAsks(asks) { setText("pasted"); }
+  bool hasFormat(const QString& type) const override {
+    ++FAsks;
+    return QMimeData::hasFormat(type);
+  }
+  QStringList formats() const override {
+    ++FAsks;
+    return QMimeData::formats();
+  }
+
+private:
+  int& FAsks;
+};
+
+// A keystroke in a tab-indented line neither asks the clipboard nor switches an item off and on again (each
+// change lays the toolbars out again); Paste still follows the clipboard as it changes.
+TEST_F(BrelixPhpEditorFormMenus, TypingLeavesTheClipboardAndTheItemsAlone) {
+  Form->resize(900, 600);
+  Form->show();
+  Form->NewSheet();
+  TCustomEasyEdit& e = *Form->GetActiveEditor();
+  e.Lines().SetTextStr(u"<?php\n\tif ($a) {\n\t\techo 'x';\n\t}\n?>\n");
+  TEasyEditWidget* widget = nullptr;
+  for (auto* candidate : Form->findChildren<TEasyEditWidget*>())
+    if (&candidate->Editor() == &e)
+      widget = candidate;
+  ASSERT_NE(widget, nullptr);
+  int asks = 0;
+  QApplication::clipboard()->setMimeData(new TCountingMimeData(asks));
+  EXPECT_TRUE(Item("TBtnPaste")->isEnabled());
+  for (const char* tabStops : {"4", "8"}) {
+    SCOPED_TRACE(tabStops);
+    e.EditSource().SetTabStops(tabStops);
+    e.EditSource().SetCaretPos(e.EditSource().LineDisplayLength(2), 2);
+    // The first key makes the document modified and undo possible.
+    QTest::keyClick(widget, Qt::Key_Space);
+    int changes = 0;
+    std::vector<QMetaObject::Connection> watches;
+    for (QAction* item : Form->findChildren<QAction*>())
+      watches.push_back(QObject::connect(item, &QAction::changed, [&changes] { ++changes; }));
+    const int asksBefore = asks;
+    QTest::keyClicks(widget, "// note");
+    QTest::keyClick(widget, Qt::Key_Backspace);
+    for (const QMetaObject::Connection& watch : watches)
+      QObject::disconnect(watch);
+    EXPECT_EQ(asks, asksBefore) << "typing asked the clipboard";
+    EXPECT_EQ(changes, 0) << "typing changed items";
+    EXPECT_EQ(e.Lines().GetRaw(2), u"\t\techo 'x'; // not");
+    e.Lines().Put(2, u"\t\techo 'x';");
+  }
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(Item("TBtnPaste")->isEnabled());
+  QApplication::clipboard()->setText("again");
+  EXPECT_TRUE(Item("TBtnPaste")->isEnabled());
 }
 
 TEST_F(BrelixPhpEditorFormMenus, EditorTakesItsChordKeysBeforeMenuShortcuts) {
