@@ -218,6 +218,32 @@ TEST_F(PrintTest, LineNumbersPrintOnlyWhenAsked) {
   }
 }
 
+// A wrapped row is as wide as the paper leaves beside the number column: no character runs off its right edge.
+TEST_F(PrintTest, WrappedRowsLeaveRoomForTheNumberColumn) {
+  QStringList words;
+  for (int i = 0; i < 60; ++i)
+    words << QStringLiteral("w%1").arg(i, 2, 10, QLatin1Char('0'));
+  const std::string longLine = "\t\t$text = \"" + words.join(' ').toStdString() + " end\";";
+  for (const char* stops : {"4", "8"}) {
+    SCOPED_TRACE(std::string("tab stops ") + stops);
+    {
+      std::ofstream out(folder + "/long.php");
+      out << "<?php\n";
+      for (int i = 0; i < 1650; ++i)
+        out << "\t$a" << i << " = " << i << ";\n";
+      out << "\tif ($a) {\n" << longLine << "\n\t}\n?>\n";
+    }
+    editor.EditSource().LoadFromFile(folder + "/long.php");
+    editor.EditSource().SetTabStops(stops);
+    settings.SetOption(prLineNumbers, true);
+    settings.SetOption(prWrapLines, true);
+    const QString text = PdfPages(PrintToPdf("wrapped.pdf")).join("");
+    for (const QString& word : words)
+      EXPECT_TRUE(text.contains(word)) << word.toStdString() << " is missing from\n" << text.toStdString();
+    EXPECT_TRUE(text.contains("end\"")) << text.toStdString();
+  }
+}
+
 TEST_F(PrintTest, SelectionOnlyPrintHoldsOnlyTheSelection) {
   editor.View().SetSelection({{4, 101}, {0, 111}, smStream});
   settings.SetScope(psSelectedText);
