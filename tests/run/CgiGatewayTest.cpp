@@ -3,6 +3,7 @@
 #include "run/server/HttpServer.h"
 #include "run/gateway/PhpFastCgiPool.h"
 #include "tests/run/HttpTestClient.h"
+#include "tests/run/TestFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -50,19 +51,10 @@ static void PrintTo(const QString& text, std::ostream* os) {
 
 namespace {
 
+using runtest::ReadFile;
+using runtest::WriteFile;
+
 const QString FixtureDir = QStringLiteral(AZAROD_FIXTURES_DIR "/cgi");
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::string Body(const std::string& reply) {
   const auto end = reply.find("\r\n\r\n");

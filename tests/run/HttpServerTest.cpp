@@ -2,6 +2,7 @@
 #include "run/server/HttpServer.h"
 #include "run/launch/RunError.h"
 #include "tests/run/HttpTestClient.h"
+#include "tests/run/TestFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -34,12 +35,7 @@ using testing::StartsWith;
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+using runtest::WriteFile;
 
 std::string Header(const std::string& reply) {
   return reply.substr(0, reply.find("\r\n\r\n") + 4);

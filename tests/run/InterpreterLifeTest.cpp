@@ -8,6 +8,7 @@
 #include "run/server/HttpServer.h"
 #include "platform/core/Paths.h"
 #include "tests/run/HttpTestClient.h"
+#include "tests/run/TestFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -36,19 +37,10 @@ using testing::StartsWith;
 
 namespace {
 
+using runtest::ReadFile;
+using runtest::WriteFile;
+
 const char PhpCgi[] = "/usr/bin/php-cgi";
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Zombies count as ended: nobody may reap an orphan here, but it runs no more.
 bool ProcessEnded(qint64 pid) {
