@@ -214,7 +214,9 @@ void TEasyStrings::Clear() {
   Changed();
 }
 
-// A first pass counts the lines, so the index list and the records are each allocated once and exactly.
+// A first pass counts the lines, so the index is allocated once and exactly. The records keep coming from
+// the pool's blocks of moderate size, which the heap recycles from one document to the next; one block for
+// all of them would be fresh pages, and faulting them in costs more than the bookkeeping saved.
 void TEasyStrings::SetTextStr(std::u16string_view text) {
   BeginUpdate();
   struct TEnd {
@@ -230,7 +232,6 @@ void TEasyStrings::SetTextStr(std::u16string_view text) {
   // The store is empty now, so no hidden line and no parsed mark moves as the lines are appended.
   MarkChanged(0, EasyToEndOfText);
   FItems.SetCapacity(count);
-  FPool.Reserve(count);
   SplitTextLines(text, [this](std::u16string_view line) { FItems.Insert(FItems.Count(), NewItem(WideString(line))); });
 }
 
