@@ -9,6 +9,7 @@
 
 #include "platform/core/WideString.h"
 #include "text/lines/EasyStrings.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -410,4 +411,116 @@ TEST(EasyStrings, RandomStyleSizesKeepEachLinesOwnNumbers) {
     const auto styles = lines.GetLineStyles(i);
     EXPECT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), model[static_cast<std::size_t>(i)]) << "line " << i;
   }
+}
+
+// Loading a whole text builds the records at once; it must leave exactly what adding the lines one by one
+// leaves: texts, count, filtered-unit marks, events and change range, with every kind of line break.
+TEST(EasyStrings, LoadingATextAtOnceEqualsAddingItsLinesOneByOne) {
+  const std::vector<std::u16string> texts = {
+      u"",
+      u"one line without a break",
+      u"lf\nlines\n",
+      u"cr\rlines\rlast",
+      u"crlf\r\nlines\r\n\r\nend",
+      u"mixed\r\n\tlf\n\t\tcr\r\r\n\n\tx\ty\n\tlast without a break",
+      u"<?php\n\tif ($a) {\n\t\techo \"\t\";\n\t}\n",
+  };
+  for (const int tabWidth : {4, 8}) {
+    // Leading tabs are stored as spaces, so only lines with a tab inside keep the filtered unit.
+    const auto filter = [tabWidth](const TEasyStrings&, WideString& s, bool storing) {
+      if (!storing)
+        return;
+      std::size_t tabs = 0;
+      while (tabs < s.size() && s[tabs] == u'\t')
+        ++tabs;
+      s.replace(0, tabs, tabs * static_cast<std::size_t>(tabWidth), u' ');
+    };
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(WideToUtf8(text) + " at tab width " + std::to_string(tabWidth));
+      TEasyStrings bulk;
+      TEasyStrings single;
+      for (TEasyStrings* lines : {&bulk, &single}) {
+        lines->Add(u"old line"); // replaced by the load
+        lines->OnFilterLine = filter;
+        lines->SetFilteredUnit(u'\t');
+      }
+      EventLog bulkLog(bulk);
+      EventLog singleLog(single);
+      bulk.SetTextStr(text);
+      single.BeginUpdate();
+      single.Clear();
+      SplitTextLines(text, [&single](std::u16string_view line) { single.Add(WideString(line)); });
+      single.EndUpdate();
+
+      EXPECT_EQ(LinesOf(bulk), LinesOf(single));
+      EXPECT_EQ(bulkLog.Take(), singleLog.Take());
+      EXPECT_EQ(bulk.ChangedFrom(), single.ChangedFrom());
+      EXPECT_EQ(bulk.ChangedTo(), single.ChangedTo());
+      for (int i = 0; i < single.GetCount(); ++i) {
+        EXPECT_EQ(bulk.Items(i)->Flags, single.Items(i)->Flags) << "line " << i;
+        EXPECT_EQ(bulk.Get(i), single.Get(i)) << "line " << i;
+        EXPECT_FALSE(bulk.IsLineParsed(i)) << "line " << i;
+      }
+      EXPECT_TRUE(bulk.Check());
+      // The loaded store takes edits as any other.
+      bulk.Insert(bulk.GetCount(), u"\tadded");
+      bulk.Delete(0);
+      single.Insert(single.GetCount(), u"\tadded");
+      single.Delete(0);
+      EXPECT_EQ(LinesOf(bulk), LinesOf(single));
+    }
+  }
+}
+
+// The object and the collapsed text are kept beside the records; they must still follow the rules of the
+// record fields: the object travels with an exchanged text, the collapsed text stays with its index, and
+// neither outlives its line.
+TEST(EasyStrings, ObjectsAndCollapsedTextsFollowTheirLinesThroughEdits) {
+  TEasyStrings lines;
+  lines.SetTextStr(u"a\nb\nc\nd");
+  int tags[2] = {};
+  lines.PutObject(1, &tags[0]);
+  lines.SetCollapsedText(1, u"{...}");
+  lines.PutObject(3, &tags[1]);
+  lines.Insert(0, u"new");
+  EXPECT_EQ(lines.GetObject(2), &tags[0]);
+  EXPECT_EQ(lines.GetCollapsedText(2), u"{...}");
+  lines.Exchange(2, 4);
+  EXPECT_EQ(lines.GetObject(2), &tags[1]);
+  EXPECT_EQ(lines.GetObject(4), &tags[0]);
+  EXPECT_EQ(lines.GetCollapsedText(2), u"{...}");
+  EXPECT_EQ(lines.GetCollapsedText(4), u"");
+  lines.PutObject(4, nullptr);
+  lines.SetCollapsedText(2, u"");
+  EXPECT_EQ(lines.GetObject(4), nullptr);
+  EXPECT_EQ(lines.GetCollapsedText(2), u"");
+  EXPECT_EQ(lines.GetObject(2), &tags[1]);
+  lines.Delete(2);
+  lines.Insert(2, u"reused record");
+  EXPECT_EQ(lines.GetObject(2), nullptr);
+  lines.SetCollapsedText(0, u"[...]");
+  lines.SetTextStr(u"x\ny");
+  EXPECT_EQ(lines.GetObject(0), nullptr);
+  EXPECT_EQ(lines.GetCollapsedText(0), u"");
+}
+
+// A loaded document's memory is mostly per line: the record, the text and its style cells. Lines of 31
+// units (an average PHP line) must stay within a bound that per-line heap records or slack would break.
+TEST(EasyStrings, ALoadedAndColouredLineCostsLittleBesideItsText) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer pads every allocation";
+#endif
+  constexpr int kLines = 100000;
+  std::u16string text;
+  for (int i = 0; i < kLines; ++i)
+    text += u"\t\t$value = $other->method(12);\n";
+  const long long growth = testsupport::PeakMemoryGrowth([&text] {
+    TEasyStrings lines;
+    lines.SetTextStr(text);
+    for (int i = 0; i < lines.GetCount(); ++i)
+      lines.SizeLineStylesForOverwrite(i);
+  });
+  ASSERT_GT(growth, 0);
+  // 80 bytes for the text's heap block, 64 for its style cells, 64 for the record and 8 in the index.
+  EXPECT_LE(growth / kLines, 228);
 }

@@ -12,6 +12,9 @@ namespace {
 constexpr int kFirstBlockSize = 16;
 constexpr int kLargestBlockSize = 4096;
 
+// A document's memory is mostly its records, its texts and their style cells.
+static_assert(sizeof(TEasyStringItem) <= 64);
+
 } // namespace
 
 void TEasyStyleBuffer::Resize(int length) {
@@ -44,6 +47,14 @@ TEasyStringItem* TEasyStringItemPool::New(WideString text) {
   TEasyStringItem* item = new (&slot->Item) TEasyStringItem();
   item->Text = std::move(text);
   return item;
+}
+
+void TEasyStringItemPool::Reserve(int count) {
+  if (!FBlocks.empty() || count <= 0)
+    return;
+  FLastSize = count;
+  FBlocks.push_back(std::make_unique<TSlot[]>(static_cast<std::size_t>(FLastSize)));
+  FUsedInLast = 0;
 }
 
 void TEasyStringItemPool::Free(TEasyStringItem* item) {

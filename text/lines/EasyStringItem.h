@@ -20,7 +20,8 @@ enum TEasyLineFlag : std::uint8_t {
   lfHoldsFilteredUnit = 2, // the text holds the unit that sends it through the store's read filter
   lfInBlock = 4,       // belongs to the body of the block above
   lfExpandedHead = 8,  // heads a block whose body is shown
-  lfCollapsedHead = 16 // heads a block whose body is hidden
+  lfCollapsedHead = 16, // heads a block whose body is hidden
+  lfHasExtra = 32        // the store keeps an object or collapsed text for the line in its side table
 };
 
 // One 16-bit style number per character. Empty until the line is first coloured, so plain lines carry
@@ -70,12 +71,16 @@ struct TEasyStringItem {
   TEasyStyleBuffer Styles;
   std::int32_t EndState = 0;   // parser state after the line
   std::int32_t StartState = 0; // state the line was last parsed with
-  void* Object = nullptr;      // the caller's; never freed by the store
-  std::unique_ptr<WideString> CollapsedText; // rare, so kept out of line
-  std::uint8_t Flags = 0;                    // TEasyLineFlag bits
-  std::uint8_t Hidden = 0;                   // 1 while a collapsed head hides the line
-  std::uint8_t Level = 0;                    // block nesting level
-  std::uint8_t ReadOnly = 0;                 // nonzero: the edit source leaves the line alone
+  std::uint8_t Flags = 0;      // TEasyLineFlag bits
+  std::uint8_t Hidden = 0;     // 1 while a collapsed head hides the line
+  std::uint8_t Level = 0;      // block nesting level
+  std::uint8_t ReadOnly = 0;   // nonzero: the edit source leaves the line alone
+};
+
+// Fields few lines use, kept beside the records (lfHasExtra) so that every record stays small.
+struct TEasyStringExtra {
+  void* Object = nullptr; // the caller's; never freed by the store
+  WideString CollapsedText;
 };
 
 // Hands out records from blocks, so a million lines cost a few hundred allocations besides their texts, and
@@ -90,6 +95,9 @@ public:
 
   TEasyStringItem* New(WideString text);
   void Free(TEasyStringItem* item);
+  // While the pool holds no block, makes its first block hold count records, so that a document loaded
+  // at once takes its records in one allocation.
+  void Reserve(int count);
   void Release();
   // TEasyStyleBuffer::Resize with cells from the pool; growing within the cells' class moves nothing.
   // Without keep, the caller writes every cell next, so the cells are left as they come.
@@ -104,8 +112,9 @@ private:
   };
 
   // Cells come in classes of kStyleClassUnits; longer lines take theirs from the heap.
-  static constexpr std::uint32_t kStyleClassUnits = 8;
-  static constexpr std::uint32_t kStyleClasses = 64;
+  // Classes of 4 units (8 bytes, enough to link a free run) waste 3 bytes a line on average.
+  static constexpr std::uint32_t kStyleClassUnits = 4;
+  static constexpr std::uint32_t kStyleClasses = 128;
   // Blocks start small for short documents; the first holds the longest class.
   static constexpr std::uint32_t kFirstStyleBlockUnits = 1024;
   static constexpr std::uint32_t kStyleBlockUnits = 32768;

@@ -59,7 +59,35 @@ std::u16string_view TEasyStrings::GetView(int index, WideString& scratch) const 
 
 const WideString& TEasyStrings::GetRaw(int index) const { return InRange(index) ? FItems[index]->Text : kEmptyLine; }
 
-void* TEasyStrings::GetObject(int index) const { return InRange(index) ? FItems[index]->Object : nullptr; }
+void* TEasyStrings::GetObject(int index) const {
+  if (!InRange(index))
+    return nullptr;
+  const TEasyStringExtra* extra = FindExtra(*FItems[index]);
+  return extra != nullptr ? extra->Object : nullptr;
+}
+
+TEasyStringExtra& TEasyStrings::Extra(TEasyStringItem& item) {
+  item.Flags |= lfHasExtra;
+  return FExtras[&item];
+}
+
+const TEasyStringExtra* TEasyStrings::FindExtra(const TEasyStringItem& item) const {
+  if ((item.Flags & lfHasExtra) == 0)
+    return nullptr;
+  const auto found = FExtras.find(&item);
+  return found != FExtras.end() ? &found->second : nullptr;
+}
+
+void TEasyStrings::DropExtraIfEmpty(TEasyStringItem& item) {
+  if ((item.Flags & lfHasExtra) == 0)
+    return;
+  const auto found = FExtras.find(&item);
+  if (found == FExtras.end() || (found->second.Object == nullptr && found->second.CollapsedText.empty())) {
+    if (found != FExtras.end())
+      FExtras.erase(found);
+    item.Flags &= static_cast<std::uint8_t>(~lfHasExtra);
+  }
+}
 
 void TEasyStrings::Put(int index, WideString s) {
   if (!InRange(index))
@@ -78,7 +106,11 @@ void TEasyStrings::PutObject(int index, void* object) {
   if (!InRange(index))
     return;
   Changing();
-  FItems[index]->Object = object;
+  TEasyStringItem& item = *FItems[index];
+  if (object != nullptr || (item.Flags & lfHasExtra) != 0) {
+    Extra(item).Object = object;
+    DropExtraIfEmpty(item);
+  }
   MarkChanged(index, index);
   Changed();
 }
@@ -97,8 +129,7 @@ void TEasyStrings::Insert(int index, WideString s) {
   InsertItem(index, std::move(s));
 }
 
-void TEasyStrings::InsertItem(int index, WideString s) {
-  Changing();
+TEasyStringItem* TEasyStrings::NewItem(WideString s) {
   TEasyStringItem* item = FPool.New(std::move(s));
   if (OnFilterLine) {
     try {
@@ -109,6 +140,18 @@ void TEasyStrings::InsertItem(int index, WideString s) {
     }
   }
   NoteFilteredUnit(*item);
+  return item;
+}
+
+void TEasyStrings::FreeItem(TEasyStringItem* item) {
+  if ((item->Flags & lfHasExtra) != 0)
+    FExtras.erase(item);
+  FPool.Free(item);
+}
+
+void TEasyStrings::InsertItem(int index, WideString s) {
+  Changing();
+  TEasyStringItem* item = NewItem(std::move(s));
   FItems.Insert(index, item);
   if (index < FUnparsedFrom && FUnparsedFrom != EasyToEndOfText)
     ++FUnparsedFrom;
@@ -128,7 +171,7 @@ void TEasyStrings::Delete(int index) {
   }
   if (index < FUnparsedFrom && FUnparsedFrom != EasyToEndOfText)
     --FUnparsedFrom;
-  FPool.Free(FItems[index]);
+  FreeItem(FItems[index]);
   FItems.Delete(index);
   MarkChanged(index, EasyToEndOfText);
   Changed();
@@ -142,7 +185,13 @@ void TEasyStrings::Exchange(int index1, int index2) {
   TEasyStringItem& b = *FItems[index2];
   std::swap(a.Text, b.Text);
   std::swap(a.Styles, b.Styles);
-  std::swap(a.Object, b.Object);
+  void* const objectA = GetObject(index1);
+  void* const objectB = GetObject(index2);
+  for (auto [item, object] : {std::pair{&a, objectB}, std::pair{&b, objectA}})
+    if (object != nullptr || (item->Flags & lfHasExtra) != 0) {
+      Extra(*item).Object = object;
+      DropExtraIfEmpty(*item);
+    }
   NoteFilteredUnit(a);
   NoteFilteredUnit(b);
   MarkChanged(std::min(index1, index2), std::max(index1, index2));
@@ -157,11 +206,33 @@ void TEasyStrings::Clear() {
   for (int i = 0; i < count; ++i)
     FPool.Free(FItems[i]);
   FItems.Clear();
+  FExtras.clear();
   FPool.Release();
   FUnparsedFrom = EasyToEndOfText;
   MarkChanged(0, EasyToEndOfText);
   RebuildHiddenLines();
   Changed();
+}
+
+// A first pass counts the lines, so the index is allocated once and exactly. The records keep coming from
+// the pool's blocks of moderate size, which the heap recycles from one document to the next; one block for
+// all of them would be fresh pages, and faulting them in costs more than the bookkeeping saved.
+void TEasyStrings::SetTextStr(std::u16string_view text) {
+  BeginUpdate();
+  struct TEnd {
+    TEasyStrings& Lines;
+    ~TEnd() { Lines.EndUpdate(); }
+  } end{*this};
+  Clear();
+  int count = 0;
+  SplitTextLines(text, [&count](std::u16string_view) { ++count; });
+  if (count == 0)
+    return;
+  Changing();
+  // The store is empty now, so no hidden line and no parsed mark moves as the lines are appended.
+  MarkChanged(0, EasyToEndOfText);
+  FItems.SetCapacity(count);
+  SplitTextLines(text, [this](std::u16string_view line) { FItems.Insert(FItems.Count(), NewItem(WideString(line))); });
 }
 
 void TEasyStrings::MarkChanged(int first, int last) {

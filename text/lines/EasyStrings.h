@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <unordered_map>
 
 #include "text/lines/EasyGapList.h"
 #include "text/lines/EasyStringItem.h"
@@ -55,6 +56,9 @@ public:
   // with their index.
   void Exchange(int index1, int index2) override;
   void Clear() override;
+  // Builds the records of all lines at once: the same lines, marks and change range as adding them one by
+  // one, without the per-line bookkeeping.
+  void SetTextStr(std::u16string_view text) override;
 
   // The lines touched since the outermost BeginUpdate opened: -1, -1 for none; ChangedTo may be
   // EasyToEndOfText.
@@ -151,6 +155,12 @@ private:
   void NoteFilteredUnit(TEasyStringItem& item) const;
   bool HasFlag(int index, TEasyLineFlag flag) const { return InRange(index) && (FItems[index]->Flags & flag) != 0; }
   void InsertItem(int index, WideString s);
+  TEasyStringItem* NewItem(WideString s);
+  void FreeItem(TEasyStringItem* item);
+  // The side fields of a line; Extra makes them when missing, FindExtra gives nullptr then.
+  TEasyStringExtra& Extra(TEasyStringItem& item);
+  const TEasyStringExtra* FindExtra(const TEasyStringItem& item) const;
+  void DropExtraIfEmpty(TEasyStringItem& item);
   static std::uint64_t NewChangeStamp();
 
   void SetLineState(int index, bool expanded, bool collapsed);
@@ -160,6 +170,7 @@ private:
 
   TEasyGapList<TEasyStringItem*> FItems;
   TEasyStringItemPool FPool;
+  std::unordered_map<const TEasyStringItem*, TEasyStringExtra> FExtras;
   // Lines from here on read as unparsed whatever their flag says; the colouring pass moves it down the text.
   int FUnparsedFrom = EasyToEndOfText;
   int FChangedFrom = -1;

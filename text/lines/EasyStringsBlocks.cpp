@@ -97,19 +97,20 @@ void TEasyStrings::ExpandAbove(int index) {
 }
 
 WideString TEasyStrings::GetCollapsedText(int index) const {
-  if (!InRange(index) || !FItems[index]->CollapsedText)
+  if (!InRange(index))
     return {};
-  return *FItems[index]->CollapsedText;
+  const TEasyStringExtra* extra = FindExtra(*FItems[index]);
+  return extra != nullptr ? extra->CollapsedText : WideString();
 }
 
 void TEasyStrings::SetCollapsedText(int index, WideString text) {
   if (!InRange(index))
     return;
-  std::unique_ptr<WideString>& slot = FItems[index]->CollapsedText;
-  if (text.empty())
-    slot.reset();
-  else
-    slot = std::make_unique<WideString>(std::move(text));
+  TEasyStringItem& item = *FItems[index];
+  if (text.empty() && (item.Flags & lfHasExtra) == 0)
+    return;
+  Extra(item).CollapsedText = std::move(text);
+  DropExtraIfEmpty(item);
 }
 
 void TEasyStrings::SetLineHidden(int index, bool hidden) {
