@@ -49,14 +49,6 @@ TEasyStringItem* TEasyStringItemPool::New(WideString text) {
   return item;
 }
 
-void TEasyStringItemPool::Reserve(int count) {
-  if (!FBlocks.empty() || count <= 0)
-    return;
-  FLastSize = count;
-  FBlocks.push_back(std::make_unique<TSlot[]>(static_cast<std::size_t>(FLastSize)));
-  FUsedInLast = 0;
-}
-
 void TEasyStringItemPool::Free(TEasyStringItem* item) {
   ReturnStyleCells(item->Styles);
   item->~TEasyStringItem();

@@ -95,9 +95,6 @@ public:
 
   TEasyStringItem* New(WideString text);
   void Free(TEasyStringItem* item);
-  // While the pool holds no block, makes its first block hold count records, so that a document loaded
-  // at once takes its records in one allocation.
-  void Reserve(int count);
   void Release();
   // TEasyStyleBuffer::Resize with cells from the pool; growing within the cells' class moves nothing.
   // Without keep, the caller writes every cell next, so the cells are left as they come.
