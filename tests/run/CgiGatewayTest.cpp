@@ -3,7 +3,7 @@
 #include "run/server/HttpServer.h"
 #include "run/gateway/PhpFastCgiPool.h"
 #include "tests/run/HttpTestClient.h"
-#include "tests/run/TestFiles.h"
+#include "tests/run/RunTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -51,6 +51,7 @@ static void PrintTo(const QString& text, std::ostream* os) {
 
 namespace {
 
+using runtest::ProcessEnded;
 using runtest::ReadFile;
 using runtest::WriteFile;
 
@@ -91,15 +92,6 @@ std::string RunProgramBlocking(const std::vector<std::string>& args) {
   if (spawned == 0)
     ::waitpid(pid, nullptr, 0);
   return out;
-}
-
-// A killed process whose parent is gone too may stay a zombie where nobody reaps orphans; it runs no more.
-bool ProcessEnded(qint64 pid) {
-  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-    return true;
-  const QByteArray stat = ReadFile(QString("/proc/%1/stat").arg(pid));
-  const qsizetype afterName = stat.lastIndexOf(')');
-  return afterName > 0 && stat.mid(afterName + 2, 1) == "Z";
 }
 
 // The child may still be on its way out (killed, not yet reaped) when the answer arrives.

@@ -2,7 +2,7 @@
 #include "run/server/HttpServer.h"
 #include "run/launch/RunError.h"
 #include "tests/run/HttpTestClient.h"
-#include "tests/run/TestFiles.h"
+#include "tests/run/RunTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gmock/gmock.h>

@@ -8,7 +8,7 @@
 #include "run/server/HttpServer.h"
 #include "platform/core/Paths.h"
 #include "tests/run/HttpTestClient.h"
-#include "tests/run/TestFiles.h"
+#include "tests/run/RunTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -37,19 +37,11 @@ using testing::StartsWith;
 
 namespace {
 
+using runtest::ProcessEnded;
 using runtest::ReadFile;
 using runtest::WriteFile;
 
 const char PhpCgi[] = "/usr/bin/php-cgi";
-
-// Zombies count as ended: nobody may reap an orphan here, but it runs no more.
-bool ProcessEnded(qint64 pid) {
-  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-    return true;
-  const QByteArray stat = ReadFile(QString("/proc/%1/stat").arg(pid));
-  const qsizetype afterName = stat.lastIndexOf(')');
-  return afterName > 0 && stat.mid(afterName + 2, 1) == "Z";
-}
 
 // Polls without an event loop, for processes that belong to another program.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {

@@ -1,4 +1,4 @@
-// Files the run tests write and read back: scripts, documents and what the scripts leave.
+// What the run tests share: the files they write and read back, and the processes they watch end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 
 namespace runtest {
 
@@ -23,6 +27,15 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
 inline QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Zombies count as ended: nobody may reap an orphan here, but it runs no more.
+inline bool ProcessEnded(qint64 pid) {
+  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+    return true;
+  const QByteArray stat = ReadFile(QString("/proc/%1/stat").arg(pid));
+  const qsizetype afterName = stat.lastIndexOf(')');
+  return afterName > 0 && stat.mid(afterName + 2, 1) == "Z";
 }
 
 } // namespace runtest
