@@ -1,6 +1,7 @@
 // Opening a large file as the editor does, phase by phase: read, detect and decode, split into the line
-// store, the first screen coloured, the rest coloured; then counting the lines that hold a word (beside
-// grep -c on the same file) and exporting the coloured document as HTML.
+// store, the first screen coloured, the rest coloured, and the whole open with all its colouring in one timing;
+// then counting the lines that hold a word (beside grep -c on the same file) and exporting the coloured
+// document as HTML.
 //   BenchOpenFile [benchmark flags] [file]
 // Without a file it writes an 11 MB PHP document of repeated sample pages to a temporary file.
 #include <benchmark/benchmark.h>
@@ -18,9 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/SamplePage.h"
+#include "bench/support/OpenedDocument.h"
 #include "editor/export/EasyHtmlExport.h"
-#include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "text/source/EasyEditSource.h"
 #include "text/syntax/EasyParser.h"
@@ -33,21 +33,13 @@ extern char** environ;
 namespace {
 
 constexpr int kScreenLines = 60;
-constexpr std::size_t kSampleBytes = 11u << 20;
 
 std::string& FileName() {
   static std::string name;
   return name;
 }
 
-TEasyParser& Parser() {
-  static TEasyParser* parser = [] {
-    auto* p = new TEasyParser;
-    p->LoadRulesFromFile(ProgramDir() + "SyntaxHighlighting.rules");
-    return p;
-  }();
-  return *parser;
-}
+TEasyParser& Parser() { return ProgramParser(); }
 
 void SetFileBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(ReadFileBytes(FileName()).Size));
@@ -110,6 +102,19 @@ void BM_ColourTheRest(benchmark::State& state) {
     source->ParseToLine(kScreenLines);
     state.ResumeTiming();
     source->ParseToLine(EasyToEndOfText);
+    benchmark::DoNotOptimize(source->Lines().GetLineState(source->Lines().GetCount() - 1));
+    state.PauseTiming();
+    source.reset();
+    state.ResumeTiming();
+  }
+  SetFileBytes(state);
+}
+
+// Read, decode, split and colour every line, as the peer benchmark times its editor.
+void BM_OpenAndColourAll(benchmark::State& state) {
+  Parser();
+  for (auto _ : state) {
+    auto source = OpenAndColourAll(FileName());
     benchmark::DoNotOptimize(source->Lines().GetLineState(source->Lines().GetCount() - 1));
     state.PauseTiming();
     source.reset();
@@ -284,13 +289,6 @@ void ReportDocumentMemory() {
   waitpid(child, &status, 0);
 }
 
-std::string WriteSampleFile() {
-  const std::string name = GetTempFolder() + "bench-open-sample.php";
-  if (!WriteStringToFile(name, SampleUtf8(kSampleBytes)))
-    std::abort();
-  return name;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -299,7 +297,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     FileName() = argv[1];
   } else {
-    FileName() = WriteSampleFile();
+    FileName() = WriteSampleFile("bench-open-sample.php");
     sample = true;
   }
   std::cout << "file: " << FileName() << " (" << ReadFileBytes(FileName()).Size << " bytes, "
@@ -311,6 +309,7 @@ int main(int argc, char** argv) {
   ms(benchmark::RegisterBenchmark("SplitIntoLineStore", BM_SplitIntoLineStore));
   ms(benchmark::RegisterBenchmark("OpenToFirstScreen", BM_OpenToFirstScreen));
   ms(benchmark::RegisterBenchmark("ColourTheRest", BM_ColourTheRest));
+  ms(benchmark::RegisterBenchmark("OpenAndColourAll", BM_OpenAndColourAll));
   ms(benchmark::RegisterBenchmark("FindCountCaseSensitive", BM_FindCountCaseSensitive));
   ms(benchmark::RegisterBenchmark("GrepCountCaseSensitive", BM_GrepCountCaseSensitive));
   ms(benchmark::RegisterBenchmark("FindCountAnyCase", BM_FindCountAnyCase));
