@@ -2,16 +2,23 @@
 #include "text/lines/EasyWideStrings.h"
 
 #include "platform/core/Distribution.h"
+#include "platform/core/HeapReserve.h"
 #include "text/encodings/EasyTextCodec.h"
 #include "text/encodings/EasyTextFile.h"
 
+#include <filesystem>
 #include <istream>
 #include <iterator>
 #include <ostream>
+#include <system_error>
 
 namespace {
 
 bool JapaneseEdition() { return DistributionCode() == DistributionJpn; }
+
+// What a load takes from the heap at its peak for each byte of the file: the bytes, their UTF-16 text, and the
+// lines with their records while that text is still held.
+constexpr std::size_t kHeapBytesPerFileByte = 10;
 
 } // namespace
 
@@ -53,6 +60,9 @@ void TEasyWideStrings::LoadFromStream(std::istream& stream) {
 }
 
 void TEasyWideStrings::LoadFromFile(const std::string& fileName) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+  const THeapReserve room(error ? 0 : static_cast<std::size_t>(size) * kHeapBytesPerFileByte);
   LoadDecoded(LoadTextFile(fileName, JapaneseEdition()));
 }
 

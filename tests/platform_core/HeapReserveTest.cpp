@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#endif
+
+#include "platform/core/HeapReserve.h"
+
+namespace {
+
+#if defined(__GLIBC__)
+
+constexpr std::size_t kMegabyte = 1u << 20;
+
+std::size_t FreeHeapTop() { return mallinfo2().keepcost; }
+
+// The smaps block of the mapping that holds the address.
+std::string MappingOf(std::uintptr_t address) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  std::string block;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t from = 0;
+    std::uintptr_t to = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(' ') != std::string::npos) {
+      if (inside)
+        break;
+      inside = from <= address && address < to;
+    }
+    if (inside)
+      block += line + "\n";
+  }
+  return block;
+}
+
+bool HugePagesOff() {
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string text;
+  std::getline(setting, text);
+  return text.empty() || text.find("[never]") != std::string::npos;
+}
+
+TEST(HeapReserve, BelowTheMinimumNothingIsReserved) {
+  const THeapReserve reserve(THeapReserve::MinimumBytes - 1);
+  EXPECT_FALSE(reserve.Made());
+}
+
+// A load's many small blocks come out of the room: the heap does not grow while they are made.
+TEST(HeapReserve, SmallBlocksComeFromTheRoom) {
+  const std::size_t room = 64 * kMegabyte;
+  const THeapReserve reserve(room);
+  ASSERT_TRUE(reserve.Made());
+  EXPECT_GE(FreeHeapTop(), room);
+  const std::size_t heap = mallinfo2().arena;
+  std::vector<std::unique_ptr<char[]>> lines;
+  lines.reserve(room / 2 / 64);
+  for (std::size_t made = 0; made < room / 2; made += 64)
+    lines.push_back(std::make_unique<char[]>(40));
+  EXPECT_EQ(mallinfo2().arena, heap);
+}
+
+// A free top left by an earlier load holds part of the room: the heap still grows to hold all of it.
+TEST(HeapReserve, RoomIsWholeWhenTheFreeTopHoldsPartOfIt) {
+  {
+    const THeapReserve earlier(64 * kMegabyte);
+    ASSERT_GE(FreeHeapTop(), 64 * kMegabyte);
+  }
+  const THeapReserve reserve(128 * kMegabyte);
+  ASSERT_TRUE(reserve.Made());
+  EXPECT_GE(FreeHeapTop(), 128 * kMegabyte);
+}
+
+// The room was made with the heap's trimming held back; once the reserve ends, releasing a large block gives
+// the unused top back to the system again.
+TEST(HeapReserve, UnusedRoomGoesBackAfterTheReserveEnds) {
+  {
+    const THeapReserve reserve(128 * kMegabyte);
+    ASSERT_TRUE(reserve.Made());
+    ASSERT_GE(FreeHeapTop(), 128 * kMegabyte);
+  }
+  void* volatile block = std::malloc(kMegabyte);
+  std::free(block);
+  EXPECT_LT(FreeHeapTop(), 64 * kMegabyte);
+}
+
+TEST(HeapReserve, RoomIsAdvisedForHugePages) {
+  if (HugePagesOff())
+    GTEST_SKIP() << "transparent huge pages are off";
+  const THeapReserve reserve(64 * kMegabyte);
+  ASSERT_TRUE(reserve.Made());
+  const std::string mapping = MappingOf(reinterpret_cast<std::uintptr_t>(sbrk(0)) - 1);
+  EXPECT_TRUE(std::regex_search(mapping, std::regex("THPeligible:\\s+1"))) << mapping;
+}
+
+#endif
+
+} // namespace
