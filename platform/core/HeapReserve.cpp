@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <system_error>
 #endif
 
 namespace {
@@ -27,6 +28,8 @@ constexpr int kDefaultTopPad = 128 * 1024;
 // Where glibc's own sliding limit ends once a block of the largest heap size has been freed, as after any large
 // load: setting a limit stops the sliding, so the reserve leaves it there.
 constexpr std::size_t kTrimAfterwards = 2 * kLargestHeapBlock;
+
+constexpr std::size_t kFaultStep = 2u << 20;
 
 std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 #endif
@@ -64,12 +67,36 @@ THeapReserve::THeapReserve([[maybe_unused]] std::size_t bytes) {
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   start = (start + page - 1) / page * page;
   // A heap that could not grow in place has its blocks elsewhere: then there is no room to advise.
-  if (start < top && top - start >= bytes)
-    madvise(reinterpret_cast<void*>(start), top - start, MADV_HUGEPAGE);
+  if (start < top && top - start >= bytes &&
+      madvise(reinterpret_cast<void*>(start), top - start, MADV_HUGEPAGE) == 0) {
+    FRoom = start;
+    FRoomSize = top - start;
+  }
+#endif
+}
+
+void THeapReserve::FaultInAhead() {
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+  if (FRoomSize == 0 || FFaulter.joinable())
+    return;
+  // Huge page by huge page, so that the reserve's end stops it soon. Without a thread the burst faults the
+  // pages in itself, as it would anyway.
+  try {
+    FFaulter = std::thread([this] {
+      for (std::size_t done = 0; done < FRoomSize && !FStop.load(std::memory_order_relaxed); done += kFaultStep)
+        if (madvise(reinterpret_cast<void*>(FRoom + done), std::min(kFaultStep, FRoomSize - done),
+                    MADV_POPULATE_WRITE) != 0)
+          break;
+    });
+  } catch (const std::system_error&) {
+  }
 #endif
 }
 
 THeapReserve::~THeapReserve() {
+  FStop = true;
+  if (FFaulter.joinable())
+    FFaulter.join();
 #if defined(__GLIBC__)
   if (!FMade)
     return;

@@ -3,6 +3,7 @@
 
 #include "editor/control/EasyEditSettings.h"
 #include "platform/core/Distribution.h"
+#include "platform/core/HeapReserve.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
@@ -14,6 +15,7 @@
 #include "shell/startup/HandOverReceiver.h"
 #include "shell/startup/RunAndQuit.h"
 #include "shell/startup/SingleInstance.h"
+#include "text/lines/EasyWideStrings.h"
 #include "text/settings/EasySettings.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include <unistd.h>
@@ -54,6 +57,15 @@ void AllowPreviewForRoot() {
   std::fprintf(stderr, "Running as root: the preview browser runs without its sandbox.\n");
 }
 
+// The heap the files named to open take, as the window opens them (switches start with "-").
+std::size_t CommandLineLoadBytes(const QStringList& arguments) {
+  std::size_t bytes = 0;
+  for (const QString& argument : arguments)
+    if (argument.size() > 1 && !argument.startsWith('-'))
+      bytes += LoadHeapBytes(argument.toStdString());
+  return bytes;
+}
+
 } // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -71,6 +83,10 @@ int RunProgram(int argc, char** argv) {
   }
   DistributionCode();
   AllowPreviewForRoot();
+  // The files named to open are loaded before the window first shows; their heap room is made now and its
+  // pages faulted in while the application and the window are built.
+  auto commandLineRoom = std::make_unique<THeapReserve>(CommandLineLoadBytes(arguments));
+  commandLineRoom->FaultInAhead();
 
   TAzarodApplication app(argc, argv);
   app.setApplicationName(QString::fromUtf8(AppTitle));
@@ -118,6 +134,7 @@ int RunProgram(int argc, char** argv) {
     form.FormCreate();
     form.show();
     form.OpenCommandLine(request.Arguments);
+    commandLineRoom.reset();
     StartRunAndQuit(form);
     // Requests that came while the window was being built are handled once it is on screen.
     QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });

@@ -2,7 +2,12 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +49,19 @@ std::string MappingOf(std::uintptr_t address) {
       block += line + "\n";
   }
   return block;
+}
+
+// The resident kilobytes of an smaps block.
+std::size_t ResidentKb(const std::string& mapping) {
+  std::smatch match;
+  return std::regex_search(mapping, match, std::regex("\\nRss:\\s+(\\d+) kB")) ? std::stoul(match[1]) : 0;
+}
+
+bool PopulatingSupported() {
+  void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const bool supported = madvise(page, 4096, MADV_POPULATE_WRITE) == 0;
+  munmap(page, 4096);
+  return supported;
 }
 
 bool HugePagesOff() {
@@ -105,6 +123,23 @@ TEST(HeapReserve, RoomIsAdvisedForHugePages) {
   EXPECT_TRUE(std::regex_search(mapping, std::regex("THPeligible:\\s+1"))) << mapping;
 }
 
+// The room's pages are faulted in beside the caller, so the burst that follows finds them resident.
+TEST(HeapReserve, FaultInAheadMakesTheRoomResident) {
+  if (!PopulatingSupported())
+    GTEST_SKIP() << "the system cannot fault pages in ahead";
+  const std::size_t room = 64 * kMegabyte;
+  THeapReserve reserve(room);
+  ASSERT_TRUE(reserve.Made());
+  reserve.FaultInAhead();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t resident = 0;
+  while ((resident = ResidentKb(MappingOf(reinterpret_cast<std::uintptr_t>(sbrk(0)) - 1))) * 1024 < room &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(resident * 1024, room);
+}
+
 #endif
 
 } // namespace
+

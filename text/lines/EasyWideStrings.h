@@ -2,6 +2,7 @@
 // splits text into lines and joins lines into text for every concrete list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -39,6 +40,9 @@ void SplitTextLines(std::u16string_view text, AddLine&& addLine) {
       ++p;
   }
 }
+
+// What loading the file takes from the heap at its peak, for a THeapReserve; 0 when it cannot be measured.
+std::size_t LoadHeapBytes(const std::string& fileName);
 
 class TEasyWideStrings {
 public:

@@ -59,10 +59,14 @@ void TEasyWideStrings::LoadFromStream(std::istream& stream) {
   LoadFromBytes(bytes);
 }
 
-void TEasyWideStrings::LoadFromFile(const std::string& fileName) {
+std::size_t LoadHeapBytes(const std::string& fileName) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(fileName, error);
-  const THeapReserve room(error ? 0 : static_cast<std::size_t>(size) * kHeapBytesPerFileByte);
+  return error ? 0 : static_cast<std::size_t>(size) * kHeapBytesPerFileByte;
+}
+
+void TEasyWideStrings::LoadFromFile(const std::string& fileName) {
+  const THeapReserve room(LoadHeapBytes(fileName));
   LoadDecoded(LoadTextFile(fileName, JapaneseEdition()));
 }
 
