@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
-#if defined(__GLIBC__)
+// The reserve works through glibc's heap, which a sanitizer's allocator replaces.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define AZAROD_GLIBC_HEAP 1
+#endif
+
+#if defined(AZAROD_GLIBC_HEAP)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -23,7 +28,7 @@
 
 namespace {
 
-#if defined(__GLIBC__)
+#if defined(AZAROD_GLIBC_HEAP)
 
 constexpr std::size_t kMegabyte = 1u << 20;
 
