@@ -402,9 +402,68 @@ TEST(EasyStrings, RandomEditsKeepEachLinesOwnStyleNumbers) {
   }
   ASSERT_EQ(lines.GetCount(), static_cast<int>(model.size()));
   ASSERT_LT(lines.GetCount(), lines.StyleCacheLines()) << "no line's numbers may have been let go";
+  EXPECT_TRUE(lines.Check());
   for (int i = 0; i < lines.GetCount(); ++i) {
     const auto styles = lines.GetLineStyles(i);
     EXPECT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), model[static_cast<std::size_t>(i)]) << "line " << i;
+  }
+}
+
+// Numbers are kept for the lines read last and made by the hook for any other. Whatever happened to a line
+// (text changed, exchanged, deleted and its record reused by a new line, let go as the cache went round), it
+// must read the numbers of the text it has now; a line with numbers read again at once is not made again.
+TEST(EasyStrings, StyleNumbersReadAreThoseOfTheTextTheLineHasNow) {
+  std::mt19937 random(11);
+  TEasyStrings lines;
+  int made = 0;
+  // A line's numbers are its text's units; a line starting with '-' has none.
+  lines.OnColourLine = [&made](const TEasyStrings& sender, int index, std::span<std::uint16_t> styles) {
+    ++made;
+    const WideString& text = sender.GetRaw(index);
+    EXPECT_EQ(styles.size(), text.size());
+    std::copy(text.begin(), text.end(), styles.begin());
+    return text.empty() || text[0] != u'-';
+  };
+  const auto textOf = [&random] {
+    return Utf8ToWide((random() % 5 == 0 ? "-" : "") + std::to_string(random() % 100000));
+  };
+  const auto expectRead = [&](int at, int step) {
+    const WideString& text = lines.GetRaw(at);
+    const std::vector<std::uint16_t> want =
+        !text.empty() && text[0] == u'-' ? std::vector<std::uint16_t>() : std::vector<std::uint16_t>(text.begin(), text.end());
+    const auto styles = lines.GetLineStyles(at);
+    ASSERT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), want) << "step " << step << ", line " << at;
+  };
+  for (int i = 0; i < 2 * lines.StyleCacheLines(); ++i)
+    lines.Add(textOf());
+  for (int step = 0; step < 30000; ++step) {
+    const int count = lines.GetCount();
+    const int at = static_cast<int>(random() % static_cast<unsigned>(count));
+    switch (random() % 8) {
+    case 0:
+      lines.Put(at, textOf());
+      break;
+    case 1:
+      lines.Delete(at);
+      lines.Insert(static_cast<int>(random() % static_cast<unsigned>(count)), textOf()); // takes the freed record
+      break;
+    case 2:
+      lines.Exchange(at, static_cast<int>(random() % static_cast<unsigned>(count)));
+      break;
+    default: {
+      expectRead(at, step);
+      const int before = made;
+      expectRead(at, step);
+      if (lines.GetRaw(at)[0] != u'-') {
+        ASSERT_EQ(made, before) << "a line read again at once is made again, step " << step;
+      }
+    }
+    }
+    if (step % 5000 == 0) {
+      for (int i = 0; i < count; ++i) // round the cache
+        expectRead(i, step);
+      ASSERT_TRUE(lines.Check()) << "step " << step;
+    }
   }
 }
 

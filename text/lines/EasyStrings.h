@@ -143,7 +143,7 @@ public:
   void SetLineBreak(TEasyLineBreak value) { FLineBreak = value; }
 
   // The invariants, for tests: with hidden lines on, the list holds exactly the lines whose hidden byte is
-  // set, in ascending order.
+  // set, in ascending order; the style cache holds entries only for live lines, each found from its line.
   bool Check() const;
 
 protected:

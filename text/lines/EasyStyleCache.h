@@ -30,6 +30,10 @@ public:
   void Drop(TEasyStringItem& item);
   // Drops every entry; the records holding them must still be alive.
   void Clear();
+  // The record an entry is kept for; nullptr for a free or unknown slot.
+  const TEasyStringItem* ItemOf(std::uint16_t slot) const {
+    return slot < FEntries.size() ? FEntries[slot].Item : nullptr;
+  }
 
 private:
   struct TEntry {
