@@ -57,8 +57,8 @@ public:
   // 0 <= index <= count; anything else does nothing.
   void Insert(int index, WideString s) override;
   void Delete(int index) override;
-  // Swaps text and object, dropping both lines' style numbers; states, flags, level, hidden byte, collapsed text and read-only byte stay
-  // with their index.
+  // Swaps text and object, dropping both lines' style numbers; states, flags, level, hidden byte, collapsed
+  // text and read-only byte stay with their index.
   void Exchange(int index1, int index2) override;
   void Clear() override;
   // Builds the records of all lines at once: the same lines, marks and change range as adding them one by

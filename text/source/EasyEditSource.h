@@ -384,7 +384,7 @@ private:
   // Colours the line from state and returns the state after it.
   int HighlightLine(int line, int state, bool urls, bool spell, bool brackets);
   // Writes the line's style numbers from state: tokens, links, then spelling marks, which leave alone the
-  // word starting at or around the 1-based keptWord (-1: none). Returns the state after the line.
+  // word a caret at text position keptWord stands in or just after (-1: none). Returns the state after it.
   int ColourLine(int line, int state, std::span<std::uint16_t> styles, bool urls, bool spell, int keptWord);
   // The store's hook for a line whose numbers it does not keep: what the pass wrote when it last coloured
   // the line, made again from the line's start state.
