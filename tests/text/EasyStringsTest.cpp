@@ -405,7 +405,8 @@ TEST(EasyStrings, RandomEditsKeepEachLinesOwnStyleNumbers) {
   EXPECT_TRUE(lines.Check());
   for (int i = 0; i < lines.GetCount(); ++i) {
     const auto styles = lines.GetLineStyles(i);
-    EXPECT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), model[static_cast<std::size_t>(i)]) << "line " << i;
+    EXPECT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), model[static_cast<std::size_t>(i)])
+        << "line " << i;
   }
 }
 
@@ -429,8 +430,9 @@ TEST(EasyStrings, StyleNumbersReadAreThoseOfTheTextTheLineHasNow) {
   };
   const auto expectRead = [&](int at, int step) {
     const WideString& text = lines.GetRaw(at);
-    const std::vector<std::uint16_t> want =
-        !text.empty() && text[0] == u'-' ? std::vector<std::uint16_t>() : std::vector<std::uint16_t>(text.begin(), text.end());
+    std::vector<std::uint16_t> want(text.begin(), text.end());
+    if (!text.empty() && text[0] == u'-')
+      want.clear();
     const auto styles = lines.GetLineStyles(at);
     ASSERT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), want) << "step " << step << ", line " << at;
   };

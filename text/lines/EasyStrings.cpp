@@ -344,8 +344,8 @@ void TEasyStrings::SetCharStyles(int line, int pos, std::uint16_t style, int cou
     styles = &FStyleCache.Take(item, length);
     std::fill(styles->begin(), styles->end(), EasyNoStyle);
   }
-  std::fill_n(styles->begin() + static_cast<std::ptrdiff_t>(first), std::min(static_cast<std::size_t>(count), length - first),
-              style);
+  const std::size_t written = std::min(static_cast<std::size_t>(count), length - first);
+  std::fill_n(styles->begin() + static_cast<std::ptrdiff_t>(first), written, style);
 }
 
 std::uint16_t TEasyStrings::GetCharStyle(int line, int pos) const {
