@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -282,6 +283,12 @@ void ReportDocumentMemory() {
     std::printf("document open and coloured: +%.1f MB resident; its text in UTF-16: %.1f MB (%.2fx)\n",
                 static_cast<double>(after - before) / 1048576.0, static_cast<double>(units * 2) / 1048576.0,
                 static_cast<double>(after - before) / static_cast<double>(units * 2));
+    // The buffers the file was read and decoded through are freed but stay in the heap until trimmed.
+    malloc_trim(0);
+    const long long kept = ResidentBytes();
+    std::printf("  of which kept once freed heap is given back: +%.1f MB (%.2fx)\n",
+                static_cast<double>(kept - before) / 1048576.0,
+                static_cast<double>(kept - before) / static_cast<double>(units * 2));
     std::fflush(stdout);
     _exit(0);
   }

@@ -240,7 +240,6 @@ TEST(EasyEditSourceUndo, SplitsAndJoinsComeBackWhole) {
 TEST(EasyEditSourceUndo, DeletedTextComesBackWithItsColouring) {
   TEasyEditSource source;
   Load(source, "abcdef\n");
-  source.Lines().SizeLineStyles(0);
   source.Lines().SetCharStyles(0, 3, 5, 2);
   source.SetCaretPos(2, 0);
   source.DeleteChars(EasyToEndOfText);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "tests/text/EasyParserTestSupport.h"
-#include "text/lines/EasyStringItem.h"
 
 using parsertest::MakePhpParser;
 using parsertest::TokenizeToRuns;
@@ -193,12 +192,6 @@ TEST(EasyParserTokenize, LineWritesOneStylePerCharacter) {
   EXPECT_EQ(parser->ParseLine(), 41);
   const std::vector<std::uint16_t> expected = {6, 6, 6, 6, 6, 6, 0, 1, 1, 1, 1, 6, 6};
   EXPECT_EQ(styles, expected);
-  TEasyStringItem item;
-  item.Text = line;
-  item.Styles.Resize(static_cast<int>(line.size()));
-  item.EndState = TokenizeLine(*parser, 41, 0, item.Text, item.Styles.View());
-  EXPECT_EQ(std::vector<std::uint16_t>(item.Styles.View().begin(), item.Styles.View().end()), expected)
-      << "the line record's buffer takes the styles in place";
   std::vector<std::uint16_t> none;
   EXPECT_EQ(TokenizeLine(*parser, 0, 11, u"", none), 11) << "an empty line keeps its start state";
 }

@@ -84,7 +84,7 @@ TEST(EasyStrings, EveryChangeTakesAStampNoOtherStoreOrStateHad) {
 TEST(EasyStrings, BadIndexesReadEmptyAndChangeNothingSilently) {
   TEasyStrings lines;
   lines.SetTextStr(u"only");
-  lines.SizeLineStyles(0);
+  lines.SetCharStyles(0, 1, 5, 1);
   EventLog log(lines);
   for (const int bad : {-1, 1, 100}) {
     EXPECT_EQ(lines.Get(bad), u"");
@@ -136,13 +136,14 @@ TEST(EasyStrings, NestedUpdatesNotifyOnceWithTheRangeTouchedSinceTheOutermostOpe
   EXPECT_TRUE(log.Take().empty());
 }
 
-TEST(EasyStrings, ExchangeSwapsTextStylesAndObjectButLeavesTheLinesOwnMarks) {
+// Style numbers were made for a text at its line's start state, so neither line keeps any.
+TEST(EasyStrings, ExchangeSwapsTextAndObjectDropsStylesButLeavesTheLinesOwnMarks) {
   TEasyStrings lines;
   lines.SetTextStr(u"first\nsecond");
   int tag = 0;
   lines.PutObject(0, &tag);
-  lines.SizeLineStyles(0);
   lines.SetCharStyles(0, 1, 7, 5);
+  lines.SetCharStyles(1, 1, 8, 6);
   lines.SetLineStates(0, 11, 12);
   lines.SetLineParsed(0, true);
   lines.SetLineReadOnly(0, true);
@@ -152,8 +153,8 @@ TEST(EasyStrings, ExchangeSwapsTextStylesAndObjectButLeavesTheLinesOwnMarks) {
   lines.Exchange(0, 1);
   EXPECT_EQ(LinesOf(lines), (std::vector<std::string>{"second", "first"}));
   EXPECT_EQ(lines.GetObject(1), &tag);
-  EXPECT_EQ(lines.GetCharStyle(1, 5), 7);
   EXPECT_TRUE(lines.GetLineStyles(0).empty());
+  EXPECT_TRUE(lines.GetLineStyles(1).empty());
   EXPECT_EQ(lines.GetLineStartState(0), 11);
   EXPECT_EQ(lines.GetLineState(0), 12);
   EXPECT_TRUE(lines.IsLineParsed(0));
@@ -168,22 +169,19 @@ TEST(EasyStrings, StyleNumbersAreOnePerCharacterFromPositionOne) {
   TEasyStrings lines;
   lines.SetTextStr(u"abcd");
   EXPECT_EQ(lines.GetCharStyle(0, 1), EasyNoStyle); // not coloured yet
-  lines.SizeLineStyles(0);
   lines.SetCharStyles(0, 2, 3, 2);
   EXPECT_EQ(std::vector<std::uint16_t>(lines.GetLineStyles(0).begin(), lines.GetLineStyles(0).end()),
             (std::vector<std::uint16_t>{EasyNoStyle, 3, 3, EasyNoStyle}));
   EXPECT_EQ(lines.GetCharStyle(0, 0), EasyNoStyle);
   EXPECT_EQ(lines.GetCharStyle(0, 5), EasyNoStyle); // past the end of the line
-  lines.SetCharStyles(0, 4, 9, 10);                 // clipped to the buffer
+  lines.SetCharStyles(0, 4, 9, 10);                 // clipped to the line
   EXPECT_EQ(lines.GetCharStyle(0, 4), 9);
+  EXPECT_EQ(lines.GetLineStyles(0).size(), 4u);
 
-  // Put keeps the numbers; the next colouring sizes them to the new text.
+  // The numbers belong to the text they were made for.
   lines.Put(0, u"abcdef");
-  EXPECT_EQ(lines.GetCharStyle(0, 2), 3);
-  EXPECT_EQ(lines.GetCharStyle(0, 6), EasyNoStyle);
-  lines.SizeLineStyles(0);
-  EXPECT_EQ(lines.GetLineStyles(0).size(), 6u);
-  EXPECT_EQ(lines.GetCharStyle(0, 4), 9);
+  EXPECT_TRUE(lines.GetLineStyles(0).empty());
+  EXPECT_EQ(lines.GetCharStyle(0, 2), EasyNoStyle);
 }
 
 TEST(EasyStrings, TheLineFilterSeesReadsAndStoresButNotRawReads) {
@@ -370,46 +368,104 @@ TEST(EasyStrings, RandomEditsMatchAPlainList) {
   EXPECT_GE(lines.GetCapacity(), lines.GetCount());
 }
 
-// Style cells are lent by the store in size classes and reused after a line goes: each line must keep its own
-// numbers through growing, shrinking, exchanging and the reuse of freed cells, past the longest class too.
-TEST(EasyStrings, RandomStyleSizesKeepEachLinesOwnNumbers) {
+// Style numbers are kept by record and records are reused after a line goes: each line must keep its own
+// numbers through exchanging and changing texts, and a line made from a freed record must show none.
+TEST(EasyStrings, RandomEditsKeepEachLinesOwnStyleNumbers) {
   std::mt19937 random(7);
   TEasyStrings lines;
   std::vector<std::vector<std::uint16_t>> model;
   const auto textOf = [&random] { return WideString(random() % 700, u'x'); };
-  const auto size = [&](int at, const WideString& text) {
-    lines.Put(at, text);
-    lines.SizeLineStyles(at);
-    model[static_cast<std::size_t>(at)].resize(text.size(), EasyNoStyle);
-  };
   for (int step = 0; step < 4000; ++step) {
     const int count = lines.GetCount();
     const int at = static_cast<int>(random() % static_cast<unsigned>(count + 1));
     const unsigned op = random() % 10;
     if (op < 3 || count == 0) {
-      lines.Insert(at, WideString());
+      lines.Insert(at, textOf());
       model.insert(model.begin() + at, std::vector<std::uint16_t>());
-      size(at, textOf());
     } else if (op < 5 && at < count) {
       lines.Delete(at);
       model.erase(model.begin() + at);
     } else if (op == 5 && at < count) {
       const int other = static_cast<int>(random() % static_cast<unsigned>(count));
       lines.Exchange(at, other);
-      std::swap(model[static_cast<std::size_t>(at)], model[static_cast<std::size_t>(other)]);
+      model[static_cast<std::size_t>(at)].clear();
+      model[static_cast<std::size_t>(other)].clear();
     } else if (op < 8 && at < count) {
-      size(at, textOf());
+      lines.Put(at, textOf());
+      model[static_cast<std::size_t>(at)].clear();
     } else if (at < count) {
-      auto& want = model[static_cast<std::size_t>(at)];
       const auto style = static_cast<std::uint16_t>(step);
-      lines.SetCharStyles(at, 1, style, static_cast<int>(want.size()));
-      std::fill(want.begin(), want.end(), style);
+      const int length = static_cast<int>(lines.GetRaw(at).size());
+      lines.SetCharStyles(at, 1, style, length);
+      model[static_cast<std::size_t>(at)].assign(static_cast<std::size_t>(length), style);
     }
   }
   ASSERT_EQ(lines.GetCount(), static_cast<int>(model.size()));
+  ASSERT_LT(lines.GetCount(), lines.StyleCacheLines()) << "no line's numbers may have been let go";
+  EXPECT_TRUE(lines.Check());
   for (int i = 0; i < lines.GetCount(); ++i) {
     const auto styles = lines.GetLineStyles(i);
-    EXPECT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), model[static_cast<std::size_t>(i)]) << "line " << i;
+    EXPECT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), model[static_cast<std::size_t>(i)])
+        << "line " << i;
+  }
+}
+
+// Numbers are kept for the lines read last and made by the hook for any other. Whatever happened to a line
+// (text changed, exchanged, deleted and its record reused by a new line, let go as the cache went round), it
+// must read the numbers of the text it has now; a line with numbers read again at once is not made again.
+TEST(EasyStrings, StyleNumbersReadAreThoseOfTheTextTheLineHasNow) {
+  std::mt19937 random(11);
+  TEasyStrings lines;
+  int made = 0;
+  // A line's numbers are its text's units; a line starting with '-' has none.
+  lines.OnColourLine = [&made](const TEasyStrings& sender, int index, std::span<std::uint16_t> styles) {
+    ++made;
+    const WideString& text = sender.GetRaw(index);
+    EXPECT_EQ(styles.size(), text.size());
+    std::copy(text.begin(), text.end(), styles.begin());
+    return text.empty() || text[0] != u'-';
+  };
+  const auto textOf = [&random] {
+    return Utf8ToWide((random() % 5 == 0 ? "-" : "") + std::to_string(random() % 100000));
+  };
+  const auto expectRead = [&](int at, int step) {
+    const WideString& text = lines.GetRaw(at);
+    std::vector<std::uint16_t> want(text.begin(), text.end());
+    if (!text.empty() && text[0] == u'-')
+      want.clear();
+    const auto styles = lines.GetLineStyles(at);
+    ASSERT_EQ(std::vector<std::uint16_t>(styles.begin(), styles.end()), want) << "step " << step << ", line " << at;
+  };
+  for (int i = 0; i < 2 * lines.StyleCacheLines(); ++i)
+    lines.Add(textOf());
+  for (int step = 0; step < 30000; ++step) {
+    const int count = lines.GetCount();
+    const int at = static_cast<int>(random() % static_cast<unsigned>(count));
+    switch (random() % 8) {
+    case 0:
+      lines.Put(at, textOf());
+      break;
+    case 1:
+      lines.Delete(at);
+      lines.Insert(static_cast<int>(random() % static_cast<unsigned>(count)), textOf()); // takes the freed record
+      break;
+    case 2:
+      lines.Exchange(at, static_cast<int>(random() % static_cast<unsigned>(count)));
+      break;
+    default: {
+      expectRead(at, step);
+      const int before = made;
+      expectRead(at, step);
+      if (lines.GetRaw(at)[0] != u'-') {
+        ASSERT_EQ(made, before) << "a line read again at once is made again, step " << step;
+      }
+    }
+    }
+    if (step % 5000 == 0) {
+      for (int i = 0; i < count; ++i) // round the cache
+        expectRead(i, step);
+      ASSERT_TRUE(lines.Check()) << "step " << step;
+    }
   }
 }
 
@@ -504,8 +560,9 @@ TEST(EasyStrings, ObjectsAndCollapsedTextsFollowTheirLinesThroughEdits) {
   EXPECT_EQ(lines.GetCollapsedText(0), u"");
 }
 
-// A loaded document's memory is mostly per line: the record, the text and its style cells. Lines of 31
-// units (an average PHP line) must stay within a bound that per-line heap records or slack would break.
+// A loaded document's memory is mostly per line: the record and the text; style numbers are kept for a
+// bounded number of lines. Lines of 31 units (an average PHP line) must stay within a bound that per-line
+// heap records, slack or numbers kept for every line would break.
 TEST(EasyStrings, ALoadedAndColouredLineCostsLittleBesideItsText) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer pads every allocation";
@@ -518,9 +575,9 @@ TEST(EasyStrings, ALoadedAndColouredLineCostsLittleBesideItsText) {
     TEasyStrings lines;
     lines.SetTextStr(text);
     for (int i = 0; i < lines.GetCount(); ++i)
-      lines.SizeLineStylesForOverwrite(i);
+      lines.LineStylesForOverwrite(i);
   });
   ASSERT_GT(growth, 0);
-  // 80 bytes for the text's heap block, 64 for its style cells, 64 for the record and 8 in the index.
-  EXPECT_LE(growth / kLines, 228);
+  // 80 bytes for the text's heap block, 48 for the record and 8 in the index.
+  EXPECT_LE(growth / kLines, 148);
 }

@@ -94,6 +94,7 @@ void TEasyStrings::Put(int index, WideString s) {
     return;
   Changing();
   TEasyStringItem& item = *FItems[index];
+  FStyleCache.Drop(item);
   item.Text = std::move(s);
   if (OnFilterLine)
     OnFilterLine(*this, item.Text, true);
@@ -144,6 +145,7 @@ TEasyStringItem* TEasyStrings::NewItem(WideString s) {
 }
 
 void TEasyStrings::FreeItem(TEasyStringItem* item) {
+  FStyleCache.Drop(*item);
   if ((item->Flags & lfHasExtra) != 0)
     FExtras.erase(item);
   FPool.Free(item);
@@ -183,8 +185,9 @@ void TEasyStrings::Exchange(int index1, int index2) {
   Changing();
   TEasyStringItem& a = *FItems[index1];
   TEasyStringItem& b = *FItems[index2];
+  FStyleCache.Drop(a);
+  FStyleCache.Drop(b);
   std::swap(a.Text, b.Text);
-  std::swap(a.Styles, b.Styles);
   void* const objectA = GetObject(index1);
   void* const objectB = GetObject(index2);
   for (auto [item, object] : {std::pair{&a, objectB}, std::pair{&b, objectA}})
@@ -203,6 +206,7 @@ void TEasyStrings::Clear() {
   if (count == 0)
     return;
   Changing();
+  FStyleCache.Clear();
   for (int i = 0; i < count; ++i)
     FPool.Free(FItems[i]);
   FItems.Clear();
@@ -306,30 +310,42 @@ void TEasyStrings::ClearParsedFlags(int first, int last) {
 std::span<const std::uint16_t> TEasyStrings::GetLineStyles(int index) const {
   if (!InRange(index))
     return {};
-  return std::as_const(FItems[index]->Styles).View();
+  TEasyStringItem& item = *FItems[index];
+  if (const std::vector<std::uint16_t>* kept = FStyleCache.Find(item))
+    return *kept;
+  if (!OnColourLine)
+    return {};
+  const std::span<std::uint16_t> styles = FStyleCache.Take(item, item.Text.size());
+  if (!OnColourLine(*this, index, styles)) {
+    FStyleCache.Drop(item);
+    return {};
+  }
+  return styles;
 }
 
-void TEasyStrings::SizeLineStyles(int index) {
-  if (InRange(index))
-    FPool.SizeStyles(*FItems[index], static_cast<int>(FItems[index]->Text.size()));
-}
-
-std::span<std::uint16_t> TEasyStrings::SizeLineStylesForOverwrite(int index) {
+std::span<std::uint16_t> TEasyStrings::LineStylesForOverwrite(int index) {
   if (!InRange(index))
     return {};
-  FPool.SizeStyles(*FItems[index], static_cast<int>(FItems[index]->Text.size()), false);
-  return FItems[index]->Styles.View();
+  TEasyStringItem& item = *FItems[index];
+  return FStyleCache.Take(item, item.Text.size());
 }
 
 void TEasyStrings::SetCharStyles(int line, int pos, std::uint16_t style, int count) {
-  if (!InRange(line) || pos < 1)
+  if (!InRange(line) || pos < 1 || count <= 0)
     return;
-  const std::span<std::uint16_t> styles = FItems[line]->Styles.View();
+  TEasyStringItem& item = *FItems[line];
+  const std::size_t length = item.Text.size();
   const auto first = static_cast<std::size_t>(pos - 1);
-  if (first >= styles.size() || count <= 0)
+  if (first >= length)
     return;
-  std::fill_n(styles.begin() + static_cast<std::ptrdiff_t>(first),
-              std::min(static_cast<std::size_t>(count), styles.size() - first), style);
+  (void)GetLineStyles(line);
+  std::vector<std::uint16_t>* styles = FStyleCache.Find(item);
+  if (styles == nullptr) {
+    styles = &FStyleCache.Take(item, length);
+    std::fill(styles->begin(), styles->end(), EasyNoStyle);
+  }
+  const std::size_t written = std::min(static_cast<std::size_t>(count), length - first);
+  std::fill_n(styles->begin() + static_cast<std::ptrdiff_t>(first), written, style);
 }
 
 std::uint16_t TEasyStrings::GetCharStyle(int line, int pos) const {

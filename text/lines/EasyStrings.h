@@ -1,5 +1,6 @@
-// The line store of one document: a record per line with its text, colouring, parser states and block
-// marks, change events with the range of lines touched, and the hidden lines of collapsed blocks.
+// The line store of one document: a record per line with its text, parser states and block marks, the
+// colours of the lines read last, change events with the range of lines touched, and the hidden lines of
+// collapsed blocks.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "text/lines/EasyGapList.h"
 #include "text/lines/EasyStringItem.h"
+#include "text/lines/EasyStyleCache.h"
 #include "text/lines/EasyVisibleLinesList.h"
 #include "text/lines/EasyWideStrings.h"
 
@@ -28,6 +30,9 @@ public:
   // Sees every line read through Get (storing false) and every text stored by Put, Insert and Add
   // (storing true), and may rewrite it: the edit source converts tabs here.
   std::function<void(const TEasyStrings& sender, WideString& s, bool storing)> OnFilterLine;
+  // Makes the style numbers of a line that has none kept: styles holds one cell per character of its
+  // stored text (GetRaw), each to be written. false: the line has no numbers.
+  std::function<bool(const TEasyStrings& sender, int index, std::span<std::uint16_t> styles)> OnColourLine;
 
   // When not 0, only lines holding this unit are read through OnFilterLine; the others read as stored. The
   // store notes which lines hold it as it stores them, so reading the others costs no look at their text.
@@ -52,8 +57,8 @@ public:
   // 0 <= index <= count; anything else does nothing.
   void Insert(int index, WideString s) override;
   void Delete(int index) override;
-  // Swaps text, styles and object; states, flags, level, hidden byte, collapsed text and read-only byte stay
-  // with their index.
+  // Swaps text and object, dropping both lines' style numbers; states, flags, level, hidden byte, collapsed
+  // text and read-only byte stay with their index.
   void Exchange(int index1, int index2) override;
   void Clear() override;
   // Builds the records of all lines at once: the same lines, marks and change range as adding them one by
@@ -87,20 +92,21 @@ public:
   // edit that adds or removes lines) costs nothing: it only lowers the line from which all read unparsed.
   void ClearParsedFlags(int first, int last);
 
-  // Style numbers: one per character once the line is coloured.
+  // Style numbers, one per character from the line's first. They are made when read: the store keeps them
+  // for the lines read or coloured last (StyleCacheLines of them) and has OnColourLine make any other line's.
+  // A span handed out stays valid until the line's text changes, the line goes, the colouring pass colours
+  // it again, or the numbers of StyleCacheLines other lines have been made since; reading lines whose
+  // numbers are kept makes none. Readers hold one line's span while they read at most a few others.
   std::span<const std::uint16_t> GetLineStyles(int index) const;
-  // The same for the colouring pass to write into; empty out of range.
-  std::span<std::uint16_t> LineStylesForWriting(int index) {
-    return InRange(index) ? FItems[index]->Styles.View() : std::span<std::uint16_t>{};
-  }
-  // Sizes the line's style buffer to its text; added cells have no style.
-  void SizeLineStyles(int index);
-  // The same for a caller that writes every cell next: the cells hold anything until then.
-  std::span<std::uint16_t> SizeLineStylesForOverwrite(int index);
-  // Writes style into count numbers from the 1-based character pos; the buffer must hold them.
-  void SetCharStyles(int line, int pos, std::uint16_t style, int count);
-  // EasyNoStyle out of range or beyond the style buffer.
+  // EasyNoStyle out of range or where the line has no numbers.
   std::uint16_t GetCharStyle(int line, int pos) const;
+  int StyleCacheLines() const { return FStyleCache.Lines(); }
+  // The colouring pass's buffer for the line's numbers, sized to its text; it writes every cell. Empty out
+  // of range.
+  std::span<std::uint16_t> LineStylesForOverwrite(int index);
+  // Writes style into count numbers from the 1-based character pos, clipped to the line: the line's numbers
+  // as a reader gets them, no style where there are none.
+  void SetCharStyles(int line, int pos, std::uint16_t style, int count);
 
   // Collapsible blocks.
   bool IsOutsideBlock(int index) const { return !InRange(index) || (FItems[index]->Flags & lfInBlock) == 0; }
@@ -137,7 +143,7 @@ public:
   void SetLineBreak(TEasyLineBreak value) { FLineBreak = value; }
 
   // The invariants, for tests: with hidden lines on, the list holds exactly the lines whose hidden byte is
-  // set, in ascending order.
+  // set, in ascending order; the style cache holds entries only for live lines, each found from its line.
   bool Check() const;
 
 protected:
@@ -170,6 +176,8 @@ private:
 
   TEasyGapList<TEasyStringItem*> FItems;
   TEasyStringItemPool FPool;
+  // Reading makes numbers, so the cache changes under const readers.
+  mutable TEasyStyleCache FStyleCache;
   std::unordered_map<const TEasyStringItem*, TEasyStringExtra> FExtras;
   // Lines from here on read as unparsed whatever their flag says; the colouring pass moves it down the text.
   int FUnparsedFrom = EasyToEndOfText;

@@ -157,6 +157,17 @@ int TEasyStrings::VisibleIndexToLine(int row) const {
 bool TEasyStrings::Check() const {
   if (!FHiddenLines.Check())
     return false;
+  int cached = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    const TEasyStringItem* item = FItems[i];
+    if (item->StyleSlot == 0)
+      continue;
+    if (FStyleCache.ItemOf(item->StyleSlot) != item)
+      return false;
+    ++cached;
+  }
+  if (cached != FStyleCache.Count())
+    return false;
   if (!FHiddenLinesEnabled)
     return FHiddenLines.Count() == 0;
   int listed = 0;

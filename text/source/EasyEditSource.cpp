@@ -21,6 +21,9 @@ TCustomEasyEditSource::TCustomEasyEditSource() : FLines(std::make_unique<TEasySt
   FLines->OnFilterLine = [this](const TEasyStrings& sender, WideString& s, bool storing) {
     ConvertTabs(sender, s, storing);
   };
+  FLines->OnColourLine = [this](const TEasyStrings&, int line, std::span<std::uint16_t> styles) {
+    return ColourLineOnDemand(line, styles);
+  };
   // Only tabs are converted, so readers see every other line where it is stored.
   FLines->SetFilteredUnit(u'\t');
   FIgnoredTokens = {{"tstring", -1}, {"tcomment", -1}};
@@ -36,6 +39,7 @@ TCustomEasyEditSource::~TCustomEasyEditSource() {
     FParser->UnregisterClient(this);
   FLines->OnChange = nullptr;
   FLines->OnFilterLine = nullptr;
+  FLines->OnColourLine = nullptr;
 }
 
 const std::vector<TCustomEasyEditSource*>& TCustomEasyEditSource::AllSources() { return SourceList(); }

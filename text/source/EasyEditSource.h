@@ -383,8 +383,15 @@ private:
   void ReplaceLineText(int line, WideString text);
   // Colours the line from state and returns the state after it.
   int HighlightLine(int line, int state, bool urls, bool spell, bool brackets);
-  void MarkUrls(int line);
-  void SpellCheckLine(int line);
+  // Writes the line's style numbers from state: tokens, links, then spelling marks, which leave alone the
+  // word a caret at text position keptWord stands in or just after (-1: none). Returns the state after it.
+  int ColourLine(int line, int state, std::span<std::uint16_t> styles, bool urls, bool spell, int keptWord);
+  // The store's hook for a line whose numbers it does not keep: what the pass wrote when it last coloured
+  // the line, made again from the line's start state.
+  bool ColourLineOnDemand(int line, std::span<std::uint16_t> styles);
+  void PrepareSpellDelimiters();
+  void MarkUrls(int line, std::span<std::uint16_t> styles);
+  void SpellCheckLine(int line, std::span<std::uint16_t> styles, int keptWord);
   void ScanBrackets(int line);
   // The frame's re-parse step: the edited line is coloured at once, and when its end state moved the
   // changed range runs to the end of the text.
@@ -464,6 +471,10 @@ private:
   bool FStyleRefreshBusy = false;
   bool FSettingTempLineStyle = false;
   TEasyCharSet FSpellDelimiters;
+  // The line last coloured while its word at the caret was being typed, and that caret: the word stays
+  // unmarked when the line's colours are made again on demand.
+  const TEasyStringItem* FSpellKeptLine = nullptr;
+  int FSpellKeptCaret = -1;
   TEasyBookMarkList FBookMarks;
   TEasyBookMarkList FLineStyles;
   bool FGoingToBookmark = false;

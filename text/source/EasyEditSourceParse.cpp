@@ -132,10 +132,8 @@ void TCustomEasyEditSource::ParseLines(int first, int last, bool force) {
   const bool urls = IsUrlHighlightActive();
   if (!FParser && !spell && !urls && !FTrackBrackets)
     return;
-  if (spell) {
-    FSpellDelimiters = FDelimiters;
-    FSpellDelimiters.Include(PunctuationChars);
-  }
+  if (spell)
+    PrepareSpellDelimiters();
   first = std::max(first, 0);
   last = std::min(last, FLines->GetCount() - 1);
   int state = first == 0 ? (FParser ? FParser->InitialState() : 0) : FLines->GetLineState(first - 1);
@@ -149,23 +147,61 @@ void TCustomEasyEditSource::ParseLines(int first, int last, bool force) {
   }
 }
 
+void TCustomEasyEditSource::PrepareSpellDelimiters() {
+  FSpellDelimiters = FDelimiters;
+  FSpellDelimiters.Include(PunctuationChars);
+}
+
+// The numbers go into the store's cache, where the painter finds the edited line next; bracket scanning
+// reads them there too.
 int TCustomEasyEditSource::HighlightLine(int line, int state, bool urls, bool spell, bool brackets) {
   const int startState = state;
+  // The word being typed is left alone until the caret leaves it.
+  int keptWord = -1;
+  if (spell && InChange() && (FStates & csEdit) != 0 && FCaret.Y == line)
+    keptWord = GetCaretTextPos();
+  const TEasyStringItem* record = FLines->Items(line);
+  if (keptWord >= 0) {
+    FSpellKeptLine = record;
+    FSpellKeptCaret = keptWord;
+  } else if (FSpellKeptLine == record) {
+    FSpellKeptLine = nullptr;
+  }
+  state = ColourLine(line, state, FLines->LineStylesForOverwrite(line), urls, spell, keptWord);
+  FLines->SetLineParsed(line, true);
+  FLines->SetLineStates(line, startState, state);
+  if (brackets)
+    ScanBrackets(line);
+  return state;
+}
+
+int TCustomEasyEditSource::ColourLine(int line, int state, std::span<std::uint16_t> styles, bool urls, bool spell,
+                                      int keptWord) {
   // Both ways below write every cell.
-  const std::span<std::uint16_t> styles = FLines->SizeLineStylesForOverwrite(line);
   if (FParser)
     state = TokenizeLine(*FParser, line, state, FLines->GetRaw(line), styles);
   else
     std::fill(styles.begin(), styles.end(), EasyNoStyle);
-  FLines->SetLineParsed(line, true);
-  FLines->SetLineStates(line, startState, state);
   if (urls)
-    MarkUrls(line);
+    MarkUrls(line, styles);
   if (spell)
-    SpellCheckLine(line);
-  if (brackets)
-    ScanBrackets(line);
+    SpellCheckLine(line, styles, keptWord);
   return state;
+}
+
+// A line the pass has not reached reads as the pass would colour it from the state it last started with.
+bool TCustomEasyEditSource::ColourLineOnDemand(int line, std::span<std::uint16_t> styles) {
+  const bool spell = IsLiveSpellActive();
+  const bool urls = IsUrlHighlightActive();
+  if (!FParser && !spell && !urls && !FTrackBrackets)
+    return false;
+  if (spell)
+    PrepareSpellDelimiters();
+  // A reused record reads unparsed until the pass colours it, which forgets the kept word.
+  const int keptWord =
+      FSpellKeptLine == FLines->Items(line) && FLines->IsLineParsed(line) ? FSpellKeptCaret : -1;
+  ColourLine(line, FLines->GetLineStartState(line), styles, urls, spell, keptWord);
+  return true;
 }
 
 bool TCustomEasyEditSource::ReparseLine(int line) {
@@ -194,7 +230,7 @@ void TCustomEasyEditSource::ClearParsedFlags(int first, int last) {
 
 // Marks laid over the styles
 
-void TCustomEasyEditSource::MarkUrls(int line) {
+void TCustomEasyEditSource::MarkUrls(int line, std::span<std::uint16_t> styles) {
   const WideString& text = FLines->GetRaw(line);
   const std::size_t length = text.size();
   const auto style = static_cast<std::uint16_t>(GetUrlStyle());
@@ -225,19 +261,15 @@ void TCustomEasyEditSource::MarkUrls(int line) {
     run.assign(text.begin() + static_cast<std::ptrdiff_t>(start),
                text.begin() + static_cast<std::ptrdiff_t>(i)); // link characters are all ASCII
     if (IsUrl(run))
-      FLines->SetCharStyles(line, static_cast<int>(start) + 1, style, static_cast<int>(i - start));
+      std::fill(styles.begin() + static_cast<std::ptrdiff_t>(start), styles.begin() + static_cast<std::ptrdiff_t>(i),
+                style);
   }
 }
 
-void TCustomEasyEditSource::SpellCheckLine(int line) {
+void TCustomEasyEditSource::SpellCheckLine(int line, std::span<std::uint16_t> styles, int keptWord) {
   const WideString& text = FLines->GetRaw(line);
   if (text.empty())
     return;
-  // The word being typed is left alone until the caret leaves it.
-  int caret = -1;
-  if (InChange() && (FStates & csEdit) != 0 && FCaret.Y == line)
-    caret = GetCaretTextPos();
-  const std::span<std::uint16_t> styles = FLines->LineStylesForWriting(line);
   const int length = static_cast<int>(text.size());
   for (int i = 0; i < length;) {
     if (FSpellDelimiters.Contains(text[static_cast<std::size_t>(i)])) {
@@ -248,7 +280,7 @@ void TCustomEasyEditSource::SpellCheckLine(int line) {
     while (i < length && !FSpellDelimiters.Contains(text[static_cast<std::size_t>(i)]))
       ++i;
     const int b = i;
-    if (caret >= 0 && a <= caret && caret <= b)
+    if (keptWord >= 0 && a <= keptWord && keptWord <= b)
       continue;
     const std::uint16_t firstStyle = styles[static_cast<std::size_t>(a - 1)];
     if (FParser && firstStyle != EasyNoStyle && !IsIgnoredStyle(firstStyle))
