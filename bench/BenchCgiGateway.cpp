@@ -12,7 +12,8 @@
 // BM_SideBySide_* compare the gateway with `php -S` on generated pages in alternating rounds, so that a busy
 // machine slows both alike: a "hello" script, a page of 150 includes, and a stand-in for a wiki page (100
 // library files, a 30 KB text rendered to about 75 KB of HTML). Counters: the median time per request with one
-// client (ms_1) and ApacheBench's requests per second with eight (rps_8), each the median over the rounds.
+// client (ms_1) and ApacheBench's requests per second with eight (rps_8), each the median over the rounds, and the
+// processor time of the gateway's server thread per request with eight clients (server_us).
 // `php -S` keeps compiled files in PHP's opcode cache and looks at their times at most every 2 s; the gateway's
 // interpreters look at every included file on every request, so that an edit shows at once.
 #include "bench/support/LoopbackHttp.h"
@@ -289,6 +290,7 @@ echo "<!DOCTYPE html>\n<html><head><title>wiki:syntax [DokuWiki stand-in]</title
 struct TPageServers {
   quint16 Gateway = 0;
   quint16 Php = 0;
+  const TBenchServerThread* GatewayThread = nullptr;
 };
 TPageServers gPages;
 
@@ -334,7 +336,7 @@ double EightClientsRps(quint16 port, const char* path, int count) {
 
 void SideBySide(benchmark::State& state, const char* path, int oneClientRequests, int eightClientRequests) {
   constexpr int Rounds = 5;
-  std::vector<double> gatewayMs, phpMs, gatewayRps, phpRps;
+  std::vector<double> gatewayMs, phpMs, gatewayRps, phpRps, serverUs;
   for (auto _ : state) {
     for (int round = 0; round < Rounds; ++round) {
       // Each goes first in every other round.
@@ -342,7 +344,10 @@ void SideBySide(benchmark::State& state, const char* path, int oneClientRequests
         const bool gateway = (round + turn) % 2 == 0;
         const quint16 port = gateway ? gPages.Gateway : gPages.Php;
         const double ms = OneClientMs(port, path, oneClientRequests);
+        const double serverCpu = gPages.GatewayThread->CpuSeconds();
         const double rps = EightClientsRps(port, path, eightClientRequests);
+        if (gateway)
+          serverUs.push_back((gPages.GatewayThread->CpuSeconds() - serverCpu) * 1e6 / eightClientRequests);
         if (ms == 0 || rps == 0) {
           state.SkipWithError(gateway ? "gateway request failed (or ab is missing)" : "php -S request failed");
           return;
@@ -356,6 +361,7 @@ void SideBySide(benchmark::State& state, const char* path, int oneClientRequests
   state.counters["php_S_ms_1"] = Median(phpMs);
   state.counters["gateway_rps_8"] = Median(gatewayRps);
   state.counters["php_S_rps_8"] = Median(phpRps);
+  state.counters["server_us"] = Median(serverUs);
 }
 
 void BM_SideBySide_HelloScript(benchmark::State& state) { SideBySide(state, "/hello.php", 2000, 8000); }
@@ -410,7 +416,7 @@ int main(int argc, char** argv) {
   gOwnProcessGatewayPort = ownProcessServer.Port();
   QProcess php;
   gPhpPort = StartPhpDevServer(php, docDir.path());
-  gPages = {gGatewayPort, gPhpPort};
+  gPages = {gGatewayPort, gPhpPort, &server};
 
   std::unique_ptr<TBenchServerThread> wikiServer;
   QProcess wikiPhp;

@@ -490,6 +490,27 @@ void TPhpFastCgiChild::CloseSockets() {
   }
 }
 
+void TPhpFastCgiChild::AddStale(const QStringList& paths, bool all) {
+  FStaleAll = FStaleAll || all;
+  if (!FStaleAll)
+    FStale.unite(QSet<QString>(paths.begin(), paths.end()));
+}
+
+QByteArray TPhpFastCgiChild::TakeStale() {
+  QByteArray list;
+  if (std::exchange(FStaleAll, false)) {
+    list = "*";
+  } else {
+    for (const QString& path : FStale) {
+      if (!list.isEmpty())
+        list += '\0';
+      list += QFile::encodeName(path);
+    }
+  }
+  FStale.clear();
+  return list;
+}
+
 // Until the child is reaped its id is still its group's, so the signal reaches no stranger.
 void TPhpFastCgiChild::KillGroup() {
   if (!FProcess)
