@@ -217,8 +217,6 @@ QStringList BuildCgiEnvironment(const QString& extraEnvironment, const TCgiReque
   environment.Set("REMOTE_ADDR", request.RemoteAddr);
   SetHeaderVariables(environment, request.HeaderLines);
   environment.Add("PATH", "/usr/local/bin:/usr/bin:/bin");
-  // An interpreter that ends after so many requests takes its compiled files with it; the next one starts cold.
-  environment.Add("PHP_FCGI_MAX_REQUESTS", "0");
   return environment.Block();
 }
 

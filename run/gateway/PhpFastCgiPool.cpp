@@ -208,11 +208,9 @@ void TPhpFastCgiPool::Dispatch() {
   for (qsizetype i = 0; i < FWaiting.size();) {
     TPhpFastCgiRequest* request = FWaiting[i];
     const TPhpFastCgiSetup& setup = request->Setup();
-    const QFileInfo program(setup.Call.Program);
-    if (!Serves(setup.Call.Program) || !program.isFile() || !program.isExecutable()) {
+    if (!Serves(setup.Call.Program)) {
       FWaiting.removeAt(i);
-      request->Ended(Serves(setup.Call.Program) ? TCgiScriptRun::TEnd::FailedToStart
-                                                : TCgiScriptRun::TEnd::Unavailable);
+      request->Ended(TCgiScriptRun::TEnd::Unavailable);
       // The handler may have changed the list.
       i = 0;
       continue;
@@ -233,18 +231,26 @@ void TPhpFastCgiPool::Dispatch() {
         continue;
       }
     }
-    if (!child && ServingChildren() >= FMaxChildren) {
-      // A free child of another setup makes room; without one the request waits.
-      auto other = std::find_if(FChildren.begin(), FChildren.end(), [](TPhpFastCgiChild* c) { return c->Free(); });
-      if (other == FChildren.end()) {
-        ++i;
+    if (!child) {
+      // Only a child to be started needs the program; one running serves on without it.
+      const QFileInfo program(setup.Call.Program);
+      if (!program.isFile() || !program.isExecutable()) {
+        FWaiting.removeAt(i);
+        request->Ended(TCgiScriptRun::TEnd::FailedToStart);
+        i = 0;
         continue;
       }
-      TPhpFastCgiChild* spare = *other;
-      spare->Kill();
-      Remove(*spare);
-    }
-    if (!child) {
+      if (ServingChildren() >= FMaxChildren) {
+        // A free child of another setup makes room; without one the request waits.
+        auto other = std::find_if(FChildren.begin(), FChildren.end(), [](TPhpFastCgiChild* c) { return c->Free(); });
+        if (other == FChildren.end()) {
+          ++i;
+          continue;
+        }
+        TPhpFastCgiChild* spare = *other;
+        spare->Kill();
+        Remove(*spare);
+      }
       child = StartChild(setup);
       if (!child)
         continue; // marked unavailable: the request is ended on the next pass
