@@ -95,6 +95,10 @@ void TPhpFastCgiPool::Stop() {
   FUnavailable.clear();
   FUnavailableNote.clear();
   FNoteTaken = false;
+  // A refresh cut off with its child ends without an event.
+  for (const QPointer<TPhpFastCgiRequest>& refresh : std::exchange(FRefreshes, {}))
+    if (refresh)
+      refresh->deleteLater();
   FWatch.Clear();
   if (!FRefreshScript.isEmpty())
     QFile::remove(std::exchange(FRefreshScript, {}));
@@ -153,12 +157,15 @@ void TPhpFastCgiPool::Refresh(TPhpFastCgiChild& child) {
   refresh->OnEnd = [this, refresh, output, served](TCgiScriptRun::TEnd end) {
     if (served && (end != TCgiScriptRun::TEnd::Finished || !output->contains(RefreshMark)))
       served->Kill();
+    FRefreshes.removeAll(refresh);
     refresh->deleteLater();
     ScheduleDispatch();
   };
+  FRefreshes.append(refresh);
   if (!child.Serve(*refresh)) {
     Remove(child);
     refresh->OnEnd = nullptr;
+    FRefreshes.removeAll(refresh);
     refresh->deleteLater();
     ScheduleDispatch();
   }

@@ -92,6 +92,7 @@ private:
   int FGeneration = 0;
   TScriptChangeWatch FWatch;
   QString FRefreshScript;
+  QList<QPointer<TPhpFastCgiRequest>> FRefreshes;
 };
 
 // One script request for the pool: sent to a free child, its answer handed on as it comes.
