@@ -10,9 +10,10 @@
 // is one client doing connect, GET, read to close.
 //
 // BM_SideBySide_* compare the gateway with `php -S` on generated pages in alternating rounds, so that a busy
-// machine slows both alike: a "hello" script, a page of 150 includes, and a stand-in for a wiki page (100
-// library files, a 30 KB text rendered to about 75 KB of HTML). Counters: the median time per request with one
-// client (ms_1) and ApacheBench's requests per second with eight (rps_8), each the median over the rounds.
+// machine slows both alike: a "hello" script, a page of 150 includes, a stand-in for a wiki page (100
+// library files, a 30 KB text rendered to about 75 KB of HTML), and DokuWiki's syntax page when it is installed. Counters: the median time per request with one
+// client (ms_1) and ApacheBench's requests per second with eight (rps_8), each the median over the rounds, and the
+// processor time of the gateway's server thread per request with eight clients (server_us).
 // `php -S` keeps compiled files in PHP's opcode cache and looks at their times at most every 2 s; the gateway's
 // interpreters look at every included file on every request, so that an edit shows at once.
 #include "bench/support/LoopbackHttp.h"
@@ -289,8 +290,10 @@ echo "<!DOCTYPE html>\n<html><head><title>wiki:syntax [DokuWiki stand-in]</title
 struct TPageServers {
   quint16 Gateway = 0;
   quint16 Php = 0;
+  const TBenchServerThread* GatewayThread = nullptr;
 };
 TPageServers gPages;
+TPageServers gWikiPages;
 
 double Median(std::vector<double> values) {
   if (values.empty())
@@ -301,13 +304,13 @@ double Median(std::vector<double> values) {
 }
 
 // The median time of count requests one after another, in milliseconds; 0 when one failed.
-double OneClientMs(quint16 port, const char* path, int count) {
+double OneClientMs(quint16 port, const char* path, int count, const char* expected) {
   const std::string request = HelloRequest(port, "", path);
   std::vector<double> times;
   for (int i = 0; i < count; ++i) {
     const auto start = std::chrono::steady_clock::now();
     const std::string answer = FetchAnswer(port, request);
-    if (!IsOkAnswer(answer) || !IsHello(answer))
+    if (!IsOkAnswer(answer) || answer.find(expected) == std::string::npos)
       return 0;
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
@@ -332,17 +335,25 @@ double EightClientsRps(quint16 port, const char* path, int count) {
   return failed ? 0 : rps;
 }
 
-void SideBySide(benchmark::State& state, const char* path, int oneClientRequests, int eightClientRequests) {
+void SideBySide(benchmark::State& state, const char* path, int oneClientRequests, int eightClientRequests,
+                const TPageServers& pages = gPages, const char* expected = "Hello, world") {
+  if (pages.Gateway == 0 || pages.Php == 0) {
+    state.SkipWithError("server not running");
+    return;
+  }
   constexpr int Rounds = 5;
-  std::vector<double> gatewayMs, phpMs, gatewayRps, phpRps;
+  std::vector<double> gatewayMs, phpMs, gatewayRps, phpRps, serverUs;
   for (auto _ : state) {
     for (int round = 0; round < Rounds; ++round) {
       // Each goes first in every other round.
       for (int turn = 0; turn < 2; ++turn) {
         const bool gateway = (round + turn) % 2 == 0;
-        const quint16 port = gateway ? gPages.Gateway : gPages.Php;
-        const double ms = OneClientMs(port, path, oneClientRequests);
+        const quint16 port = gateway ? pages.Gateway : pages.Php;
+        const double ms = OneClientMs(port, path, oneClientRequests, expected);
+        const double serverCpu = pages.GatewayThread->CpuSeconds();
         const double rps = EightClientsRps(port, path, eightClientRequests);
+        if (gateway)
+          serverUs.push_back((pages.GatewayThread->CpuSeconds() - serverCpu) * 1e6 / eightClientRequests);
         if (ms == 0 || rps == 0) {
           state.SkipWithError(gateway ? "gateway request failed (or ab is missing)" : "php -S request failed");
           return;
@@ -356,6 +367,7 @@ void SideBySide(benchmark::State& state, const char* path, int oneClientRequests
   state.counters["php_S_ms_1"] = Median(phpMs);
   state.counters["gateway_rps_8"] = Median(gatewayRps);
   state.counters["php_S_rps_8"] = Median(phpRps);
+  state.counters["server_us"] = Median(serverUs);
 }
 
 void BM_SideBySide_HelloScript(benchmark::State& state) { SideBySide(state, "/hello.php", 2000, 8000); }
@@ -364,6 +376,11 @@ void BM_SideBySide_WikiPage(benchmark::State& state) { SideBySide(state, "/wiki.
 BENCHMARK(BM_SideBySide_HelloScript)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SideBySide_Includes150)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SideBySide_WikiPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// DokuWiki's syntax page, when the package is installed.
+void BM_SideBySide_DokuWiki(benchmark::State& state) {
+  SideBySide(state, "/doku.php?id=wiki:syntax", 100, 800, gWikiPages, "DokuWiki");
+}
+BENCHMARK(BM_SideBySide_DokuWiki)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A page that loads 40 library files of 50 small functions each, calls one of each and says hello.
 void WriteApplicationPage(const QString& docDir) {
@@ -410,7 +427,7 @@ int main(int argc, char** argv) {
   gOwnProcessGatewayPort = ownProcessServer.Port();
   QProcess php;
   gPhpPort = StartPhpDevServer(php, docDir.path());
-  gPages = {gGatewayPort, gPhpPort};
+  gPages = {gGatewayPort, gPhpPort, &server};
 
   std::unique_ptr<TBenchServerThread> wikiServer;
   QProcess wikiPhp;
@@ -418,6 +435,7 @@ int main(int argc, char** argv) {
     wikiServer = std::make_unique<TBenchServerThread>(DokuWikiDir, gatewaySetup(true));
     gWikiGatewayPort = wikiServer->Port();
     gWikiPhpPort = StartPhpDevServer(wikiPhp, DokuWikiDir);
+    gWikiPages = {gWikiGatewayPort, gWikiPhpPort, wikiServer.get()};
   }
 
   benchmark::Initialize(&argc, argv);

@@ -234,5 +234,7 @@ QStringList BuildInterpreterEnvironment(const QString& extraEnvironment) {
       environment.Add(name, line.mid(equals + 1));
   }
   environment.Add("PATH", "/usr/local/bin:/usr/bin:/bin");
+  // An interpreter that ends after so many requests takes its compiled files with it; the next one starts cold.
+  environment.Add("PHP_FCGI_MAX_REQUESTS", "0");
   return environment.Block();
 }

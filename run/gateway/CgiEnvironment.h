@@ -45,8 +45,8 @@ QStringList BuildCgiEnvironment(const QString& extraEnvironment, const TCgiReque
                                 const QByteArray& hiddenCookie);
 
 // The own environment of a resident interpreter, which serves many requests: the extra variables but those
-// that name CGI variables or request headers, and PATH unless the extra variables give one. Each request's
-// variables reach it apart from this.
+// that name CGI variables or request headers, PATH unless the extra variables give one, and
+// PHP_FCGI_MAX_REQUESTS=0 (it serves on) unless they give it. Each request's variables reach it apart from this.
 QStringList BuildInterpreterEnvironment(const QString& extraEnvironment);
 
 // The fixed value of SERVER_SOFTWARE.

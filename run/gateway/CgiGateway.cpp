@@ -253,9 +253,17 @@ void TCgiGateway::RunPhpCgi(THttpConnection& client, const TScriptTarget& script
   };
   if (!FResidentInterpreters || !FInterpreters->Serves(FPhpPath))
     return scriptRequest->Start(fallback(), {});
-  const TPhpFastCgiSetup setup{PhpFastCgiCall(FPhpPath, workDir, fileToRun),
+  // The interpreters may keep compiled files without looking at them each time only where every change is seen:
+  // in the watched folders, and in a temporary copy, which the editor says it writes.
+  const bool changesWatched = FInterpreters->WatchFolder(request.DocDir) && FInterpreters->WatchFolder(workDir) &&
+                              (fileToRun == FTempRunFileName || FInterpreters->WatchFolder(QFileInfo(fileToRun).path()));
+  const TPhpFastCgiSetup setup{PhpFastCgiCall(FPhpPath, workDir, fileToRun, changesWatched),
                                BuildInterpreterEnvironment(FExtraEnvironment)};
   scriptRequest->Start(new TPhpFastCgiRequest(*FInterpreters, setup, environment, body), fallback);
+}
+
+void TCgiGateway::FileSaved(const QString& fileName) {
+  FInterpreters->FilesChanged({QFileInfo(fileName).absoluteFilePath()});
 }
 
 // The note that the interpreter cannot serve FastCGI goes with the first request that ends after it was found

@@ -45,6 +45,8 @@ public:
   // The temporary copy run in place of a modified or untitled document; empty when the file itself runs.
   const QString& TempRunFileName() const { return FTempRunFileName; }
   void SetTempRunFileName(const QString& value) { FTempRunFileName = value; }
+  // A file the editor has written: a resident interpreter that compiled it compiles it afresh.
+  void FileSaved(const QString& fileName);
   // 0 idle, 1 the navigation of a run was started, 2 a document request has arrived since.
   int NavigateState() const { return FNavigateState; }
   void SetNavigateState(int value) { FNavigateState = value; }

@@ -209,30 +209,31 @@ void TPhpFastCgiChild::ReadProbe() {
   Fail(QStringLiteral("it did not answer as a FastCGI server"));
 }
 
+// The notifiers last as long as the child and follow its connections: making, enabling and dropping them costs
+// the event loop a wake-up each, which would be most of the server's own work per request.
 bool TPhpFastCgiChild::OpenConnection() {
   if (!FBound || FGone)
     return false;
   FSocket = ConnectTo(FAddress);
   if (FSocket < 0)
     return false;
-  FReadNotifier = new QSocketNotifier(FSocket, QSocketNotifier::Read, this);
-  FReadNotifier->setEnabled(false);
-  connect(FReadNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::ReadAnswer);
-  FWriteNotifier = new QSocketNotifier(FSocket, QSocketNotifier::Write, this);
-  FWriteNotifier->setEnabled(false);
-  connect(FWriteNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::WriteRequest);
+  if (!FReadNotifier) {
+    FReadNotifier = new QSocketNotifier(QSocketNotifier::Read, this);
+    connect(FReadNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::ReadAnswer);
+    FWriteNotifier = new QSocketNotifier(QSocketNotifier::Write, this);
+    connect(FWriteNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::WriteRequest);
+  }
+  FReadNotifier->setSocket(FSocket);
+  FWriteNotifier->setSocket(FSocket);
   return true;
 }
 
 // Whoever still holds the connection (the interpreter drains it until we close) writes into nothing after this.
 void TPhpFastCgiChild::CloseConnection() {
-  for (QSocketNotifier** notifier : {&FReadNotifier, &FWriteNotifier}) {
-    if (!*notifier)
-      continue;
-    // This may run inside the notifier's own signal.
-    (*notifier)->setEnabled(false);
-    std::exchange(*notifier, nullptr)->deleteLater();
-  }
+  // This may run inside a notifier's own signal.
+  for (QSocketNotifier* notifier : {FReadNotifier, FWriteNotifier})
+    if (notifier && notifier->isEnabled())
+      notifier->setEnabled(false);
   if (FSocket >= 0)
     ::close(std::exchange(FSocket, -1));
   FOutgoing = QByteArray();
@@ -272,7 +273,7 @@ bool TPhpFastCgiChild::Serve(TPhpFastCgiRequest& request) {
     FRequest = nullptr;
     return false;
   }
-  if (FReadNotifier && !FGone)
+  if (FSocket >= 0 && !FGone)
     FReadNotifier->setEnabled(true);
   return true;
 }
@@ -300,7 +301,7 @@ void TPhpFastCgiChild::WriteRequest() {
     }
     return;
   }
-  if (FWriteNotifier)
+  if (FWriteNotifier && FWriteNotifier->isEnabled())
     FWriteNotifier->setEnabled(false);
   FOutgoing = QByteArray();
   FOutgoingSent = 0;
@@ -398,8 +399,8 @@ void TPhpFastCgiChild::SetPaused(bool paused) {
   if (FPaused == paused || FGone)
     return;
   FPaused = paused;
-  if (FReadNotifier)
-    FReadNotifier->setEnabled(!paused && FSocket >= 0);
+  if (FSocket >= 0)
+    FReadNotifier->setEnabled(!paused);
   if (paused)
     return;
   // Records read before the pause, and the end of a child that went meanwhile, follow on the event loop.
@@ -488,6 +489,27 @@ void TPhpFastCgiChild::CloseSockets() {
     ::unlink(FAddress.sun_path);
     FBound = false;
   }
+}
+
+void TPhpFastCgiChild::AddStale(const QStringList& paths, bool all) {
+  FStaleAll = FStaleAll || all;
+  if (!FStaleAll)
+    FStale.unite(QSet<QString>(paths.begin(), paths.end()));
+}
+
+QByteArray TPhpFastCgiChild::TakeStale() {
+  QByteArray list;
+  if (std::exchange(FStaleAll, false)) {
+    list = "*";
+  } else {
+    for (const QString& path : FStale) {
+      if (!list.isEmpty())
+        list += '\0';
+      list += QFile::encodeName(path);
+    }
+  }
+  FStale.clear();
+  return list;
 }
 
 // Until the child is reaped its id is still its group's, so the signal reaches no stranger.

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <sys/un.h>
@@ -44,6 +45,13 @@ public:
   void SetPaused(bool paused);
   // Kills the process and what it started; Gone follows on the event loop.
   void Kill();
+
+  // Files changed since it may have compiled them, which its cache must drop before its next request; all
+  // when anything may have changed.
+  void AddStale(const QStringList& paths, bool all);
+  bool HasStale() const { return FStaleAll || !FStale.isEmpty(); }
+  // The stale files, separated by NUL, or "*" for all; the set is empty afterwards.
+  QByteArray TakeStale();
 
   // Answered a request and is free again.
   std::function<void(TPhpFastCgiChild& child)> OnIdle;
@@ -101,4 +109,6 @@ private:
   bool FGone = false;
   int FServed = 0;
   int FMaxRequests = 0;
+  QSet<QString> FStale;
+  bool FStaleAll = false;
 };

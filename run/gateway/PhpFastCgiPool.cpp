@@ -3,10 +3,43 @@
 
 #include "run/gateway/PhpFastCgiChild.h"
 
+#include "platform/core/Paths.h"
+#include "platform/core/SafeFile.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <unistd.h>
 #include <utility>
+
+namespace {
+
+// Run by a child in place of a request: drops the compiled copies of the files named in the body (NUL between
+// them, "*" for all). The mark says that every one was dropped; without it the child is replaced.
+constexpr char RefreshMark[] = "azarod-compiled-files-dropped";
+constexpr char RefreshScriptText[] = R"(<?php
+// Brelix DIR Azarod: drops the compiled copies of changed files from this interpreter's cache.
+(static function () {
+	$names = file_get_contents('php://input');
+	$dropped = true;
+	if (function_exists('opcache_invalidate') && ini_get('opcache.enable')) {
+		if ($names === '*')
+			$dropped = opcache_reset();
+		else
+			foreach (explode("\0", (string) $names) as $name)
+				if ($name !== '')
+					$dropped = opcache_invalidate($name, true) && $dropped;
+	}
+	if ($dropped)
+		echo 'azarod-compiled-files-dropped';
+})();
+)";
+
+} // namespace
 
 // ---- TPhpFastCgiPool ----
 
@@ -62,6 +95,80 @@ void TPhpFastCgiPool::Stop() {
   FUnavailable.clear();
   FUnavailableNote.clear();
   FNoteTaken = false;
+  // A refresh cut off with its child ends without an event.
+  for (const QPointer<TPhpFastCgiRequest>& refresh : std::exchange(FRefreshes, {}))
+    if (refresh)
+      refresh->deleteLater();
+  FWatch.Clear();
+  if (!FRefreshScript.isEmpty())
+    QFile::remove(std::exchange(FRefreshScript, {}));
+}
+
+bool TPhpFastCgiPool::WatchFolder(const QString& folder) {
+  return FWatch.Watch(folder);
+}
+
+void TPhpFastCgiPool::FilesChanged(const QStringList& paths) {
+  for (TPhpFastCgiChild* child : FChildren)
+    child->AddStale(paths, false);
+}
+
+// Read before each hand-out: a file written before a request was sent counts for that request.
+void TPhpFastCgiPool::TakeWatchedChanges() {
+  bool lost = false;
+  const QStringList paths = FWatch.TakeChanges(lost);
+  if (!lost && paths.isEmpty())
+    return;
+  for (TPhpFastCgiChild* child : FChildren)
+    child->AddStale(paths, lost);
+}
+
+void TPhpFastCgiPool::Refresh(TPhpFastCgiChild& child) {
+  if (FRefreshScript.isEmpty()) {
+    try {
+      const std::string path = GetTempFolder() + "fcgi-" + std::to_string(::getpid()) + "-refresh.php";
+      WriteFileAtomically(path, RefreshScriptText);
+      FRefreshScript = QFile::decodeName(path.c_str());
+    } catch (const std::exception&) {
+    }
+  }
+  const QByteArray names = child.TakeStale();
+  if (FRefreshScript.isEmpty()) {
+    child.Kill();
+    return;
+  }
+  const QStringList params = {QStringLiteral("GATEWAY_INTERFACE=CGI/1.1"),
+                              QStringLiteral("SERVER_PROTOCOL=HTTP/1.0"),
+                              QStringLiteral("REQUEST_METHOD=POST"),
+                              QStringLiteral("CONTENT_TYPE=application/octet-stream"),
+                              QStringLiteral("CONTENT_LENGTH=") + QString::number(names.size()),
+                              QStringLiteral("SCRIPT_FILENAME=") + FRefreshScript,
+                              QStringLiteral("SCRIPT_NAME=/refresh.php"),
+                              QStringLiteral("REQUEST_URI=/refresh.php"),
+                              QStringLiteral("REDIRECT_STATUS=200"),
+                              QStringLiteral("PATH=/usr/local/bin:/usr/bin:/bin")};
+  auto* refresh = new TPhpFastCgiRequest(*this, child.Setup(), params, names, this);
+  auto output = std::make_shared<QByteArray>();
+  refresh->OnOutput = [output](const QByteArray& chunk) {
+    if (output->size() < 4096)
+      *output += chunk;
+  };
+  const QPointer<TPhpFastCgiChild> served(&child);
+  refresh->OnEnd = [this, refresh, output, served](TCgiScriptRun::TEnd end) {
+    if (served && (end != TCgiScriptRun::TEnd::Finished || !output->contains(RefreshMark)))
+      served->Kill();
+    FRefreshes.removeAll(refresh);
+    refresh->deleteLater();
+    ScheduleDispatch();
+  };
+  FRefreshes.append(refresh);
+  if (!child.Serve(*refresh)) {
+    Remove(child);
+    refresh->OnEnd = nullptr;
+    FRefreshes.removeAll(refresh);
+    refresh->deleteLater();
+    ScheduleDispatch();
+  }
 }
 
 void TPhpFastCgiPool::Submit(TPhpFastCgiRequest& request) {
@@ -104,33 +211,53 @@ void TPhpFastCgiPool::ScheduleDispatch() {
 
 void TPhpFastCgiPool::Dispatch() {
   FDispatchPending = false;
+  TakeWatchedChanges();
   for (qsizetype i = 0; i < FWaiting.size();) {
     TPhpFastCgiRequest* request = FWaiting[i];
     const TPhpFastCgiSetup& setup = request->Setup();
-    const QFileInfo program(setup.Call.Program);
-    if (!Serves(setup.Call.Program) || !program.isFile() || !program.isExecutable()) {
+    if (!Serves(setup.Call.Program)) {
       FWaiting.removeAt(i);
-      request->Ended(Serves(setup.Call.Program) ? TCgiScriptRun::TEnd::FailedToStart
-                                                : TCgiScriptRun::TEnd::Unavailable);
+      request->Ended(TCgiScriptRun::TEnd::Unavailable);
       // The handler may have changed the list.
       i = 0;
       continue;
     }
-    auto found = std::find_if(FChildren.begin(), FChildren.end(),
-                              [&](TPhpFastCgiChild* c) { return c->Free() && c->Setup() == setup; });
-    TPhpFastCgiChild* child = found == FChildren.end() ? nullptr : *found;
-    if (!child && ServingChildren() >= FMaxChildren) {
-      // A free child of another setup makes room; without one the request waits.
-      auto other = std::find_if(FChildren.begin(), FChildren.end(), [](TPhpFastCgiChild* c) { return c->Free(); });
-      if (other == FChildren.end()) {
+    const auto freeChild = [&](bool stale) {
+      auto found = std::find_if(FChildren.begin(), FChildren.end(), [&](TPhpFastCgiChild* c) {
+        return c->Free() && c->HasStale() == stale && c->Setup() == setup;
+      });
+      return found == FChildren.end() ? nullptr : *found;
+    };
+    TPhpFastCgiChild* child = freeChild(false);
+    if (!child) {
+      // A free child whose files changed is refreshed first; the request waits for it, or for any other that
+      // is free sooner.
+      if (TPhpFastCgiChild* stale = freeChild(true)) {
+        Refresh(*stale);
         ++i;
         continue;
       }
-      TPhpFastCgiChild* spare = *other;
-      spare->Kill();
-      Remove(*spare);
     }
     if (!child) {
+      // Only a child to be started needs the program; one running serves on without it.
+      const QFileInfo program(setup.Call.Program);
+      if (!program.isFile() || !program.isExecutable()) {
+        FWaiting.removeAt(i);
+        request->Ended(TCgiScriptRun::TEnd::FailedToStart);
+        i = 0;
+        continue;
+      }
+      if (ServingChildren() >= FMaxChildren) {
+        // A free child of another setup makes room; without one the request waits.
+        auto other = std::find_if(FChildren.begin(), FChildren.end(), [](TPhpFastCgiChild* c) { return c->Free(); });
+        if (other == FChildren.end()) {
+          ++i;
+          continue;
+        }
+        TPhpFastCgiChild* spare = *other;
+        spare->Kill();
+        Remove(*spare);
+      }
       child = StartChild(setup);
       if (!child)
         continue; // marked unavailable: the request is ended on the next pass

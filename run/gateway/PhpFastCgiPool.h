@@ -9,6 +9,7 @@
 #pragma once
 
 #include "run/gateway/CgiScriptRun.h"
+#include "run/gateway/ScriptChangeWatch.h"
 #include "run/launch/PhpInterpreter.h"
 
 #include <QList>
@@ -47,8 +48,15 @@ public:
   // Why FastCGI could not be used, once: empty when it could, or when it has been said already.
   QString TakeUnavailableNote();
 
-  // Kills every child; waiting requests are dropped without events (their owners end them).
+  // Kills every child and stops watching folders; waiting requests are dropped without events (their owners end
+  // them).
   void Stop();
+
+  // Children keep compiled files and look at their times only now and then. A file changed in a watched folder
+  // tree, or named here, is compiled afresh at the next request all the same. WatchFolder is false when the
+  // folder's tree cannot be watched whole: its scripts need children that look at every file each time.
+  bool WatchFolder(const QString& folder);
+  void FilesChanged(const QStringList& paths);
 
   int ChildCount() const { return int(FChildren.size()); }
   QList<qint64> ChildProcessIds() const;
@@ -68,6 +76,9 @@ private:
   // Children that count against the limit: a retiring one is on its way out.
   int ServingChildren() const;
   void ChildGone(TPhpFastCgiChild& child, bool servesFastCgi, const QString& reason);
+  void TakeWatchedChanges();
+  // Has the child drop the compiled copies of its stale files; a child that cannot is replaced.
+  void Refresh(TPhpFastCgiChild& child);
   void MarkUnavailable(const QString& program, const QString& reason);
   void Remove(TPhpFastCgiChild& child);
 
@@ -79,6 +90,9 @@ private:
   bool FNoteTaken = false;
   bool FDispatchPending = false;
   int FGeneration = 0;
+  TScriptChangeWatch FWatch;
+  QString FRefreshScript;
+  QList<QPointer<TPhpFastCgiRequest>> FRefreshes;
 };
 
 // One script request for the pool: sent to a free child, its answer handed on as it comes.

@@ -51,11 +51,16 @@ TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QS
   return call;
 }
 
-TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun) {
+TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun,
+                            bool changesWatched) {
   TProgramCall call{phpPath, {QStringLiteral("-C"), QStringLiteral("-e")}, workDir};
+  // Looking at the time stamp of every included file on every request is most of the run of a page that
+  // includes many.
   call.Arguments << QStringLiteral("-d") << QStringLiteral("opcache.enable=1") << QStringLiteral("-d")
                  << QStringLiteral("opcache.validate_timestamps=1") << QStringLiteral("-d")
-                 << QStringLiteral("opcache.revalidate_freq=0") << QStringLiteral("-d")
+                 << (changesWatched ? QStringLiteral("opcache.revalidate_freq=2")
+                                    : QStringLiteral("opcache.revalidate_freq=0"))
+                 << QStringLiteral("-d")
                  << QStringLiteral("opcache.file_update_protection=2");
   if (!SameFolder(workDir, QFileInfo(fileToRun).absolutePath()))
     call.Arguments << DocumentFolderOptions(workDir);

@@ -23,11 +23,13 @@ bool IsPhpFileName(const QString& path);
 // the options of DocumentFolderOptions.
 TProgramCall PhpCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun);
 
-// A resident FastCGI interpreter for scripts like fileToRun in workDir: "-C -e" with the opcode cache on and
-// checking every file's time stamp at each request, so that a file saved since is compiled anew. The cache does
-// not take a file younger than two seconds, whose time stamp a save within the same second would leave
-// unchanged. A fileToRun outside workDir is taken back to workDir as for PhpCgiCall.
-TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun);
+// A resident FastCGI interpreter for scripts like fileToRun in workDir: "-C -e" with the opcode cache on. When
+// changesWatched (the caller has every changed file compiled anew), a file's time stamp is looked at every two
+// seconds at most, as `php -S` does; else at each request, so that a file saved since is compiled anew. The
+// cache does not take a file younger than two seconds, whose time stamp a save within the same second would
+// leave unchanged. A fileToRun outside workDir is taken back to workDir as for PhpCgiCall.
+TProgramCall PhpFastCgiCall(const QString& phpPath, const QString& workDir, const QString& fileToRun,
+                            bool changesWatched);
 
 // The syntax check of file: "[-C] -l -f file", in workDir (empty for an untitled document).
 TProgramCall PhpSyntaxCheckCall(const QString& phpPath, const QString& workDir, const QString& file);

@@ -14,6 +14,7 @@
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
+#include "run/gateway/CgiGateway.h"
 #include "shell/documents/DocumentFiles.h"
 #include "shell/documents/DocumentTabControl.h"
 #include "shell/startup/ProgramStart.h"
@@ -256,6 +257,9 @@ bool TBrelixPhpEditorForm::WriteActiveDocument(const QString& fileName) {
   } else {
     try {
       source.SaveToFile(local);
+      // The preview's interpreters may keep this file compiled; the next Run shows what was saved.
+      if (FCgiGateway)
+        FCgiGateway->FileSaved(QString::fromStdString(local));
       return true;
     } catch (const EEasyError& error) {
       reason = QString::fromUtf8(error.what());

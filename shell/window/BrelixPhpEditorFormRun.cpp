@@ -342,6 +342,7 @@ bool TBrelixPhpEditorForm::WriteTemporaryCopy() {
       temp = QString::fromStdString(CreateTempFile(GetTempFolder(), "php"));
     FCgiGateway->SetTempRunFileName(temp);
     FRunEdit->Lines().SaveToFile(temp.toStdString());
+    FCgiGateway->FileSaved(temp);
     return true;
   } catch (const std::exception& error) {
     SetScreenCursor(false);

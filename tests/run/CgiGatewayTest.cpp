@@ -2,6 +2,7 @@
 #include "run/gateway/CgiGateway.h"
 #include "run/server/HttpServer.h"
 #include "run/gateway/PhpFastCgiPool.h"
+#include "run/gateway/ScriptChangeWatch.h"
 #include "tests/run/HttpTestClient.h"
 #include "tests/run/RunTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -865,6 +866,56 @@ TEST_P(CgiGatewayTest, ScriptChangedOnDiskGivesItsNewOutput) {
     WriteFile(DocDir + "/" + e.File, e.Text);
     EXPECT_EQ(Curl({"{URL}/page.php"}).Body, e.Body);
   }
+}
+
+// A file outside the served folder is not watched; the editor says when it saved one. An interpreter that may drop
+// its compiled copy keeps serving; one whose settings forbid that is replaced.
+TEST_P(CgiGatewayTest, FileSavedInTheEditorGivesItsNewOutputAtTheNextRequest) {
+  const QString lib = Root + "/lib/part.php";
+  WriteFile(Root + "/ini/restrict.ini", "opcache.restrict_api=/nowhere\n");
+  WriteFile(DocDir + "/page.php", "<?php require '" + lib.toUtf8() + "'; echo getmypid(), ' ', part();");
+  const struct {
+    const char* Picture;
+    QString Environment;
+    bool SameInterpreter;
+  } cases[] = {
+      {"compiled copies may be dropped", "", true},
+      {"the cache's functions are restricted", "PHP_INI_SCAN_DIR=:" + Root + "/ini", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    Gateway.SetExtraEnvironment(c.Environment);
+    WriteFile(lib, "<?php function part() { return 'part one'; }");
+    QFile file(lib);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+    const std::string before = Curl({"{URL}/page.php"}).Body;
+    ASSERT_THAT(before, testing::EndsWith(" part one"));
+
+    WriteFile(lib, "<?php function part() { return 'part two'; }");
+    Gateway.FileSaved(lib);
+    const std::string after = Curl({"{URL}/page.php"}).Body;
+    EXPECT_THAT(after, testing::EndsWith(" part two"));
+    if (GetParam()) {
+      EXPECT_EQ(before.substr(0, before.find(' ')) == after.substr(0, after.find(' ')), c.SameInterpreter);
+    }
+  }
+}
+
+// A folder tree too large to watch is served by interpreters that look at every file on every request.
+TEST_P(CgiGatewayTest, ScriptChangedInATreeTooLargeToWatchGivesItsNewOutput) {
+  for (int i = 0; i <= TScriptChangeWatch::MaxFolders; ++i)
+    ASSERT_TRUE(QDir().mkpath(DocDir + "/many/" + QString::number(i)));
+  WriteFile(DocDir + "/part.php", "<?php function part() { return 'part one'; }");
+  QFile file(DocDir + "/part.php");
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  file.close();
+  WriteFile(DocDir + "/page.php", "<?php require 'part.php'; echo part();");
+  EXPECT_EQ(Curl({"{URL}/page.php"}).Body, "part one");
+  WriteFile(DocDir + "/part.php", "<?php function part() { return 'part two'; }");
+  EXPECT_EQ(Curl({"{URL}/page.php"}).Body, "part two");
 }
 
 TEST_P(CgiGatewayTest, KilledOrCrashedInterpreterIsReplaced) {

@@ -305,6 +305,16 @@ TEST_P(ResidentInterpreterTest, RetiringInterpreterIsReplacedBeforeTheNextReques
 
 // An interpreter that answers for another request, or writes on after its answer, is replaced; only one that
 // cannot serve FastCGI at all turns requests to processes of their own, and the Messages window says so.
+// php-cgi ends by itself after 500 requests unless told otherwise, and its successor starts with nothing compiled.
+TEST_P(ResidentInterpreterTest, InterpreterServesOnPastItsOwnLimit) {
+  Gateway.Interpreters().SetMaxChildren(1);
+  WriteFile(DocDir + "/pid.php", "<?php echo getmypid();");
+  const qint64 first = ServingPid();
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 520; ++i)
+    ASSERT_EQ(ServingPid(), first) << "request " << i;
+}
+
 TEST_P(ResidentInterpreterTest, InterpreterBreakingTheProtocolIsReplaced) {
   const QString fake = Root + "/fake/php-cgi";
   WriteFile(fake, ReadFile(AZAROD_FIXTURES_DIR "/fastcgi/fake-php-cgi.py"));

@@ -58,8 +58,8 @@ TEST(PhpInterpreterTest, BuildsCgiAndSyntaxCheckCommandLines) {
   EXPECT_EQ(elsewhere.Arguments.mid(0, 4), (QStringList{"-C", "-e", "-d", "opcache.enable=0"}));
   EXPECT_TRUE(elsewhere.Arguments.contains("azarod.document_folder=" + QString::fromLatin1(QByteArray("/w/site").toHex())));
   EXPECT_EQ(elsewhere.WorkingFolder, "/w/site");
-  EXPECT_FALSE(PhpFastCgiCall("/usr/bin/php-cgi", "/w/site", "/w/site/a.php").Arguments.join(' ').contains("azarod"));
-  EXPECT_TRUE(PhpFastCgiCall("/usr/bin/php-cgi", "/w/site", "/tmp/azarod/a.php").Arguments.join(' ').contains(
+  EXPECT_FALSE(PhpFastCgiCall("/usr/bin/php-cgi", "/w/site", "/w/site/a.php", true).Arguments.join(' ').contains("azarod"));
+  EXPECT_TRUE(PhpFastCgiCall("/usr/bin/php-cgi", "/w/site", "/tmp/azarod/a.php", true).Arguments.join(' ').contains(
       "auto_prepend_file="));
 
   EXPECT_EQ(PhpSyntaxCheckCall("php", "/w/site/", "/w/site/a b.php").Arguments,
