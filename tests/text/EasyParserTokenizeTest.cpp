@@ -194,9 +194,8 @@ TEST(EasyParserTokenize, LineWritesOneStylePerCharacter) {
   const std::vector<std::uint16_t> expected = {6, 6, 6, 6, 6, 6, 0, 1, 1, 1, 1, 6, 6};
   EXPECT_EQ(styles, expected);
   TEasyStringItem item;
-  item.Text = line;
   item.Styles.Resize(static_cast<int>(line.size()));
-  item.EndState = TokenizeLine(*parser, 41, 0, item.Text, item.Styles.View());
+  item.EndState = TokenizeLine(*parser, 41, 0, line, item.Styles.View());
   EXPECT_EQ(std::vector<std::uint16_t>(item.Styles.View().begin(), item.Styles.View().end()), expected)
       << "the line record's buffer takes the styles in place";
   std::vector<std::uint16_t> none;

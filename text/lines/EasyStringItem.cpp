@@ -13,7 +13,7 @@ constexpr int kFirstBlockSize = 16;
 constexpr int kLargestBlockSize = 4096;
 
 // A document's memory is mostly its records, its texts and their style cells.
-static_assert(sizeof(TEasyStringItem) <= 64);
+static_assert(sizeof(TEasyStringItem) <= 40);
 
 } // namespace
 
@@ -32,7 +32,7 @@ void TEasyStyleBuffer::Resize(int length) {
   Swap(resized);
 }
 
-TEasyStringItem* TEasyStringItemPool::New(WideString text) {
+TEasyStringItem* TEasyStringItemPool::New() {
   TSlot* slot = FFree;
   if (slot != nullptr) {
     FFree = slot->Next;
@@ -44,9 +44,7 @@ TEasyStringItem* TEasyStringItemPool::New(WideString text) {
     }
     slot = &FBlocks.back()[static_cast<std::size_t>(FUsedInLast++)];
   }
-  TEasyStringItem* item = new (&slot->Item) TEasyStringItem();
-  item->Text = std::move(text);
-  return item;
+  return new (&slot->Item) TEasyStringItem();
 }
 
 void TEasyStringItemPool::Free(TEasyStringItem* item) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/WideString.h"
+#include "text/lines/EasyTextArena.h"
 
 // The style number of a character that has none.
 inline constexpr std::uint16_t EasyNoStyle = 0xFFFF;
@@ -67,9 +68,10 @@ private:
 };
 
 struct TEasyStringItem {
-  WideString Text;
-  TEasyStyleBuffer Styles;
+  // The store's arena holds the text; the state fills the handle's tail.
+  [[no_unique_address]] TEasyLineText Text;
   std::int32_t EndState = 0;   // parser state after the line
+  TEasyStyleBuffer Styles;
   std::int32_t StartState = 0; // state the line was last parsed with
   std::uint8_t Flags = 0;      // TEasyLineFlag bits
   std::uint8_t Hidden = 0;     // 1 while a collapsed head hides the line
@@ -93,7 +95,8 @@ public:
   TEasyStringItemPool& operator=(const TEasyStringItemPool&) = delete;
   ~TEasyStringItemPool() { Release(); }
 
-  TEasyStringItem* New(WideString text);
+  // A record with no text; the store's arena gives it one.
+  TEasyStringItem* New();
   void Free(TEasyStringItem* item);
   void Release();
   // TEasyStyleBuffer::Resize with cells from the pool; growing within the cells' class moves nothing.

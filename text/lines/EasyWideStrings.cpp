@@ -78,12 +78,12 @@ WideString TEasyWideStrings::JoinLines(std::u16string_view lineBreak, bool raw) 
   if (raw) {
     std::size_t length = 0;
     for (int i = 0; i < count; ++i)
-      length += GetRaw(i).size() + lineBreak.size();
+      length += static_cast<std::size_t>(GetRawLength(i)) + lineBreak.size();
     text.reserve(length);
   }
   for (int i = 0; i < count; ++i) {
     if (raw)
-      text += GetRaw(i);
+      AppendRaw(i, text);
     else
       text += Get(i);
     text += lineBreak;

@@ -49,8 +49,18 @@ public:
 
   // The line as views see it.
   virtual WideString Get(int index) const = 0;
-  // The line as stored; this is what is saved.
-  virtual const WideString& GetRaw(int index) const = 0;
+  // The line as stored; this is what is saved. A copy: readers of many lines use GetRawView.
+  virtual WideString GetRaw(int index) const = 0;
+  // The line as stored, without a copy where the list holds it in UTF-16: a view of the stored text or of
+  // scratch, valid until the list or scratch changes.
+  virtual std::u16string_view GetRawView(int index, WideString& scratch) const {
+    scratch = GetRaw(index);
+    return scratch;
+  }
+  // The length of the line as stored.
+  virtual int GetRawLength(int index) const { return static_cast<int>(GetRaw(index).size()); }
+  // Appends the line as stored to text.
+  virtual void AppendRaw(int index, WideString& text) const { text += GetRaw(index); }
   // The line as views see it, without a copy where nothing changes it: a view of the stored text or of
   // scratch, valid until the list or scratch changes.
   virtual std::u16string_view GetView(int index, WideString& scratch) const {

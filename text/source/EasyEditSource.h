@@ -264,10 +264,10 @@ public:
   TTabStopList& TabStops() { return FTabStops; }
   const TTabStopList& TabStops() const { return FTabStops; }
   // A line's display column of a character index and back; they differ only where tabs stay in the text.
-  int CharIndexToColumn(const WideString& text, int index) const {
+  int CharIndexToColumn(std::u16string_view text, int index) const {
     return KeepsTabs() ? FTabStops.CharPosToColumn(text, index) : index;
   }
-  int ColumnToCharIndex(const WideString& text, int column) const {
+  int ColumnToCharIndex(std::u16string_view text, int column) const {
     if (!KeepsTabs())
       return column;
     int offset = 0;
@@ -382,10 +382,11 @@ private:
   // Puts a whole line's text in place, recording the text it replaces.
   void ReplaceLineText(int line, WideString text);
   // Colours the line from state and returns the state after it.
-  int HighlightLine(int line, int state, bool urls, bool spell, bool brackets);
-  void MarkUrls(int line);
-  void SpellCheckLine(int line);
-  void ScanBrackets(int line);
+  // text is the line as stored, read into scratch where it is not kept in UTF-16.
+  int HighlightLine(int line, int state, bool urls, bool spell, bool brackets, WideString& scratch);
+  void MarkUrls(int line, std::u16string_view text);
+  void SpellCheckLine(int line, std::u16string_view text);
+  void ScanBrackets(int line, std::u16string_view text);
   // The frame's re-parse step: the edited line is coloured at once, and when its end state moved the
   // changed range runs to the end of the text.
   void ReparseEditedLine(int line);

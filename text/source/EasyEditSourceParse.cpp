@@ -139,32 +139,36 @@ void TCustomEasyEditSource::ParseLines(int first, int last, bool force) {
   first = std::max(first, 0);
   last = std::min(last, FLines->GetCount() - 1);
   int state = first == 0 ? (FParser ? FParser->InitialState() : 0) : FLines->GetLineState(first - 1);
+  WideString scratch;
   for (int line = first; line <= last; ++line) {
     // An unchanged line that starts where it did last time ends where it did: only its state is read.
     if (!force && FLines->IsLineParsed(line) && FLines->GetLineStartState(line) == state) {
       state = FLines->GetLineState(line);
       continue;
     }
-    state = HighlightLine(line, state, urls, spell, FTrackBrackets);
+    state = HighlightLine(line, state, urls, spell, FTrackBrackets, scratch);
   }
 }
 
-int TCustomEasyEditSource::HighlightLine(int line, int state, bool urls, bool spell, bool brackets) {
+int TCustomEasyEditSource::HighlightLine(int line, int state, bool urls, bool spell, bool brackets,
+                                         WideString& scratch) {
   const int startState = state;
+  // The tokenizer reads up to the 0 after the line.
+  const WideString& text = FLines->CopyRaw(line, scratch);
   // Both ways below write every cell.
   const std::span<std::uint16_t> styles = FLines->SizeLineStylesForOverwrite(line);
   if (FParser)
-    state = TokenizeLine(*FParser, line, state, FLines->GetRaw(line), styles);
+    state = TokenizeLine(*FParser, line, state, text, styles);
   else
     std::fill(styles.begin(), styles.end(), EasyNoStyle);
   FLines->SetLineParsed(line, true);
   FLines->SetLineStates(line, startState, state);
   if (urls)
-    MarkUrls(line);
+    MarkUrls(line, text);
   if (spell)
-    SpellCheckLine(line);
+    SpellCheckLine(line, text);
   if (brackets)
-    ScanBrackets(line);
+    ScanBrackets(line, text);
   return state;
 }
 
@@ -194,8 +198,7 @@ void TCustomEasyEditSource::ClearParsedFlags(int first, int last) {
 
 // Marks laid over the styles
 
-void TCustomEasyEditSource::MarkUrls(int line) {
-  const WideString& text = FLines->GetRaw(line);
+void TCustomEasyEditSource::MarkUrls(int line, std::u16string_view text) {
   const std::size_t length = text.size();
   const auto style = static_cast<std::uint16_t>(GetUrlStyle());
   // Without an application test, only a run with one of these can be a link, so the line is searched for
@@ -229,8 +232,7 @@ void TCustomEasyEditSource::MarkUrls(int line) {
   }
 }
 
-void TCustomEasyEditSource::SpellCheckLine(int line) {
-  const WideString& text = FLines->GetRaw(line);
+void TCustomEasyEditSource::SpellCheckLine(int line, std::u16string_view text) {
   if (text.empty())
     return;
   // The word being typed is left alone until the caret leaves it.
@@ -253,7 +255,7 @@ void TCustomEasyEditSource::SpellCheckLine(int line) {
     const std::uint16_t firstStyle = styles[static_cast<std::size_t>(a - 1)];
     if (FParser && firstStyle != EasyNoStyle && !IsIgnoredStyle(firstStyle))
       continue;
-    if (DoWordSpell(text.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1))))
+    if (DoWordSpell(WideString(text.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1)))))
       continue;
     for (int k = a - 1; k < b; ++k) {
       std::uint16_t& style = styles[static_cast<std::size_t>(k)];
