@@ -56,6 +56,49 @@ std::size_t TEasyLineText::Find(char16_t unit) const {
                           : std::u16string_view::npos;
 }
 
+// Only ASCII units of the line can equal an ASCII unit of the text when case is folded: no unit from 0x80
+// to 0xFF has an ASCII letter for its other case.
+bool TEasyLineText::MayHold(std::u16string_view text, bool foldCase) const {
+  if (FWide || text.empty())
+    return true;
+  if (text.size() > FLength)
+    return false;
+  const char16_t first = text[0];
+  if (foldCase ? first >= 0x80 : !TEasyTextArena::FitsIn8Bits(text))
+    return foldCase;
+  const auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+  const auto matchesAt = [&](const unsigned char* at) {
+    for (std::size_t k = 1; k < text.size(); ++k) {
+      const char16_t unit = at[k];
+      const char16_t wanted = text[k];
+      if (unit == wanted || (foldCase && (wanted >= 0x80 || (isLetter(wanted) && unit == (wanted ^ 0x20)))))
+        continue;
+      return false;
+    }
+    return true;
+  };
+  // The first unit in either case, each found by memchr and moved on only once it is passed.
+  const unsigned char* const end = FData + (FLength - text.size() + 1);
+  const auto next = [end](const unsigned char* from, unsigned char unit) {
+    const void* found = std::memchr(from, unit, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const unsigned char*>(found) : end;
+  };
+  const auto a = static_cast<unsigned char>(first);
+  const auto b = static_cast<unsigned char>(foldCase && isLetter(first) ? first ^ 0x20 : first);
+  const unsigned char* nextA = next(FData, a);
+  const unsigned char* nextB = a == b ? end : next(FData, b);
+  while (nextA != end || nextB != end) {
+    const unsigned char* at = std::min(nextA, nextB);
+    if (matchesAt(at))
+      return true;
+    if (at == nextA)
+      nextA = next(at + 1, a);
+    if (at == nextB)
+      nextB = next(at + 1, b);
+  }
+  return false;
+}
+
 bool TEasyTextArena::FitsIn8Bits(std::u16string_view text) {
   char16_t all = 0;
   for (const char16_t unit : text)

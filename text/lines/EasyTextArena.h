@@ -30,6 +30,9 @@ public:
   void AppendTo(WideString& text) const;
   // The index of the first unit equal to unit; npos when there is none.
   std::size_t Find(char16_t unit) const;
+  // False only where the text cannot hold text; with foldCase ASCII letters match either case, and a unit
+  // from 0x80 up matches anything. A search passes over an 8-bit line so, without widening it.
+  bool MayHold(std::u16string_view text, bool foldCase) const;
 
 private:
   friend class TEasyTextArena;

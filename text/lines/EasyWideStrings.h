@@ -61,6 +61,9 @@ public:
   virtual int GetRawLength(int index) const { return static_cast<int>(GetRaw(index).size()); }
   // Appends the line as stored to text.
   virtual void AppendRaw(int index, WideString& text) const { text += GetRaw(index); }
+  // False only where the line as stored cannot hold text, compared with ASCII case folded under foldCase; a
+  // search passes over such a line without reading it.
+  virtual bool RawLineMayHold(int /*index*/, std::u16string_view /*text*/, bool /*foldCase*/) const { return true; }
   // The line as views see it, without a copy where nothing changes it: a view of the stored text or of
   // scratch, valid until the list or scratch changes.
   virtual std::u16string_view GetView(int index, WideString& scratch) const {

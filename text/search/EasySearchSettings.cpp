@@ -110,6 +110,8 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
     // A text fits only where the line is long enough from x on; most lines are passed here.
     const int shortest = matcher ? 1 : static_cast<int>(text.size());
     for (x = x < 1 ? 1 : x; y < count; ++y, x = 1) {
+      if (!matcher && !lines.RawLineMayHold(y, text, foldCase))
+        continue;
       line = TrimRightView(lines.GetRawView(y, scratch));
       const int lineLength = static_cast<int>(line.size());
       // A matcher sees an empty line once, when the search enters it at its start.
@@ -127,6 +129,8 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
     if (!startLine)
       y = count - 1;
     for (; y >= 0; --y, startLine = false) {
+      if (!matcher && !lines.RawLineMayHold(y, text, foldCase))
+        continue;
       line = TrimRightView(lines.GetRawView(y, scratch));
       const int lineLength = static_cast<int>(line.size());
       // The start line is searched up to where the search began; each line above it is
