@@ -63,6 +63,20 @@ void TEasyStrings::AppendRaw(int index, WideString& text) const {
     FItems[index]->Text.AppendTo(text);
 }
 
+void TEasyStrings::AppendRawLines(WideString& text, std::u16string_view lineBreak) const {
+  const int count = GetCount();
+  const std::size_t start = text.size();
+  std::size_t length = start;
+  for (int i = 0; i < count; ++i)
+    length += static_cast<std::size_t>(FItems[i]->Text.Length()) + lineBreak.size();
+  text.resize(length);
+  char16_t* out = text.data() + start;
+  for (int i = 0; i < count; ++i) {
+    out = FItems[i]->Text.CopyTo(out);
+    out = std::copy(lineBreak.begin(), lineBreak.end(), out);
+  }
+}
+
 char16_t TEasyStrings::GetRawUnit(int index, int pos) const {
   if (!InRange(index) || pos < 0 || pos >= FItems[index]->Text.Length())
     return 0;

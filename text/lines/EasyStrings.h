@@ -158,6 +158,8 @@ public:
 
 protected:
   void SetUpdateState(bool updating) override;
+  // Sized once and written in place: saving a large document costs no step per line beyond its units.
+  void AppendRawLines(WideString& text, std::u16string_view lineBreak) const override;
   std::u16string_view SaveLineBreak() const override { return LineBreakChars(FLineBreak); }
   void LoadedLineBreak(TEasyLineBreak lineBreak) override { FLineBreak = lineBreak; }
   virtual void Changed();

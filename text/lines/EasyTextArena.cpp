@@ -46,6 +46,14 @@ void TEasyLineText::AppendTo(WideString& text) const {
   Widen(Units8(), FLength, text.data() + at);
 }
 
+char16_t* TEasyLineText::CopyTo(char16_t* out) const {
+  if (FWide)
+    std::memcpy(out, FData, Bytes());
+  else
+    Widen(Units8(), FLength, out);
+  return out + FLength;
+}
+
 std::size_t TEasyLineText::Find(char16_t unit) const {
   if (FWide)
     return FindUnit({Units16(), FLength}, unit);

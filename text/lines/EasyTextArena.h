@@ -28,6 +28,8 @@ public:
   std::u16string_view View(WideString& scratch) const;
   WideString Str() const;
   void AppendTo(WideString& text) const;
+  // Writes the units as UTF-16 to out, which has room for them; returns the end of what it wrote.
+  char16_t* CopyTo(char16_t* out) const;
   // The index of the first unit equal to unit; npos when there is none.
   std::size_t Find(char16_t unit) const;
   // False only where the text cannot hold text; with foldCase ASCII letters match either case, and a unit

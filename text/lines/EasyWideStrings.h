@@ -150,6 +150,8 @@ public:
 
 protected:
   virtual void SetUpdateState(bool /*updating*/) {}
+  // Every stored line followed by lineBreak, appended to text: what GetRawTextStr gives.
+  virtual void AppendRawLines(WideString& text, std::u16string_view lineBreak) const;
   // Written after every line, the last one included unless the loaded file ended without one.
   virtual std::u16string_view SaveLineBreak() const { return u"\r\n"; }
 
