@@ -77,6 +77,15 @@ void TEasyStrings::AppendRawLines(WideString& text, std::u16string_view lineBrea
   }
 }
 
+int TEasyStrings::NextLineMayHold(int from, bool backward, std::u16string_view text, bool foldCase) const {
+  const int step = backward ? -1 : 1;
+  const int end = backward ? -1 : GetCount();
+  for (int i = std::clamp(from, -1, GetCount()); i != end; i += step)
+    if (FItems[i]->Text.MayHold(text, foldCase))
+      return i;
+  return end;
+}
+
 char16_t TEasyStrings::GetRawUnit(int index, int pos) const {
   if (!InRange(index) || pos < 0 || pos >= FItems[index]->Text.Length())
     return 0;

@@ -41,9 +41,7 @@ public:
   std::u16string_view GetRawView(int index, WideString& scratch) const override;
   int GetRawLength(int index) const override { return InRange(index) ? FItems[index]->Text.Length() : 0; }
   void AppendRaw(int index, WideString& text) const override;
-  bool RawLineMayHold(int index, std::u16string_view text, bool foldCase) const override {
-    return InRange(index) && FItems[index]->Text.MayHold(text, foldCase);
-  }
+  int NextLineMayHold(int from, bool backward, std::u16string_view text, bool foldCase) const override;
   // The stored line copied into text, whose capacity it reuses; for readers that need the 0 after it.
   const WideString& CopyRaw(int index, WideString& text) const {
     text.clear();

@@ -61,9 +61,12 @@ public:
   virtual int GetRawLength(int index) const { return static_cast<int>(GetRaw(index).size()); }
   // Appends the line as stored to text.
   virtual void AppendRaw(int index, WideString& text) const { text += GetRaw(index); }
-  // False only where the line as stored cannot hold text, compared with ASCII case folded under foldCase; a
-  // search passes over such a line without reading it.
-  virtual bool RawLineMayHold(int /*index*/, std::u16string_view /*text*/, bool /*foldCase*/) const { return true; }
+  // The first line from the line from on (towards the end, or with backward towards the start, as far as the
+  // list goes) whose stored text may hold text, compared with ASCII case folded under foldCase; GetCount(),
+  // or -1 backward, when none may. A search passes over the others without reading them.
+  virtual int NextLineMayHold(int from, bool /*backward*/, std::u16string_view /*text*/, bool /*foldCase*/) const {
+    return from;
+  }
   // The line as views see it, without a copy where nothing changes it: a view of the stored text or of
   // scratch, valid until the list or scratch changes.
   virtual std::u16string_view GetView(int index, WideString& scratch) const {

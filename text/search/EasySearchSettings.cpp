@@ -110,8 +110,12 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
     // A text fits only where the line is long enough from x on; most lines are passed here.
     const int shortest = matcher ? 1 : static_cast<int>(text.size());
     for (x = x < 1 ? 1 : x; y < count; ++y, x = 1) {
-      if (!matcher && !lines.RawLineMayHold(y, text, foldCase))
-        continue;
+      if (const int next = matcher ? y : lines.NextLineMayHold(y, false, text, foldCase); next != y) {
+        if (next >= count)
+          break;
+        y = next;
+        x = 1;
+      }
       line = TrimRightView(lines.GetRawView(y, scratch));
       const int lineLength = static_cast<int>(line.size());
       // A matcher sees an empty line once, when the search enters it at its start.
@@ -129,8 +133,12 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
     if (!startLine)
       y = count - 1;
     for (; y >= 0; --y, startLine = false) {
-      if (!matcher && !lines.RawLineMayHold(y, text, foldCase))
-        continue;
+      if (const int next = matcher ? y : lines.NextLineMayHold(y, true, text, foldCase); next != y) {
+        if (next < 0)
+          break;
+        y = next;
+        startLine = false;
+      }
       line = TrimRightView(lines.GetRawView(y, scratch));
       const int lineLength = static_cast<int>(line.size());
       // The start line is searched up to where the search began; each line above it is
