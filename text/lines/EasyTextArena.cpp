@@ -5,6 +5,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/search/EasyUnitFind.h"
 
 namespace {
@@ -65,18 +69,22 @@ std::size_t TEasyLineText::Find(char16_t unit) const {
 }
 
 // Only ASCII units of the line can equal an ASCII unit of the text when case is folded: no unit from 0x80
-// to 0xFF has an ASCII letter for its other case.
+// to 0xFF has an ASCII letter for its other case. Candidates are the places where the text's first and last
+// units both stand, sixteen places at a time where the processor allows.
 bool TEasyLineText::MayHold(std::u16string_view text, bool foldCase) const {
   if (FWide || text.empty())
     return true;
-  if (text.size() > FLength)
+  const std::size_t length = text.size();
+  if (length > FLength)
     return false;
   const char16_t first = text[0];
-  if (foldCase ? first >= 0x80 : !TEasyTextArena::FitsIn8Bits(text))
+  const char16_t last = text[length - 1];
+  if (foldCase ? first >= 0x80 || last >= 0x80 : !TEasyTextArena::FitsIn8Bits(text))
     return foldCase;
   const auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+  const auto otherCase = [&](char16_t c) { return static_cast<unsigned char>(foldCase && isLetter(c) ? c ^ 0x20 : c); };
   const auto matchesAt = [&](const unsigned char* at) {
-    for (std::size_t k = 1; k < text.size(); ++k) {
+    for (std::size_t k = 1; k < length; ++k) {
       const char16_t unit = at[k];
       const char16_t wanted = text[k];
       if (unit == wanted || (foldCase && (wanted >= 0x80 || (isLetter(wanted) && unit == (wanted ^ 0x20)))))
@@ -85,24 +93,34 @@ bool TEasyLineText::MayHold(std::u16string_view text, bool foldCase) const {
     }
     return true;
   };
-  // The first unit in either case, each found by memchr and moved on only once it is passed.
-  const unsigned char* const end = FData + (FLength - text.size() + 1);
-  const auto next = [end](const unsigned char* from, unsigned char unit) {
-    const void* found = std::memchr(from, unit, static_cast<std::size_t>(end - from));
-    return found != nullptr ? static_cast<const unsigned char*>(found) : end;
-  };
-  const auto a = static_cast<unsigned char>(first);
-  const auto b = static_cast<unsigned char>(foldCase && isLetter(first) ? first ^ 0x20 : first);
-  const unsigned char* nextA = next(FData, a);
-  const unsigned char* nextB = a == b ? end : next(FData, b);
-  while (nextA != end || nextB != end) {
-    const unsigned char* at = std::min(nextA, nextB);
-    if (matchesAt(at))
+  const auto a1 = static_cast<unsigned char>(first);
+  const unsigned char a2 = otherCase(first);
+  const auto l1 = static_cast<unsigned char>(last);
+  const unsigned char l2 = otherCase(last);
+  const std::size_t places = FLength - length + 1;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i firsts1 = _mm_set1_epi8(static_cast<char>(a1));
+  const __m128i firsts2 = _mm_set1_epi8(static_cast<char>(a2));
+  const __m128i lasts1 = _mm_set1_epi8(static_cast<char>(l1));
+  const __m128i lasts2 = _mm_set1_epi8(static_cast<char>(l2));
+  // Both loads end at or before the line's last unit.
+  for (; i + 16 <= places; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FData + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FData + i + length - 1));
+    const __m128i atFirst = _mm_or_si128(_mm_cmpeq_epi8(x, firsts1), _mm_cmpeq_epi8(x, firsts2));
+    const __m128i atLast = _mm_or_si128(_mm_cmpeq_epi8(y, lasts1), _mm_cmpeq_epi8(y, lasts2));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(atFirst, atLast))); mask != 0;
+         mask &= mask - 1)
+      if (matchesAt(FData + i + static_cast<std::size_t>(__builtin_ctz(mask))))
+        return true;
+  }
+#endif
+  for (; i < places; ++i) {
+    const unsigned char u = FData[i];
+    const unsigned char v = FData[i + length - 1];
+    if ((u == a1 || u == a2) && (v == l1 || v == l2) && matchesAt(FData + i))
       return true;
-    if (at == nextA)
-      nextA = next(at + 1, a);
-    if (at == nextB)
-      nextB = next(at + 1, b);
   }
   return false;
 }

@@ -99,7 +99,9 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
   int x = pos.X;
   // Lines are read where they are stored and folded while compared.
   std::u16string_view line;
-  WideString scratch;
+  // Kept from one search to the next: a search runs again from every hit, and a new string each time would
+  // cost a heap block a hit.
+  thread_local WideString scratch;
   int at = 0;
   int length = 0;
   if (forward) {
