@@ -221,9 +221,10 @@ void ExportHtml(TEasyEditSource& source, std::ostream& out) {
   TEasyHtmlExporter exporter(out, font);
   exporter.SetFileName(FileName());
   exporter.SetProgressMaximum(lines.GetCount());
+  WideString scratch;
   for (int y = 0; y < lines.GetCount(); ++y) {
     exporter.NewParagraph(nullptr, y > 0);
-    const std::u16string_view text = lines.GetRaw(y);
+    const std::u16string_view text = lines.GetRawView(y, scratch);
     const std::span<const std::uint16_t> styles = lines.GetLineStyles(y);
     for (std::size_t x = 0; x < text.size();) {
       const std::uint16_t style = x < styles.size() ? styles[x] : EasyNoStyle;
@@ -279,7 +280,7 @@ void ReportDocumentMemory() {
     const long long after = ResidentBytes();
     std::size_t units = 0;
     for (int i = 0; i < source->Lines().GetCount(); ++i)
-      units += source->Lines().GetRaw(i).size();
+      units += static_cast<std::size_t>(source->Lines().GetRawLength(i));
     std::printf("document open and coloured: +%.1f MB resident; its text in UTF-16: %.1f MB (%.2fx)\n",
                 static_cast<double>(after - before) / 1048576.0, static_cast<double>(units * 2) / 1048576.0,
                 static_cast<double>(after - before) / static_cast<double>(units * 2));

@@ -114,7 +114,7 @@ bool TCustomEasyEdit::TransformSelectedLines(const std::function<WideString(cons
     int width = 0;
     const int index = source.KeepsTabs() ? source.TabStops().ColumnToCharPos(firstBefore, startColumn, offset, width)
                                          : startColumn;
-    const WideString& firstAfter = lines.GetRaw(0);
+    const WideString firstAfter = lines.GetRaw(0);
     const int moved = index + static_cast<int>(firstAfter.size()) - static_cast<int>(firstBefore.size());
     const int column = moved < 0 ? 0 : source.CharIndexToColumn(firstAfter, moved) + offset;
     const TEasySelection inserted = FView.Selection();
@@ -275,7 +275,7 @@ bool TCustomEasyEdit::DropSelectionAtCaret(bool move) {
     int tail = 0;
     int inside = 0;
     if (sameLine && target.Y < source.Lines().GetCount()) {
-      const WideString& text = source.Lines().GetRaw(target.Y);
+      const WideString text = source.Lines().GetRaw(target.Y);
       const int shown = source.LineDisplayLength(target.Y);
       int widening = 0;
       const int index = source.KeepsTabs()
@@ -287,7 +287,7 @@ bool TCustomEasyEdit::DropSelectionAtCaret(bool move) {
     DeleteSelection();
     if (sameLine) {
       const int line = sel.Mode == smBlock ? target.Y : sel.Start.Y;
-      const WideString& text = line < source.Lines().GetCount() ? source.Lines().GetRaw(line) : WideString();
+      const WideString text = line < source.Lines().GetCount() ? source.Lines().GetRaw(line) : WideString();
       target = {source.CharIndexToColumn(text, std::max(static_cast<int>(text.size()) - tail, 0)) + inside, line};
     } else if (below) {
       target.Y -= sel.End.Y - sel.Start.Y;

@@ -111,7 +111,7 @@ void TCustomEasyEdit::JumpToMatchingBracket(TEasyCommandCode /*code*/) {
   if (caret.Y >= source.Lines().GetCount())
     return;
   const int index = source.GetCaretTextPos();
-  const WideString& text = source.Lines().GetRaw(caret.Y);
+  const WideString text = source.Lines().GetRaw(caret.Y);
   if (index < 0 || index >= static_cast<int>(text.size()))
     return;
   const WideChar ch = text[static_cast<std::size_t>(index)];

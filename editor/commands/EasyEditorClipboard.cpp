@@ -31,13 +31,13 @@ int TailAfterCaret(const TCustomEasyEditSource& source) {
   const TPoint caret = source.Caret();
   if (caret.Y >= source.Lines().GetCount())
     return 0;
-  const int size = static_cast<int>(source.Lines().GetRaw(caret.Y).size());
+  const int size = source.Lines().GetRawLength(caret.Y);
   return std::max(size - source.GetCaretTextPos(), 0);
 }
 
 // The display column before the last tail characters of a line.
 int ColumnBeforeTail(const TCustomEasyEditSource& source, int line, int tail) {
-  const WideString& text = source.Lines().GetRaw(line);
+  const WideString text = source.Lines().GetRaw(line);
   return source.CharIndexToColumn(text, std::max(static_cast<int>(text.size()) - tail, 0));
 }
 

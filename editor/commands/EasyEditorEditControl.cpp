@@ -7,7 +7,7 @@
 namespace {
 
 // The character of a column in a stored line: through the tab stops where tabs stay characters.
-int ColumnToChar(const TCustomEasyEditSource& source, const WideString& text, int column) {
+int ColumnToChar(const TCustomEasyEditSource& source, std::u16string_view text, int column) {
   const int size = static_cast<int>(text.size());
   if (!source.KeepsTabs())
     return std::clamp(column, 0, size);
@@ -16,7 +16,7 @@ int ColumnToChar(const TCustomEasyEditSource& source, const WideString& text, in
   return std::clamp(source.TabStops().ColumnToCharPos(text, std::max(column, 0), offset, width), 0, size);
 }
 
-int CharToColumn(const TCustomEasyEditSource& source, const WideString& text, int index) {
+int CharToColumn(const TCustomEasyEditSource& source, std::u16string_view text, int index) {
   return source.CharIndexToColumn(text, index);
 }
 
@@ -29,7 +29,7 @@ int TCustomEasyEdit::LineIndex(int line, int lineBreakLength) const {
   line = std::clamp(line, 0, lines.GetCount());
   long long index = 0;
   for (int y = 0; y < line; ++y)
-    index += static_cast<long long>(lines.GetRaw(y).size()) + lineBreakLength;
+    index += static_cast<long long>(lines.GetRawLength(y)) + lineBreakLength;
   return static_cast<int>(std::min<long long>(index, 0x7FFFFFFF));
 }
 
@@ -46,14 +46,13 @@ TPoint TCustomEasyEdit::CharIndexToPos(int index, int lineBreakLength) const {
   const int count = lines.GetCount();
   index = std::max(index, 0);
   for (int y = 0; y < count; ++y) {
-    const WideString& text = lines.GetRaw(y);
-    const int size = static_cast<int>(text.size());
+    const int size = lines.GetRawLength(y);
     // An index inside the line break stands at the line's end.
     if (index <= size || y == count - 1)
-      return {CharToColumn(EditSource(), text, std::min(index, size)), y};
+      return {CharToColumn(EditSource(), lines.GetRaw(y), std::min(index, size)), y};
     index -= size + lineBreakLength;
     if (index < 0)
-      return {CharToColumn(EditSource(), text, size), y};
+      return {CharToColumn(EditSource(), lines.GetRaw(y), size), y};
   }
   return {0, 0};
 }
@@ -101,8 +100,9 @@ WideString TCustomEasyEdit::GetTextRange(int start, int end, std::u16string_view
   const int count = lines.GetCount();
   WideString result;
   int index = 0;
+  WideString scratch;
   for (int y = 0; y < count && index < end; ++y) {
-    const WideString& text = lines.GetRaw(y);
+    const std::u16string_view text = lines.GetRawView(y, scratch);
     const int size = static_cast<int>(text.size());
     const int lineLength = size + (y + 1 < count ? breakLength : 0);
     if (index + lineLength > start) {

@@ -10,7 +10,7 @@
 namespace {
 
 // The display column of a line's first non-blank character; kept tabs indent as much as spaces do.
-int IndentColumn(const TCustomEasyEditSource& source, const WideString& text) {
+int IndentColumn(const TCustomEasyEditSource& source, std::u16string_view text) {
   const std::size_t blanks = std::min(text.find_first_not_of(u" \t"), text.size());
   return source.CharIndexToColumn(text, static_cast<int>(blanks));
 }
@@ -41,7 +41,7 @@ void TCustomEasyEdit::EditCommand(TEasyCommandCode code) {
       source.Backspace();
     } else if (caret.Y > 0 && caret.Y < count) {
       const int above = caret.Y - 1;
-      const WideString& text = source.Lines().GetRaw(above);
+      const WideString text = source.Lines().GetRaw(above);
       const int trimmed = static_cast<int>(TrimRightW(text).size());
       const int end = source.HasOption(srLeaveTrailSpaces) ? source.LineDisplayLength(above)
                       : source.KeepsTabs()                 ? source.TabStops().CharPosToColumn(text, trimmed)
@@ -194,8 +194,9 @@ int TCustomEasyEdit::SmartTabColumn(bool forTab) {
   if (!scan)
     return start;
   const TEasyStrings& lines = source.Lines();
+  WideString scratch;
   for (int line = std::min(forTab ? caret.Y - 1 : caret.Y, lines.GetCount() - 1); line >= 0; --line) {
-    const WideString& text = lines.GetRaw(line);
+    const std::u16string_view text = lines.GetRawView(line, scratch);
     const std::size_t trimmed = TrimRightW(text).size();
     if (trimmed == 0)
       continue;
@@ -252,7 +253,7 @@ void TCustomEasyEdit::AutoCorrectWord() {
   source.SetDelimiters(saved);
   if (!found || end != place)
     return;
-  const WideString& text = source.Lines().GetRaw(place.Y);
+  const WideString text = source.Lines().GetRaw(place.Y);
   const int first = source.ColumnToCharIndex(text, start.X);
   const WideString word = text.substr(static_cast<std::size_t>(first),
                                       static_cast<std::size_t>(source.ColumnToCharIndex(text, end.X) - first));

@@ -214,7 +214,7 @@ bool TCustomEasyEdit::ReplaceOnce(int& count) {
   const bool forward = settings.Direction == srForward;
   // The caret stands at the match's end (forward) or start; the match is length characters.
   const TPoint caret = source.Caret();
-  const WideString& line = source.Lines().GetRaw(caret.Y);
+  const WideString line = source.Lines().GetRaw(caret.Y);
   const int caretIndex = source.ColumnToCharIndex(line, caret.X);
   const TPoint columns = MatchColumns(source, line, forward ? caretIndex - length : caretIndex, length);
   const TPoint matchStart{columns.X, caret.Y};

@@ -60,7 +60,7 @@ WideString TCustomEasyEdit::LinkAtPoint(int x, int y) {
   // The character under the point, not the nearer gap between characters.
   if (pos.X > 0 && TextPosToClient(pos, part).X > x)
     --pos.X;
-  const WideString& text = lines.GetRaw(pos.Y);
+  const WideString text = lines.GetRaw(pos.Y);
   int index = pos.X;
   if (source.KeepsTabs()) {
     int offset = 0;

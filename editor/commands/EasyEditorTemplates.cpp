@@ -38,7 +38,7 @@ void TCustomEasyEdit::SelectTemplateWord() {
     return;
   if (!HasOption(eoPersistentBlocks)) {
     // Only a word that ends at the caret, or one that begins the line's text there, names templates.
-    const WideString& text = source.Lines().GetRaw(caret.Y);
+    const WideString text = source.Lines().GetRaw(caret.Y);
     const int size = static_cast<int>(text.size());
     const int index = source.ColumnToCharIndex(text, caret.X);
     const bool insideWord = !source.IsDelimiter(text, index - 1) && !source.IsDelimiter(text, index);
@@ -126,7 +126,7 @@ void TCustomEasyEdit::InsertCodeTemplate(int index) {
   if (count > 0 && FindTextInLines(u"|", lines, soForward, source.Delimiters(), found, foundLength)) {
     // Found in the template's own lines; on the document's line the mark lies at or after the template's column.
     const int line = at.Y + found.Y;
-    const WideString& text = source.Lines().GetRaw(line);
+    const WideString text = source.Lines().GetRaw(line);
     const int from = found.Y == 0 ? source.ColumnToCharIndex(text, at.X) : 0;
     const std::size_t mark = text.find(u'|', static_cast<std::size_t>(std::max(from, 0)));
     if (mark != WideString::npos) {

@@ -63,7 +63,7 @@ WideString TEasySelStrings::Slice(const TSpan& span, int* origin) const {
     const bool byColumns = FExpanded || !source.KeepsTabs();
     WideString expanded;
     const std::u16string_view text = FExpanded ? std::u16string_view(expanded = lines.Get(span.Line))
-                                               : std::u16string_view(lines.GetRaw(span.Line));
+                                               : lines.GetRawView(span.Line, expanded);
     const int size = static_cast<int>(text.size());
     if (byColumns) {
       const int start = std::min(from, size);
@@ -127,11 +127,6 @@ int TEasySelStrings::IndexOf(TPoint pos) const {
       return at >= first && at - first < GetCount() ? at - first : -1;
   }
   return pos.Y - sel.Start.Y;
-}
-
-const WideString& TEasySelStrings::GetRaw(int index) const {
-  FLast = Get(index);
-  return FLast;
 }
 
 void TEasySelStrings::Clear() {

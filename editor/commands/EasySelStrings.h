@@ -29,8 +29,7 @@ public:
   // 0 without a selection; a block under word wrap counts wrap rows.
   int GetCount() const override;
   WideString Get(int index) const override;
-  // The line last read, kept until the next read.
-  const WideString& GetRaw(int index) const override;
+  WideString GetRaw(int index) const override { return Get(index); }
   // Deletes the selection from the text, except while the editor is being destroyed.
   void Clear() override;
   // The selection is not edited through the list.
@@ -55,5 +54,4 @@ private:
   TCustomEasyEdit& FEditor;
   bool FExpanded = false;
   bool FPadded = true;
-  mutable WideString FLast;
 };

@@ -396,7 +396,7 @@ QVariant TEasyEditWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
   case Qt::ImAnchorPosition: {
     const TPoint caret = editor.CaretPos();
     const TEasyStrings& lines = editor.Lines();
-    const int size = caret.Y < lines.GetCount() ? static_cast<int>(lines.GetRaw(caret.Y).size()) : 0;
+    const int size = caret.Y < lines.GetCount() ? lines.GetRawLength(caret.Y) : 0;
     return std::min(editor.EditSource().GetCaretTextPos(), size);
   }
   case Qt::ImSurroundingText: {

@@ -807,7 +807,9 @@ private:
   void ReplaceAllLoop(int& count);
   int FReplaceAllGroups = 0;
   // Columns 1-based, ToColumn exclusive (EasyExportToEnd: the line's end).
-  void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first);
+  // scratch holds the line where the store does not keep it in UTF-16; one serves every line.
+  void ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last, bool& first,
+                  WideString& scratch);
 
 public:
   // Completion list, hints and code templates (EasyEditorCompletion.cpp, EasyEditorTemplates.cpp,

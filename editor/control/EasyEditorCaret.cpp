@@ -436,10 +436,11 @@ int TCustomEasyEdit::LongestLineLength() {
   const TCustomEasyEditSource& source = EditSource();
   const int count = Lines().GetCount();
   // In cells of the grid: a wide character takes two (tabs are never wide).
-  const auto lineCells = [&source](int line) {
-    const WideString& raw = source.Lines().GetRaw(line);
+  WideString scratch; // all lines may be measured: one string serves them
+  const auto lineCells = [&source, &scratch](int line) {
+    const std::u16string_view raw = source.Lines().GetRawView(line, scratch);
     const int size = static_cast<int>(raw.size());
-    return source.LineDisplayLength(line) + CellsBetween(raw, 0, size) - size;
+    return source.CharIndexToColumn(raw, size) + CellsBetween(raw, 0, size) - size;
   };
   if (FLongestLine >= count)
     FLongestLine = -1;

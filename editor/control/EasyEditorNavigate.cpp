@@ -15,7 +15,7 @@ constexpr TEasyCharSet DefaultDelimiters = TEasyCharSet().Include(0).Include(2, 
 // Columns of a line and indexes of its characters.
 struct TLineText {
   TLineText(const TCustomEasyEditSource& source, int line)
-      : Source(source), Text(line < source.Lines().GetCount() ? source.Lines().GetRaw(line) : Empty) {}
+      : Source(source), Text(source.Lines().GetRaw(line)) {}
   int Size() const { return static_cast<int>(Text.size()); }
   int ToIndex(int column) const {
     if (!Source.KeepsTabs())
@@ -30,9 +30,8 @@ struct TLineText {
   bool Delimiter(int index) const { return Source.IsDelimiter(Text, index); }
   char16_t At(int index) const { return Text[static_cast<std::size_t>(index)]; }
 
-  static inline const WideString Empty;
   const TCustomEasyEditSource& Source;
-  const WideString& Text;
+  const WideString Text;
 };
 
 // The display length of a line without its trailing blanks.

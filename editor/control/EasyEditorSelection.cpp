@@ -264,12 +264,12 @@ void TCustomEasyEdit::SetSelLength(int value) {
     return source.TabStops().ColumnToCharPos(lines.GetRaw(line), column, offset, width);
   };
   int remaining = std::min(textPos(start.Y, start.X), static_cast<int>(start.Y < lines.GetCount()
-                                                                            ? lines.GetRaw(start.Y).size()
+                                                                            ? lines.GetRawLength(start.Y)
                                                                             : 0)) +
                   value;
   TPoint end{0, start.Y};
   while (end.Y < lines.GetCount()) {
-    const int size = static_cast<int>(lines.GetRaw(end.Y).size());
+    const int size = lines.GetRawLength(end.Y);
     if (remaining <= size || end.Y == lines.GetCount() - 1) {
       const int index = std::min(remaining, size);
       end.X = source.CharIndexToColumn(lines.GetRaw(end.Y), index);

@@ -119,8 +119,13 @@ bool TCustomEasyEdit::ReformatLines(int first, int last, bool updateView) {
       const TEasyCharSet& breakChars = source.Delimiters();
       const bool asStored = AlwaysWraps();
       const int lastLine = std::min(last, count - 1);
+      WideString text;
       for (int line = first; line <= lastLine; ++line) {
-        const WideString text = asStored ? lines.GetLineText(line) : lines.Get(line);
+        if (asStored) {
+          lines.CopyRaw(line, text);
+        } else if (const std::u16string_view view = lines.GetView(line, text); view.data() != text.data()) {
+          text.assign(view);
+        }
         BeforeWrapLine(line);
         row += WrapOneLine(line, text, row, breakChars);
         if (openEnd && row > stopRow)

@@ -59,6 +59,7 @@ void TCustomEasyEdit::Export(std::ostream& stream, bool selectionOnly, const TEa
   TCurrentExporter current(FExporter, exporter.get());
   exporter->SetFileName(exportFileName.empty() ? source.FileName() : exportFileName);
   bool first = true;
+  WideString scratch;
   if (!selectionOnly) {
     if (OnFileSave)
       exporter->OnProgress = [this](TCustomEasyExporter&, int position, int maximum) {
@@ -66,23 +67,23 @@ void TCustomEasyEdit::Export(std::ostream& stream, bool selectionOnly, const TEa
       };
     exporter->SetProgressMaximum(count);
     for (int line = 0; line < count; ++line)
-      ExportLine(*exporter, line, 1, EasyExportToEnd, line == count - 1, first);
+      ExportLine(*exporter, line, 1, EasyExportToEnd, line == count - 1, first, scratch);
   } else if (FView.Selection().Mode == smStream) {
     const TEasySelection& sel = FView.Selection();
     for (int line = sel.Start.Y; line <= sel.End.Y; ++line) {
       const int from = line == sel.Start.Y ? sel.Start.X + 1 : 1;
       const int to = line == sel.End.Y ? sel.End.X + 1 : EasyExportToEnd;
-      ExportLine(*exporter, line, from, to, line == sel.End.Y, first);
+      ExportLine(*exporter, line, from, to, line == sel.End.Y, first, scratch);
     }
   }
   exporter->Finish();
 }
 
 void TCustomEasyEdit::ExportLine(TCustomEasyExporter& exporter, int line, int fromColumn, int toColumn, bool last,
-                                 bool& first) {
+                                 bool& first, WideString& scratch) {
   TCustomEasyEditSource& source = EditSource();
   const TEasyStrings& lines = source.Lines();
-  const WideString& text = lines.GetRaw(line);
+  const std::u16string_view text = lines.GetRawView(line, scratch);
   const int length = static_cast<int>(text.size());
   // Columns are display columns; a line that keeps its tabs is indexed by characters.
   const auto toChar = [&](int column) {
@@ -112,7 +113,7 @@ void TCustomEasyEdit::ExportLine(TCustomEasyExporter& exporter, int line, int fr
   bool afterBlank = true;
   WideString shown;
   const auto writeRun = [&](int start, int stop) {
-    const std::u16string_view run = std::u16string_view(text).substr(start, stop - start);
+    const std::u16string_view run = text.substr(start, stop - start);
     if (run.find_first_of(u" \t") == std::u16string_view::npos) {
       column += stop - start;
       afterBlank = false;

@@ -102,8 +102,8 @@ int TEasyPainter::TextWidth(std::u16string_view text) {
 }
 
 std::u16string_view TEasyPainter::ColumnText(int line, WideString& expanded) const {
-  const WideString& raw = FOwner.Lines().GetRaw(line);
-  if (!FOwner.EditSource().KeepsTabs() || raw.find(u'\t') == WideString::npos)
+  const std::u16string_view raw = FOwner.Lines().GetRawView(line, expanded);
+  if (!FOwner.EditSource().KeepsTabs() || raw.find(u'\t') == std::u16string_view::npos)
     return raw;
   expanded = FOwner.Lines().Get(line);
   return expanded;

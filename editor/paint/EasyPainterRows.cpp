@@ -99,7 +99,8 @@ struct TEasyPainter::TLinePaint {
   const WideString* Text = nullptr;
   const WideString* Display = nullptr;
   int TextLength = 0;
-  std::u16string_view Raw;
+  std::u16string_view Raw; // the line as stored, in RawScratch where it is not kept in UTF-16
+  WideString RawScratch;
   std::span<const std::uint16_t> Styles;
   bool MapTabs = false;
   std::vector<int> CharAt; // for MapTabs: the character of each visible column of the current row
@@ -222,7 +223,7 @@ void TEasyPainter::PrepareLine(TLinePaint& paint, int line, bool eolMark, const 
   paint.Text = &text;
   paint.Display = display.empty() ? &text : &display;
   paint.TextLength = static_cast<int>(paint.Display->size());
-  paint.Raw = lines.GetRaw(line);
+  paint.Raw = lines.GetRawView(line, paint.RawScratch);
   paint.Styles = lines.GetLineStyles(line);
   paint.MapTabs = source.KeepsTabs() && paint.Raw.find(u'\t') != std::u16string_view::npos;
   paint.HasFormatMarks = withMarks && paint.Display != paint.Text;

@@ -245,7 +245,7 @@ WideString TCustomEasyEdit::TypedPrefix() const {
   const TCustomEasyEditSource& source = EditSource();
   if (caret.Y != start.Y || caret.X <= start.X || start.Y < 0 || start.Y >= source.Lines().GetCount())
     return {};
-  const WideString& text = source.Lines().GetRaw(start.Y);
+  const WideString text = source.Lines().GetRaw(start.Y);
   const int size = static_cast<int>(text.size());
   const int first = std::clamp(source.ColumnToCharIndex(text, start.X), 0, size);
   const int last = std::clamp(source.ColumnToCharIndex(text, caret.X), first, size);

@@ -20,7 +20,7 @@ int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ?
 } // namespace
 
 int DisplayColumnOf(const TCustomEasyEdit& editor, int line, int scanColumn) {
-  const WideString& text = editor.Lines().GetRaw(line);
+  const WideString text = editor.Lines().GetRaw(line);
   int bytes = scanColumn - 1;
   int index = 0;
   while (bytes > 0 && index < static_cast<int>(text.size())) {

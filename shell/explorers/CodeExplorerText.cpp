@@ -20,7 +20,7 @@ struct TCharWriter {
 // A UTF-16 unit gives 3 bytes of UTF-8 at most, a pair 4 for its two units.
 constexpr std::size_t MaxUtf8PerUnit = 3;
 
-template <class TOut> void AppendUtf8(TOut& out, const WideString& text) {
+template <class TOut> void AppendUtf8(TOut& out, std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
@@ -55,13 +55,14 @@ bool IsLiveEditor(const TCustomEasyEdit* editor) {
 std::string ScanText(const TEasyStrings& lines) {
   std::size_t size = 0;
   for (int i = 0; i < lines.GetCount(); ++i)
-    size += lines.GetRaw(i).size() + 1;
+    size += lines.GetRawLength(i) + 1;
   std::string text;
   text.reserve(size + size / 8);
+  WideString scratch;
   for (int i = 0; i < lines.GetCount(); ++i) {
     if (i > 0)
       text += '\n';
-    AppendUtf8(text, lines.GetRaw(i));
+    AppendUtf8(text, lines.GetRawView(i, scratch));
   }
   return text;
 }
@@ -71,7 +72,7 @@ TScanTextFeed::TScanTextFeed(const TCustomEasyEdit& editor, std::size_t slice)
   const TEasyStrings& lines = editor.Lines();
   std::size_t capacity = 1;
   for (int i = 0; i < lines.GetCount(); ++i)
-    capacity += MaxUtf8PerUnit * lines.GetRaw(i).size() + 1;
+    capacity += MaxUtf8PerUnit * lines.GetRawLength(i) + 1;
   FPages = TReservedPages(capacity);
   if (FPages.Data())
     return;
@@ -99,10 +100,11 @@ void TScanTextFeed::Make(std::size_t upTo) {
   const TEasyStrings& lines = FEditor->Lines();
   char* const pages = FPages.Data();
   TCharWriter out{pages + FWritten};
+  WideString scratch;
   while (FNextLine < lines.GetCount() && static_cast<std::size_t>(out.Next - pages) < upTo) {
     if (FNextLine > 0)
       out += '\n';
-    AppendUtf8(out, lines.GetRaw(FNextLine++));
+    AppendUtf8(out, lines.GetRawView(FNextLine++, scratch));
   }
   FWritten = static_cast<std::size_t>(out.Next - pages);
   const std::lock_guard lock(FLock);

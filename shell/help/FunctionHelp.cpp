@@ -140,7 +140,7 @@ void TFunctionHelp::ShowFunctionHint() {
     return;
   // The line as stored, so a tab before the name is trimmed off as the name's own blank; the caret's column
   // counts the tabs' width.
-  const WideString& line = lines.GetRaw(caret.Y);
+  const WideString line = lines.GetRaw(caret.Y);
   if (caret.X > editor->EditSource().LineDisplayLength(caret.Y))
     return;
   const WideString name = FunctionNameBeforeParen(line, editor->EditSource().ColumnToCharIndex(line, caret.X));
@@ -193,7 +193,7 @@ void TFunctionHelp::TBInsertFunctionClick() {
   if (!editor.HasSelection() && caret.Y < source.Lines().GetCount() &&
       caret.X <= source.LineDisplayLength(caret.Y)) {
     // The list starts at the name typed so far, which the choice then replaces.
-    const WideString& line = source.Lines().GetRaw(caret.Y);
+    const WideString line = source.Lines().GetRaw(caret.Y);
     const int end = source.ColumnToCharIndex(line, caret.X);
     const int start = TypedFunctionNameStart(line, end);
     if (start < end) {

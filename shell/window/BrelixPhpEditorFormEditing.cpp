@@ -249,7 +249,7 @@ void TBrelixPhpEditorForm::RemoveIndentationMenuItemClick() {
   const TPoint caret = source.Caret();
   if (caret.Y >= source.Lines().GetCount())
     return;
-  const WideString& line = source.Lines().GetRaw(caret.Y);
+  const WideString line = source.Lines().GetRaw(caret.Y);
   const int removed = LeadingBlankCount(line);
   if (removed == 0)
     return;
@@ -295,7 +295,7 @@ void JumpToPartner(TCustomEasyEdit& editor, char16_t bracket) {
   const TPoint caret = source.Caret();
   if (caret.Y >= source.Lines().GetCount())
     return;
-  const WideString& line = source.Lines().GetRaw(caret.Y);
+  const WideString line = source.Lines().GetRaw(caret.Y);
   TPoint pos{source.GetCaretTextPos(), caret.Y};
   if (pos.X >= static_cast<int>(line.size()) || line[static_cast<std::size_t>(pos.X)] != bracket)
     return;

@@ -152,7 +152,7 @@ void TBrelixPhpEditorForm::HiddenEasyEditDragDrop(TEasyEditWidget& editor, QDrop
   const TPoint at = source.Caret();
   source.InsertText(insertion->Text);
   if (at.Y < source.Lines().GetCount()) {
-    const WideString& line = source.Lines().GetRaw(at.Y);
+    const WideString line = source.Lines().GetRaw(at.Y);
     const int start = source.ColumnToCharIndex(line, at.X);
     const int end = start + static_cast<int>(insertion->Text.size()) - insertion->CaretBack;
     source.SetCaretPos(source.CharIndexToColumn(line, end), at.Y);

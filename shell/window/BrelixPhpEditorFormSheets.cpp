@@ -392,7 +392,9 @@ void TBrelixPhpEditorForm::HiddenEasyEditSourceChanged(TCustomEasyEdit* sender, 
     if (FActiveEdit) {
       TPoint caret = FActiveEdit->CaretPos();
       const TEasyStrings& lines = FActiveEdit->Lines();
-      const WideString* line = caret.Y >= 0 && caret.Y < lines.GetCount() ? &lines.GetRaw(caret.Y) : nullptr;
+      const bool onLine = caret.Y >= 0 && caret.Y < lines.GetCount();
+      const WideString text = onLine ? lines.GetRaw(caret.Y) : WideString();
+      const WideString* line = onLine ? &text : nullptr;
       // The character before the caret in the stored line, where tabs count one each.
       if (line && caret.X <= FActiveEdit->EditSource().LineDisplayLength(caret.Y))
         caret.X = FActiveEdit->EditSource().ColumnToCharIndex(*line, caret.X);

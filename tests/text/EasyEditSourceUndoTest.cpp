@@ -495,3 +495,74 @@ TEST(EasyEditSourceUndo, RandomUngroupedEditsUndoAndRedoWhole) {
       EXPECT_EQ(Text(source), end);
     }
 }
+
+// A line is kept with 8 bits a unit until a character above 0xFF comes into it, and again once it goes; typing
+// one into a tab-indented line, deleting it, and undoing and redoing both must give the same text, caret and
+// file bytes as before, at either tab width and in a Unicode and an 8-bit encoding.
+TEST(EasyEditSourceUndo, AWideCharacterTypedIntoATabIndentedLineAndDeletedLeavesTheFileAsItWas) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    TEasyTextEncoding Encoding;
+    int Line;
+    const char16_t* Typed;
+  };
+  const TCase cases[] = {
+      {"UTF-8", "<?php\n\tif ($a) {\n\t\techo 'caf\xC3\xA9 \xC3\xBF';\n\t}\n", teUtf8, 2, u"\u65E5\u672C"},
+      {"UTF-8, an emoji", "<?php\n\tif ($a) {\n\t\techo 'caf\xC3\xA9';\n\t}\n", teUtf8, 2, u"\U0001F600"},
+      {"Windows-1252, into an 8-bit line", "<?php\r\n\tif ($a) {\r\n\t\techo 'caf\xE9 \xFF\x01';\r\n\t}\r\n", teAnsi, 2,
+       u"\u65E5"},
+      {"Windows-1252, the euro line", "<?php\r\n\t$p = '\x80 5';\r\n\t\t$q = 1;\r\n", teAnsi, 1, u"\u65E5"},
+  };
+  for (const TCase& c : cases)
+    for (const char* stops : {"4", "8"}) {
+      SCOPED_TRACE(std::string(c.Name) + ", tab stops " + stops);
+      TEasyEditSource source;
+      source.SetTabStops(stops);
+      source.SetOptions(EasyDefaultSourceOptions | srUseTab);
+      source.Lines().LoadFromBytes(c.Bytes);
+      ASSERT_EQ(source.Lines().Encoding(), c.Encoding);
+      const WideString before = Text(source);
+      const WideString line = source.Lines().GetRaw(c.Line);
+      // After the indentation and the first word: inside the line, behind its tabs.
+      const int index = static_cast<int>(line.find(u' '));
+      const int column = source.CharIndexToColumn(line, index);
+      source.SetCaretPos(column, c.Line);
+      const WideString typed = c.Typed;
+      source.BeginChange(ckInsert);
+      source.InsertText(typed);
+      source.MoveCaret(static_cast<int>(typed.size()), 0);
+      source.EndChange();
+      const WideString withTyped = line.substr(0, static_cast<std::size_t>(index)) + typed +
+                                   line.substr(static_cast<std::size_t>(index));
+      EXPECT_EQ(source.Lines().GetRaw(c.Line), withTyped);
+      EXPECT_EQ(source.GetCaretTextPos(), index + static_cast<int>(typed.size()));
+      EXPECT_EQ(source.LineDisplayLength(c.Line), source.CharIndexToColumn(withTyped, static_cast<int>(withTyped.size())));
+      if (c.Encoding == teUtf8) {
+        EXPECT_NE(source.Lines().SaveToBytes().find(WideToUtf8(typed)), std::string::npos);
+      }
+
+      for (std::size_t i = 0; i < typed.size(); ++i)
+        Backspace(source);
+      EXPECT_EQ(Text(source), before);
+      EXPECT_EQ(source.Caret(), (TPoint{column, c.Line}));
+      EXPECT_EQ(source.Lines().SaveToBytes(), c.Bytes) << "the bytes of the file as loaded";
+
+      // Presses undo or redo until the line reads withTyped; whether it ever did.
+      const auto pressUntilTyped = [&](bool redo) {
+        for (int presses = 0; presses < 10 && (redo ? source.CanRedo() : source.CanUndo()); ++presses) {
+          redo ? source.Redo() : source.Undo();
+          if (source.Lines().GetRaw(c.Line) == withTyped)
+            return true;
+        }
+        return false;
+      };
+      EXPECT_TRUE(pressUntilTyped(false)) << "undo gives it back";
+      PressAll(source, false);
+      EXPECT_EQ(Text(source), before);
+      EXPECT_TRUE(pressUntilTyped(true)) << "redo types it again";
+      PressAll(source, true);
+      EXPECT_EQ(Text(source), before) << "and deletes it again";
+      EXPECT_EQ(source.Lines().SaveToBytes(), c.Bytes);
+    }
+}

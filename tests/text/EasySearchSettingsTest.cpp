@@ -405,3 +405,57 @@ TEST(EasySearchSettings, MaskSearchKeepsToAStepBudget) {
     EXPECT_EQ((TFound{found, pos, found ? len : 0}), c.Expected) << WideToUtf8(c.Mask);
   }
 }
+
+namespace {
+
+// Lines kept as plain strings, which a search reads whole: the reference for a store that passes over lines.
+class TPlainLines : public TEasyWideStrings {
+public:
+  explicit TPlainLines(std::vector<WideString> lines) : FLines(std::move(lines)) {}
+  WideString Get(int index) const override { return FLines[static_cast<std::size_t>(index)]; }
+  WideString GetRaw(int index) const override { return Get(index); }
+  int GetCount() const override { return static_cast<int>(FLines.size()); }
+  void Put(int, WideString) override {}
+  void Insert(int, WideString) override {}
+  void Delete(int) override {}
+  void Exchange(int, int) override {}
+  void Clear() override {}
+
+private:
+  std::vector<WideString> FLines;
+};
+
+} // namespace
+
+// The store passes over 8-bit lines that cannot hold the text without reading them; it must find what a
+// search reading every line finds, with either case, in tab-indented lines of Latin-1 letters (no unit from
+// 0x80 to 0xFF has an ASCII letter for its other case) and a few lines of 16-bit units.
+TEST(EasySearchSettings, PassingOverLinesFindsWhatReadingEveryLineFinds) {
+  std::mt19937 random(17);
+  const std::u16string_view alphabet = u"sSkK\u00E9\u00C9\u00B5\u00FF\u00DF \t.x";
+  const auto randomText = [&](int length, bool wide) {
+    WideString s;
+    for (int i = 0; i < length; ++i)
+      s += wide && random() % 4 == 0 ? u'\u039C' : alphabet[random() % alphabet.size()];
+    return s;
+  };
+  for (const char* stops : {"4", "8"})
+    for (int round = 0; round < 400; ++round) {
+      TEasyEditSource source;
+      source.SetTabStops(stops);
+      source.SetOptions(EasyDefaultSourceOptions | srUseTab);
+      std::vector<WideString> text;
+      for (int i = 0; i < 5; ++i) {
+        const WideString indent(random() % 3, u'\t');
+        source.Lines().Add(indent + randomText(static_cast<int>(random() % 30), random() % 4 == 0));
+        text.push_back(source.Lines().GetRaw(i));
+      }
+      const TPlainLines plain(text);
+      const WideString needle = randomText(1 + static_cast<int>(random() % 3), random() % 6 == 0);
+      const int options = (random() % 2 ? soForward : 0) | (random() % 4 == 0 ? soWholeWords : 0) |
+                          (random() % 2 ? soCaseSensitive : 0);
+      const TPoint pos{static_cast<int>(random() % 30) + 1, static_cast<int>(random() % 5)};
+      ASSERT_EQ(Find(source.Lines(), needle, options, pos), Find(plain, needle, options, pos))
+          << "tab stops " << stops << ", round " << round;
+    }
+}

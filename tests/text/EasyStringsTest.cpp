@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -578,6 +579,158 @@ TEST(EasyStrings, ALoadedAndColouredLineCostsLittleBesideItsText) {
       lines.LineStylesForOverwrite(i);
   });
   ASSERT_GT(growth, 0);
-  // 80 bytes for the text's heap block, 48 for the record and 8 in the index.
-  EXPECT_LE(growth / kLines, 148);
+  // 32 bytes for the text's cells (8 bits a character), 32 for the record and 8 in the index with its room to
+  // grow; colours are kept only for the lines read last.
+  EXPECT_LE(growth / kLines, 88);
+}
+
+// Lines are kept with 8 bits a unit where every unit fits and with 16 otherwise; every way of storing a line
+// and every way of reading it must give the same units, whichever width the line had before.
+TEST(EasyStrings, LinesOfEitherWidthReadBackAsStoredThroughEveryAccessor) {
+  const std::vector<WideString> texts = {
+      u"\tif ($a) {",
+      u"\t\t$s = '\u65E5\u672C';",
+      u"\t\u20AC",
+      u"\t// \U0001F600 ok",
+      WideString(u"\tnul\0and\u00FF", 12),
+      u"caf\u00E9",
+      u"",
+      WideString(4000, u'x') + u"\u65E5",
+      WideString(4000, u'\t'),
+  };
+  std::u16string joined;
+  for (const WideString& text : texts)
+    joined += text + u"\n";
+  const auto check = [&texts](const TEasyStrings& lines, const std::vector<WideString>& expected) {
+    ASSERT_EQ(lines.GetCount(), static_cast<int>(expected.size()));
+    WideString scratch;
+    WideString appended;
+    std::u16string all;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+      const WideString& want = expected[static_cast<std::size_t>(i)];
+      EXPECT_EQ(lines.GetRaw(i), want) << "line " << i;
+      EXPECT_EQ(lines.Get(i), want) << "line " << i;
+      EXPECT_EQ(lines.GetRawView(i, scratch), want) << "line " << i;
+      EXPECT_EQ(lines.GetView(i, scratch), want) << "line " << i;
+      EXPECT_EQ(lines.GetRawLength(i), static_cast<int>(want.size())) << "line " << i;
+      EXPECT_EQ(lines.CopyRaw(i, scratch).c_str()[want.size()], u'\0') << "line " << i;
+      for (std::size_t k = 0; k < want.size(); ++k)
+        ASSERT_EQ(lines.GetRawUnit(i, static_cast<int>(k)), want[k]) << "line " << i << " unit " << k;
+      EXPECT_EQ(lines.GetRawUnit(i, static_cast<int>(want.size())), u'\0');
+      appended.clear();
+      lines.AppendRaw(i, appended);
+      EXPECT_EQ(appended, want) << "line " << i;
+      all += want + u"\r\n";
+    }
+    EXPECT_EQ(lines.GetRawTextStr(), all);
+    (void)texts;
+  };
+  TEasyStrings bulk;
+  bulk.SetTextStr(joined);
+  check(bulk, texts);
+
+  TEasyStrings single;
+  for (const WideString& text : texts)
+    single.Add(text);
+  check(single, texts);
+
+  // Every line put over every other: the width and the size class change both ways.
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::vector<WideString> expected = texts;
+    std::rotate(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(i), expected.end());
+    for (int k = 0; k < single.GetCount(); ++k)
+      single.Put(k, expected[static_cast<std::size_t>(k)]);
+    check(single, expected);
+  }
+  single.Exchange(0, 1);
+  single.Insert(1, u"\t\u65E5");
+  single.Delete(0);
+  EXPECT_EQ(single.GetRaw(0), u"\t\u65E5");
+}
+
+// A filtered unit above 0xFF can only be in lines kept with 16 bits; one of 0xFF is looked for in 8-bit lines.
+TEST(EasyStrings, AFilteredUnitIsFoundInLinesOfEitherWidth) {
+  for (const char16_t unit : {u'\u65E5', u'\u00FF', u'\u01FF'}) {
+    TEasyStrings lines;
+    lines.OnFilterLine = [](const TEasyStrings&, WideString& s, bool storing) {
+      if (!storing)
+        s = u"<" + s + u">";
+    };
+    lines.SetFilteredUnit(unit);
+    lines.SetTextStr(u"\t\u65E5\n\t\u00FF\n\t\u01FF\n\tplain");
+    std::vector<bool> filtered;
+    for (int i = 0; i < lines.GetCount(); ++i)
+      filtered.push_back(lines.Get(i).front() == u'<');
+    const std::vector<bool> expected = {unit == u'\u65E5', unit == u'\u00FF', unit == u'\u01FF', false};
+    EXPECT_EQ(filtered, expected) << "unit " << static_cast<int>(unit);
+  }
+}
+
+// Lines of both widths and of every size class, edited in random order, reuse each other's freed cells.
+TEST(EasyStrings, RandomEditsOfBothWidthsMatchAPlainList) {
+  std::mt19937 random(55);
+  TEasyStrings lines;
+  std::vector<WideString> model;
+  const auto randomText = [&random] {
+    const std::size_t length = random() % 8 == 0 ? random() % 3000 : random() % 60;
+    WideString text(length, u'\t');
+    const bool wide = random() % 3 == 0;
+    for (std::size_t i = 1; i < length; ++i)
+      text[i] = static_cast<char16_t>(wide && random() % 5 == 0 ? 0x65E5 : 0x20 + random() % 0xE0);
+    return text;
+  };
+  for (int step = 0; step < 5000; ++step) {
+    const int count = lines.GetCount();
+    const int at = static_cast<int>(random() % static_cast<unsigned>(count + 1));
+    const unsigned op = random() % 10;
+    if (op < 4 || count == 0) {
+      const WideString text = randomText();
+      lines.Insert(at, text);
+      model.insert(model.begin() + at, text);
+    } else if (op < 6 && at < count) {
+      lines.Delete(at);
+      model.erase(model.begin() + at);
+    } else if (op == 6 && at < count) {
+      const int other = static_cast<int>(random() % static_cast<unsigned>(count));
+      lines.Exchange(at, other);
+      std::swap(model[static_cast<std::size_t>(at)], model[static_cast<std::size_t>(other)]);
+    } else if (op == 7 && at < count) {
+      WideString& text = model[static_cast<std::size_t>(at)];
+      text.insert(text.size() / 2, 1, random() % 2 ? u'\u65E5' : u'x'); // typing inside the line
+      lines.Put(at, text);
+    } else if (at < count) {
+      const WideString text = randomText();
+      lines.Put(at, text);
+      model[static_cast<std::size_t>(at)] = text;
+    }
+  }
+  ASSERT_EQ(lines.GetCount(), static_cast<int>(model.size()));
+  for (int i = 0; i < lines.GetCount(); ++i)
+    ASSERT_EQ(lines.GetRaw(i), model[static_cast<std::size_t>(i)]) << "line " << i;
+  lines.SetTextStr(u"\tafter\n\u65E5");
+  EXPECT_EQ(LinesOf(lines), (std::vector<std::string>{"\tafter", "\xE6\x97\xA5"}));
+}
+
+// A loaded line of 8-bit units costs its units rounded up a little, the record and its place in the index;
+// 16 bits a unit or a heap block a line would break the bound.
+TEST(EasyStrings, ALoadedLineCostsLittleMoreThanItsUnitsInEightBits) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer pads every allocation";
+#endif
+  constexpr int kLines = 100000;
+  std::u16string text;
+  for (int i = 0; i < kLines; ++i)
+    text += u"\t\t$value = $other->method(12);\n";
+  // The heap's own count of the bytes in use: exact, where the resident size would count pages freed before.
+  const auto inUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+  };
+  const long long before = inUse();
+  TEasyStrings lines;
+  lines.SetTextStr(text);
+  const long long growth = inUse() - before;
+  ASSERT_GT(growth, 0);
+  // 32 bytes for the 31 units, at most 40 for the record, 8 in the index.
+  EXPECT_LE(growth / kLines, 88);
 }

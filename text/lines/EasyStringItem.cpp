@@ -12,11 +12,11 @@ constexpr int kFirstBlockSize = 16;
 constexpr int kLargestBlockSize = 4096;
 
 // A document's memory is mostly its records and its texts.
-static_assert(sizeof(TEasyStringItem) <= 48);
+static_assert(sizeof(TEasyStringItem) <= 32);
 
 } // namespace
 
-TEasyStringItem* TEasyStringItemPool::New(WideString text) {
+TEasyStringItem* TEasyStringItemPool::New() {
   TSlot* slot = FFree;
   if (slot != nullptr) {
     FFree = slot->Next;
@@ -28,9 +28,7 @@ TEasyStringItem* TEasyStringItemPool::New(WideString text) {
     }
     slot = &FBlocks.back()[static_cast<std::size_t>(FUsedInLast++)];
   }
-  TEasyStringItem* item = new (&slot->Item) TEasyStringItem();
-  item->Text = std::move(text);
-  return item;
+  return new (&slot->Item) TEasyStringItem();
 }
 
 void TEasyStringItemPool::Free(TEasyStringItem* item) {

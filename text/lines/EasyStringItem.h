@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/WideString.h"
+#include "text/lines/EasyTextArena.h"
 
 // The style number of a character that has none.
 inline constexpr std::uint16_t EasyNoStyle = 0xFFFF;
@@ -22,9 +23,10 @@ enum TEasyLineFlag : std::uint8_t {
 };
 
 // The line's style numbers are not kept here: the store makes them when they are read (TEasyStyleCache).
-// 48 bytes on a 64-bit system; with a style buffer of its own it took 64.
+// 32 bytes on a 64-bit system.
 struct TEasyStringItem {
-  WideString Text;
+  // The store's arena holds the text; the state fills the handle's tail.
+  [[no_unique_address]] TEasyLineText Text;
   std::int32_t EndState = 0;   // parser state after the line
   std::int32_t StartState = 0; // state the line was last parsed with
   std::uint8_t Flags = 0;      // TEasyLineFlag bits
@@ -49,7 +51,8 @@ public:
   TEasyStringItemPool& operator=(const TEasyStringItemPool&) = delete;
   ~TEasyStringItemPool() { Release(); }
 
-  TEasyStringItem* New(WideString text);
+  // A record with no text; the store's arena gives it one.
+  TEasyStringItem* New();
   void Free(TEasyStringItem* item);
   void Release();
 

@@ -5,13 +5,6 @@
 #include <atomic>
 #include <utility>
 
-#include "text/search/EasyUnitFind.h"
-
-namespace {
-
-const WideString kEmptyLine;
-
-} // namespace
 
 TEasyStrings::~TEasyStrings() {
   OnChange = nullptr;
@@ -30,7 +23,7 @@ void TEasyStrings::SetFilteredUnit(char16_t unit) {
 }
 
 void TEasyStrings::NoteFilteredUnit(TEasyStringItem& item) const {
-  if (FFilteredUnit != 0 && FindUnit(item.Text, FFilteredUnit) != std::u16string_view::npos)
+  if (FFilteredUnit != 0 && item.Text.Find(FFilteredUnit) != std::u16string_view::npos)
     item.Flags |= lfHoldsFilteredUnit;
   else
     item.Flags &= static_cast<std::uint8_t>(~lfHoldsFilteredUnit);
@@ -40,7 +33,7 @@ WideString TEasyStrings::Get(int index) const {
   if (!InRange(index))
     return {};
   const TEasyStringItem& item = *FItems[index];
-  WideString text = item.Text;
+  WideString text = item.Text.Str();
   if (ReadsThroughFilter(item))
     OnFilterLine(*this, text, false);
   return text;
@@ -50,14 +43,54 @@ std::u16string_view TEasyStrings::GetView(int index, WideString& scratch) const 
   if (!InRange(index))
     return {};
   const TEasyStringItem& item = *FItems[index];
+  const std::u16string_view text = item.Text.View(scratch);
   if (!ReadsThroughFilter(item))
-    return item.Text;
-  scratch = item.Text;
+    return text;
+  if (text.data() != scratch.data())
+    scratch.assign(text);
   OnFilterLine(*this, scratch, false);
   return scratch;
 }
 
-const WideString& TEasyStrings::GetRaw(int index) const { return InRange(index) ? FItems[index]->Text : kEmptyLine; }
+WideString TEasyStrings::GetRaw(int index) const { return InRange(index) ? FItems[index]->Text.Str() : WideString(); }
+
+std::u16string_view TEasyStrings::GetRawView(int index, WideString& scratch) const {
+  return InRange(index) ? FItems[index]->Text.View(scratch) : std::u16string_view();
+}
+
+void TEasyStrings::AppendRaw(int index, WideString& text) const {
+  if (InRange(index))
+    FItems[index]->Text.AppendTo(text);
+}
+
+void TEasyStrings::AppendRawLines(WideString& text, std::u16string_view lineBreak) const {
+  const int count = GetCount();
+  const std::size_t start = text.size();
+  std::size_t length = start;
+  for (int i = 0; i < count; ++i)
+    length += static_cast<std::size_t>(FItems[i]->Text.Length()) + lineBreak.size();
+  text.resize(length);
+  char16_t* out = text.data() + start;
+  for (int i = 0; i < count; ++i) {
+    out = FItems[i]->Text.CopyTo(out);
+    out = std::copy(lineBreak.begin(), lineBreak.end(), out);
+  }
+}
+
+int TEasyStrings::NextLineMayHold(int from, bool backward, std::u16string_view text, bool foldCase) const {
+  const int step = backward ? -1 : 1;
+  const int end = backward ? -1 : GetCount();
+  for (int i = std::clamp(from, -1, GetCount()); i != end; i += step)
+    if (FItems[i]->Text.MayHold(text, foldCase))
+      return i;
+  return end;
+}
+
+char16_t TEasyStrings::GetRawUnit(int index, int pos) const {
+  if (!InRange(index) || pos < 0 || pos >= FItems[index]->Text.Length())
+    return 0;
+  return FItems[index]->Text.At(pos);
+}
 
 void* TEasyStrings::GetObject(int index) const {
   if (!InRange(index))
@@ -95,9 +128,8 @@ void TEasyStrings::Put(int index, WideString s) {
   Changing();
   TEasyStringItem& item = *FItems[index];
   FStyleCache.Drop(item);
-  item.Text = std::move(s);
-  if (OnFilterLine)
-    OnFilterLine(*this, item.Text, true);
+  FilterStored(s);
+  FTextArena.Assign(item.Text, s);
   NoteFilteredUnit(item);
   MarkChanged(index, index);
   Changed();
@@ -130,15 +162,13 @@ void TEasyStrings::Insert(int index, WideString s) {
   InsertItem(index, std::move(s));
 }
 
-TEasyStringItem* TEasyStrings::NewItem(WideString s) {
-  TEasyStringItem* item = FPool.New(std::move(s));
-  if (OnFilterLine) {
-    try {
-      OnFilterLine(*this, item->Text, true);
-    } catch (...) {
-      FPool.Free(item);
-      throw;
-    }
+TEasyStringItem* TEasyStrings::NewItem(std::u16string_view text) {
+  TEasyStringItem* item = FPool.New();
+  try {
+    FTextArena.Assign(item->Text, text);
+  } catch (...) {
+    FPool.Free(item);
+    throw;
   }
   NoteFilteredUnit(*item);
   return item;
@@ -148,12 +178,14 @@ void TEasyStrings::FreeItem(TEasyStringItem* item) {
   FStyleCache.Drop(*item);
   if ((item->Flags & lfHasExtra) != 0)
     FExtras.erase(item);
+  FTextArena.Free(item->Text);
   FPool.Free(item);
 }
 
 void TEasyStrings::InsertItem(int index, WideString s) {
   Changing();
-  TEasyStringItem* item = NewItem(std::move(s));
+  FilterStored(s);
+  TEasyStringItem* item = NewItem(s);
   FItems.Insert(index, item);
   if (index < FUnparsedFrom && FUnparsedFrom != EasyToEndOfText)
     ++FUnparsedFrom;
@@ -207,20 +239,24 @@ void TEasyStrings::Clear() {
     return;
   Changing();
   FStyleCache.Clear();
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
+    FTextArena.Drop(FItems[i]->Text);
     FPool.Free(FItems[i]);
+  }
   FItems.Clear();
   FExtras.clear();
   FPool.Release();
+  FTextArena.Release();
   FUnparsedFrom = EasyToEndOfText;
   MarkChanged(0, EasyToEndOfText);
   RebuildHiddenLines();
   Changed();
 }
 
-// A first pass counts the lines, so the index is allocated once and exactly. The records keep coming from
-// the pool's blocks of moderate size, which the heap recycles from one document to the next; one block for
-// all of them would be fresh pages, and faulting them in costs more than the bookkeeping saved.
+// A first pass counts the lines, so the index is allocated once and exactly. The records and texts keep
+// coming from blocks of moderate size, which the heap recycles from one document to the next; one block
+// for all of them would be fresh pages, and faulting them in costs more than the bookkeeping saved. Only a
+// filter needs the line as a string of its own, and then one string serves every line.
 void TEasyStrings::SetTextStr(std::u16string_view text) {
   BeginUpdate();
   struct TEnd {
@@ -236,7 +272,16 @@ void TEasyStrings::SetTextStr(std::u16string_view text) {
   // The store is empty now, so no hidden line and no parsed mark moves as the lines are appended.
   MarkChanged(0, EasyToEndOfText);
   FItems.SetCapacity(count);
-  SplitTextLines(text, [this](std::u16string_view line) { FItems.Insert(FItems.Count(), NewItem(WideString(line))); });
+  if (!OnFilterLine) {
+    SplitTextLines(text, [this](std::u16string_view line) { FItems.Insert(FItems.Count(), NewItem(line)); });
+    return;
+  }
+  WideString filtered;
+  SplitTextLines(text, [this, &filtered](std::u16string_view line) {
+    filtered.assign(line);
+    FilterStored(filtered);
+    FItems.Insert(FItems.Count(), NewItem(filtered));
+  });
 }
 
 void TEasyStrings::MarkChanged(int first, int last) {
@@ -315,7 +360,7 @@ std::span<const std::uint16_t> TEasyStrings::GetLineStyles(int index) const {
     return *kept;
   if (!OnColourLine)
     return {};
-  const std::span<std::uint16_t> styles = FStyleCache.Take(item, item.Text.size());
+  const std::span<std::uint16_t> styles = FStyleCache.Take(item, static_cast<std::size_t>(item.Text.Length()));
   if (!OnColourLine(*this, index, styles)) {
     FStyleCache.Drop(item);
     return {};
@@ -327,14 +372,14 @@ std::span<std::uint16_t> TEasyStrings::LineStylesForOverwrite(int index) {
   if (!InRange(index))
     return {};
   TEasyStringItem& item = *FItems[index];
-  return FStyleCache.Take(item, item.Text.size());
+  return FStyleCache.Take(item, static_cast<std::size_t>(item.Text.Length()));
 }
 
 void TEasyStrings::SetCharStyles(int line, int pos, std::uint16_t style, int count) {
   if (!InRange(line) || pos < 1 || count <= 0)
     return;
   TEasyStringItem& item = *FItems[line];
-  const std::size_t length = item.Text.size();
+  const std::size_t length = static_cast<std::size_t>(item.Text.Length());
   const auto first = static_cast<std::size_t>(pos - 1);
   if (first >= length)
     return;

@@ -40,7 +40,21 @@ public:
   void SetFilteredUnit(char16_t unit);
 
   WideString Get(int index) const override;
-  const WideString& GetRaw(int index) const override;
+  // Lines are kept with 8 bits a unit where they fit, so a line read as UTF-16 is mostly widened: readers
+  // of many lines pass one scratch to GetView or GetRawView.
+  WideString GetRaw(int index) const override;
+  std::u16string_view GetRawView(int index, WideString& scratch) const override;
+  int GetRawLength(int index) const override { return InRange(index) ? FItems[index]->Text.Length() : 0; }
+  void AppendRaw(int index, WideString& text) const override;
+  int NextLineMayHold(int from, bool backward, std::u16string_view text, bool foldCase) const override;
+  // The stored line copied into text, whose capacity it reuses; for readers that need the 0 after it.
+  const WideString& CopyRaw(int index, WideString& text) const {
+    text.clear();
+    AppendRaw(index, text);
+    return text;
+  }
+  // The 0-based unit pos of the stored line; 0 outside the line.
+  char16_t GetRawUnit(int index, int pos) const;
   std::u16string_view GetView(int index, WideString& scratch) const override;
   int GetCount() const override { return FItems.Count(); }
   int GetCapacity() const override { return FItems.Capacity(); }
@@ -76,7 +90,7 @@ public:
   void ResetChangedRange() { FChangedFrom = FChangedTo = -1; }
 
   // The text of a line as stored (GetRaw).
-  const WideString& GetLineText(int index) const { return GetRaw(index); }
+  WideString GetLineText(int index) const { return GetRaw(index); }
   bool IsLineReadOnly(int index) const { return InRange(index) && FItems[index]->ReadOnly != 0; }
   void SetLineReadOnly(int index, bool value);
 
@@ -148,6 +162,8 @@ public:
 
 protected:
   void SetUpdateState(bool updating) override;
+  // Sized once and written in place: saving a large document costs no step per line beyond its units.
+  void AppendRawLines(WideString& text, std::u16string_view lineBreak) const override;
   std::u16string_view SaveLineBreak() const override { return LineBreakChars(FLineBreak); }
   void LoadedLineBreak(TEasyLineBreak lineBreak) override { FLineBreak = lineBreak; }
   virtual void Changed();
@@ -161,7 +177,12 @@ private:
   void NoteFilteredUnit(TEasyStringItem& item) const;
   bool HasFlag(int index, TEasyLineFlag flag) const { return InRange(index) && (FItems[index]->Flags & flag) != 0; }
   void InsertItem(int index, WideString s);
-  TEasyStringItem* NewItem(WideString s);
+  // A record holding text as given: the caller ran it through the filter.
+  TEasyStringItem* NewItem(std::u16string_view text);
+  void FilterStored(WideString& s) const {
+    if (OnFilterLine)
+      OnFilterLine(*this, s, true);
+  }
   void FreeItem(TEasyStringItem* item);
   // The side fields of a line; Extra makes them when missing, FindExtra gives nullptr then.
   TEasyStringExtra& Extra(TEasyStringItem& item);
@@ -178,6 +199,7 @@ private:
   TEasyStringItemPool FPool;
   // Reading makes numbers, so the cache changes under const readers.
   mutable TEasyStyleCache FStyleCache;
+  TEasyTextArena FTextArena;
   std::unordered_map<const TEasyStringItem*, TEasyStringExtra> FExtras;
   // Lines from here on read as unparsed whatever their flag says; the colouring pass moves it down the text.
   int FUnparsedFrom = EasyToEndOfText;

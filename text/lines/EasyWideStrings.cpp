@@ -73,22 +73,29 @@ void TEasyWideStrings::Assign(const TEasyWideStrings& source) {
 }
 
 WideString TEasyWideStrings::JoinLines(std::u16string_view lineBreak, bool raw) const {
-  const int count = GetCount();
   WideString text;
   if (raw) {
-    std::size_t length = 0;
-    for (int i = 0; i < count; ++i)
-      length += GetRaw(i).size() + lineBreak.size();
-    text.reserve(length);
+    AppendRawLines(text, lineBreak);
+    return text;
   }
+  const int count = GetCount();
   for (int i = 0; i < count; ++i) {
-    if (raw)
-      text += GetRaw(i);
-    else
-      text += Get(i);
+    text += Get(i);
     text += lineBreak;
   }
   return text;
+}
+
+void TEasyWideStrings::AppendRawLines(WideString& text, std::u16string_view lineBreak) const {
+  const int count = GetCount();
+  std::size_t length = text.size();
+  for (int i = 0; i < count; ++i)
+    length += static_cast<std::size_t>(GetRawLength(i)) + lineBreak.size();
+  text.reserve(length);
+  for (int i = 0; i < count; ++i) {
+    AppendRaw(i, text);
+    text += lineBreak;
+  }
 }
 
 WideString TEasyWideStrings::GetTextStr() const { return JoinLines(u"\r\n", false); }

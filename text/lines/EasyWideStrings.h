@@ -53,8 +53,24 @@ public:
 
   // The line as views see it.
   virtual WideString Get(int index) const = 0;
-  // The line as stored; this is what is saved.
-  virtual const WideString& GetRaw(int index) const = 0;
+  // The line as stored; this is what is saved. A copy: readers of many lines use GetRawView.
+  virtual WideString GetRaw(int index) const = 0;
+  // The line as stored, without a copy where the list holds it in UTF-16: a view of the stored text or of
+  // scratch, valid until the list or scratch changes.
+  virtual std::u16string_view GetRawView(int index, WideString& scratch) const {
+    scratch = GetRaw(index);
+    return scratch;
+  }
+  // The length of the line as stored.
+  virtual int GetRawLength(int index) const { return static_cast<int>(GetRaw(index).size()); }
+  // Appends the line as stored to text.
+  virtual void AppendRaw(int index, WideString& text) const { text += GetRaw(index); }
+  // The first line from the line from on (towards the end, or with backward towards the start, as far as the
+  // list goes) whose stored text may hold text, compared with ASCII case folded under foldCase; GetCount(),
+  // or -1 backward, when none may. A search passes over the others without reading them.
+  virtual int NextLineMayHold(int from, bool /*backward*/, std::u16string_view /*text*/, bool /*foldCase*/) const {
+    return from;
+  }
   // The line as views see it, without a copy where nothing changes it: a view of the stored text or of
   // scratch, valid until the list or scratch changes.
   virtual std::u16string_view GetView(int index, WideString& scratch) const {
@@ -141,6 +157,8 @@ public:
 
 protected:
   virtual void SetUpdateState(bool /*updating*/) {}
+  // Every stored line followed by lineBreak, appended to text: what GetRawTextStr gives.
+  virtual void AppendRawLines(WideString& text, std::u16string_view lineBreak) const;
   // Written after every line, the last one included unless the loaded file ended without one.
   virtual std::u16string_view SaveLineBreak() const { return u"\r\n"; }
 

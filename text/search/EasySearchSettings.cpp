@@ -99,6 +99,9 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
   int x = pos.X;
   // Lines are read where they are stored and folded while compared.
   std::u16string_view line;
+  // Kept from one search to the next: a search runs again from every hit, and a new string each time would
+  // cost a heap block a hit.
+  thread_local WideString scratch;
   int at = 0;
   int length = 0;
   if (forward) {
@@ -109,7 +112,13 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
     // A text fits only where the line is long enough from x on; most lines are passed here.
     const int shortest = matcher ? 1 : static_cast<int>(text.size());
     for (x = x < 1 ? 1 : x; y < count; ++y, x = 1) {
-      line = TrimRightView(lines.GetRaw(y));
+      if (const int next = matcher ? y : lines.NextLineMayHold(y, false, text, foldCase); next != y) {
+        if (next >= count)
+          break;
+        y = next;
+        x = 1;
+      }
+      line = TrimRightView(lines.GetRawView(y, scratch));
       const int lineLength = static_cast<int>(line.size());
       // A matcher sees an empty line once, when the search enters it at its start.
       if (x + shortest - 1 > lineLength && !(matcher && lineLength == 0 && x == 1))
@@ -126,7 +135,13 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
     if (!startLine)
       y = count - 1;
     for (; y >= 0; --y, startLine = false) {
-      line = TrimRightView(lines.GetRaw(y));
+      if (const int next = matcher ? y : lines.NextLineMayHold(y, true, text, foldCase); next != y) {
+        if (next < 0)
+          break;
+        y = next;
+        startLine = false;
+      }
+      line = TrimRightView(lines.GetRawView(y, scratch));
       const int lineLength = static_cast<int>(line.size());
       // The start line is searched up to where the search began; each line above it is
       // searched from its end, and a matcher sees an empty one once.
@@ -239,7 +254,7 @@ bool TEasySearchSettings::Search(const TEasyWideStrings& lines, const TEasyCharS
   if (FirstSearch) {
     if (Origin == sgEntireScope) {
       fromScopeEdge = true;
-      pos = forward ? TPoint{1, 0} : TPoint{static_cast<int>(lines.GetRaw(count - 1).size()), count - 1};
+      pos = forward ? TPoint{1, 0} : TPoint{lines.GetRawLength(count - 1), count - 1};
       // A mask may match on an empty last line, which a search starting inside it would skip.
       if (!forward && RegularExpr)
         pos.Y = count;

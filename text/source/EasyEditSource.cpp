@@ -215,9 +215,10 @@ void TCustomEasyEditSource::ExpandAllTabs() {
   ClearRedo();
   TEditScope edit(*this);
   BeginUndoBlock();
+  WideString scratch;
   for (int i = 0; i < FLines->GetCount(); ++i) {
-    const WideString& text = FLines->GetRaw(i);
-    if (text.find(u'\t') != WideString::npos)
+    const std::u16string_view text = FLines->GetRawView(i, scratch);
+    if (text.find(u'\t') != std::u16string_view::npos)
       ReplaceLineText(i, FTabStops.ExpandTabs(text));
   }
   EndUndoBlock();

@@ -264,10 +264,10 @@ public:
   TTabStopList& TabStops() { return FTabStops; }
   const TTabStopList& TabStops() const { return FTabStops; }
   // A line's display column of a character index and back; they differ only where tabs stay in the text.
-  int CharIndexToColumn(const WideString& text, int index) const {
+  int CharIndexToColumn(std::u16string_view text, int index) const {
     return KeepsTabs() ? FTabStops.CharPosToColumn(text, index) : index;
   }
-  int ColumnToCharIndex(const WideString& text, int column) const {
+  int ColumnToCharIndex(std::u16string_view text, int column) const {
     if (!KeepsTabs())
       return column;
     int offset = 0;
@@ -382,17 +382,20 @@ private:
   // Puts a whole line's text in place, recording the text it replaces.
   void ReplaceLineText(int line, WideString text);
   // Colours the line from state and returns the state after it.
-  int HighlightLine(int line, int state, bool urls, bool spell, bool brackets);
+  // text is the line as stored, read into scratch where it is not kept in UTF-16.
+  int HighlightLine(int line, int state, bool urls, bool spell, bool brackets, WideString& scratch);
   // Writes the line's style numbers from state: tokens, links, then spelling marks, which leave alone the
   // word a caret at text position keptWord stands in or just after (-1: none). Returns the state after it.
-  int ColourLine(int line, int state, std::span<std::uint16_t> styles, bool urls, bool spell, int keptWord);
+  // text is the line as stored, with the 0 after it that the tokenizer reads up to.
+  int ColourLine(int line, const WideString& text, int state, std::span<std::uint16_t> styles, bool urls, bool spell,
+                 int keptWord);
   // The store's hook for a line whose numbers it does not keep: what the pass wrote when it last coloured
   // the line, made again from the line's start state.
   bool ColourLineOnDemand(int line, std::span<std::uint16_t> styles);
   void PrepareSpellDelimiters();
-  void MarkUrls(int line, std::span<std::uint16_t> styles);
-  void SpellCheckLine(int line, std::span<std::uint16_t> styles, int keptWord);
-  void ScanBrackets(int line);
+  void MarkUrls(std::u16string_view text, std::span<std::uint16_t> styles);
+  void SpellCheckLine(std::u16string_view text, std::span<std::uint16_t> styles, int keptWord);
+  void ScanBrackets(int line, std::u16string_view text);
   // The frame's re-parse step: the edited line is coloured at once, and when its end state moved the
   // changed range runs to the end of the text.
   void ReparseEditedLine(int line);

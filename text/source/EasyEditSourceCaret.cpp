@@ -49,7 +49,7 @@ void TCustomEasyEditSource::CaretLeft() {
   const int x = FCaret.X;
   const int y = FCaret.Y;
   if (KeepsTabs() && (!HasOption(srCursorThroughTabs) || HasOption(srAlwaysOnTabs)) && x > 0) {
-    const WideString& text = FLines->GetRaw(y);
+    const WideString text = FLines->GetRaw(y);
     int offset = 0;
     int width = 0;
     int index = FTabStops.ColumnToCharPos(text, x, offset, width);
@@ -79,7 +79,7 @@ void TCustomEasyEditSource::CaretRight(bool fromTab) {
   const int x = FCaret.X;
   const int y = FCaret.Y;
   if (KeepsTabs() && (fromTab || !HasOption(srCursorThroughTabs) || HasOption(srAlwaysOnTabs))) {
-    const WideString& text = FLines->GetRaw(y);
+    const WideString text = FLines->GetRaw(y);
     int offset = 0;
     int width = 0;
     const int index = FTabStops.ColumnToCharPos(text, x, offset, width);

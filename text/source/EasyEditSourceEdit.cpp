@@ -18,9 +18,11 @@ int TCustomEasyEditSource::GetCaretTextPos() const {
 }
 
 int TCustomEasyEditSource::LineDisplayLength(int line) const {
-  const WideString& text = FLines->GetRaw(line);
-  const int length = static_cast<int>(text.size());
-  return KeepsTabs() ? FTabStops.CharPosToColumn(text, length) : length;
+  if (!KeepsTabs())
+    return FLines->GetRawLength(line);
+  WideString scratch;
+  const std::u16string_view text = FLines->GetRawView(line, scratch);
+  return FTabStops.CharPosToColumn(text, static_cast<int>(text.size()));
 }
 
 bool TCustomEasyEditSource::CanEditLine(int line) const {
@@ -92,7 +94,7 @@ void TCustomEasyEditSource::DeleteChars(int count) {
         return;
     }
   }
-  const WideString& text = FLines->GetRaw(y);
+  const WideString text = FLines->GetRaw(y);
   const int size = static_cast<int>(text.size());
   const int pos = GetCaretTextPos();
   if (pos >= size)
@@ -141,7 +143,7 @@ void TCustomEasyEditSource::JoinLines() {
   if (y + 1 >= FLines->GetCount() || !CanEditLine(y) || !CanEditLine(y + 1) || !CanEdit({}, {}))
     return;
   // While undoing, blanks after the caret would keep the line from joining where it was split.
-  const WideString& text = FLines->GetRaw(y);
+  const WideString text = FLines->GetRaw(y);
   const std::size_t kept =
       Undoing() ? std::max(TrimRightW(text).size(), static_cast<std::size_t>(std::max(GetCaretTextPos(), 0)))
                 : text.size();
@@ -156,7 +158,7 @@ void TCustomEasyEditSource::JoinLines() {
   }
   if (FCaret.X < LineDisplayLength(y))
     return;
-  if (GetCaretTextPos() > static_cast<int>(FLines->GetRaw(y).size()))
+  if (GetCaretTextPos() > FLines->GetRawLength(y))
     InsertAtCaret({}, {});
   const int lineLength = LineDisplayLength(y);
   if (lineLength < FCaret.X)
@@ -195,7 +197,7 @@ void TCustomEasyEditSource::SplitLine() {
 // line as it was.
 void TCustomEasyEditSource::SplitCaretLine() {
   const int y = FCaret.Y;
-  const WideString& text = FLines->GetRaw(y);
+  const WideString text = FLines->GetRaw(y);
   const int size = static_cast<int>(text.size());
   int pos = FCaret.X;
   if (KeepsTabs()) {
@@ -216,7 +218,7 @@ void TCustomEasyEditSource::SplitCaretLine() {
     FLines->SetLineInBlock(y + 1, false);
     FLines->SetLineLevel(y + 1, FLines->GetLineLevel(y));
   }
-  if (head.size() != FLines->GetRaw(y).size())
+  if (static_cast<int>(head.size()) != FLines->GetRawLength(y))
     FLines->Put(y, std::move(head));
   AfterEdit(ckSplit);
   AddUndoBackFromCaret(ukSplit, 0, back);

@@ -20,7 +20,7 @@ void TCustomEasyEditSource::TrimTrailingBlanks(bool withUndo) {
   const int y = FCaret.Y;
   if (HasOption(srLeaveTrailSpaces) || y >= FLines->GetCount() || !CanEditLine(y))
     return;
-  const WideString& text = FLines->GetRaw(y);
+  const WideString text = FLines->GetRaw(y);
   const int kept = static_cast<int>(TrimRightW(text).size());
   if (kept == static_cast<int>(text.size()))
     return;
@@ -46,14 +46,16 @@ void TCustomEasyEditSource::TrimTrailingBlanks(bool withUndo) {
 }
 
 int TCustomEasyEditSource::IndentColumn(int line) const {
-  const WideString& text = FLines->GetRaw(line);
+  WideString scratch;
+  const std::u16string_view text = FLines->GetRawView(line, scratch);
   return CharIndexToColumn(text, LeadingBlanks(text));
 }
 
 int TCustomEasyEditSource::GetUnindentColumn() const {
   // The previous indentation level: that of the nearest line above indented less than the caret stands.
+  WideString scratch;
   for (int line = std::min(FCaret.Y, FLines->GetCount()) - 1; line >= 0; --line) {
-    if (IsBlankLine(FLines->GetRaw(line)))
+    if (IsBlankLine(FLines->GetRawView(line, scratch)))
       continue;
     const int indent = IndentColumn(line);
     if (indent < FCaret.X)
@@ -94,8 +96,9 @@ WideString TCustomEasyEditSource::IndentationUpTo(int column) const {
   // The nearest line above indented no deeper is the one the column came from: its blanks, tabs kept, with
   // spaces for any rest.
   WideString indent;
+  WideString scratch;
   for (int line = std::min(FCaret.Y, FLines->GetCount()) - 1; line >= 0; --line) {
-    const WideString& text = FLines->GetRaw(line);
+    const std::u16string_view text = FLines->GetRawView(line, scratch);
     if (IsBlankLine(text) || IndentColumn(line) > column)
       continue;
     indent = text.substr(0, static_cast<std::size_t>(LeadingBlanks(text)));
@@ -121,7 +124,7 @@ void TCustomEasyEditSource::InsertIndent(bool insert, int column) {
       indent.append(static_cast<std::size_t>(column - reached), u' ');
     } else if (HasOption(srUseTab) && HasOption(srPrevIndent) && FCaret.Y > 0) {
       // Only the previous line's indentation: its text past the blanks would not be an indentation.
-      const WideString& previous = FLines->GetRaw(FCaret.Y - 1);
+      const WideString previous = FLines->GetRaw(FCaret.Y - 1);
       int offset = 0;
       int width = 0;
       const std::size_t upTo = static_cast<std::size_t>(FTabStops.ColumnToCharPos(previous, column, offset, width));

@@ -213,10 +213,9 @@ bool TCustomEasyEditSource::IsIgnoredBracket(int line, int index) {
   return FParser && IsIgnoredStyle(FLines->GetCharStyle(line, index + 1));
 }
 
-void TCustomEasyEditSource::ScanBrackets(int line) {
+void TCustomEasyEditSource::ScanBrackets(int line, std::u16string_view text) {
   for (auto& list : FBrackets)
     list->RemoveLines(line, line);
-  const WideString& text = FLines->GetRaw(line);
   for (int i = 0; i < static_cast<int>(text.size()); ++i) {
     bool isOpen = false;
     const int kind = BracketKind(text[static_cast<std::size_t>(i)], isOpen);
@@ -232,9 +231,10 @@ bool TCustomEasyEditSource::FindClosingBracket(WideChar ch, TPoint& pos) {
   const WideChar partner = Partner(ch);
   int depth = 1;
   int from = pos.X + 1;
+  WideString scratch;
   for (int y = pos.Y; y < FLines->GetCount(); ++y, from = 0) {
     ParseToLine(y);
-    const WideString& text = FLines->GetRaw(y);
+    const std::u16string_view text = FLines->GetRawView(y, scratch);
     for (int x = std::max(from, 0); x < static_cast<int>(text.size()); ++x) {
       const WideChar c = text[static_cast<std::size_t>(x)];
       if ((c != ch && c != partner) || IsIgnoredBracket(y, x))
@@ -257,8 +257,9 @@ bool TCustomEasyEditSource::FindOpeningBracket(WideChar ch, TPoint& pos) {
   ParseToLine(pos.Y);
   int depth = 1;
   int from = pos.X - 1;
+  WideString scratch;
   for (int y = pos.Y; y >= 0; --y) {
-    const WideString& text = FLines->GetRaw(y);
+    const std::u16string_view text = FLines->GetRawView(y, scratch);
     if (y != pos.Y)
       from = static_cast<int>(text.size()) - 1;
     for (int x = std::min(from, static_cast<int>(text.size()) - 1); x >= 0; --x) {

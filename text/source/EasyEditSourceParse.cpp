@@ -137,13 +137,14 @@ void TCustomEasyEditSource::ParseLines(int first, int last, bool force) {
   first = std::max(first, 0);
   last = std::min(last, FLines->GetCount() - 1);
   int state = first == 0 ? (FParser ? FParser->InitialState() : 0) : FLines->GetLineState(first - 1);
+  WideString scratch;
   for (int line = first; line <= last; ++line) {
     // An unchanged line that starts where it did last time ends where it did: only its state is read.
     if (!force && FLines->IsLineParsed(line) && FLines->GetLineStartState(line) == state) {
       state = FLines->GetLineState(line);
       continue;
     }
-    state = HighlightLine(line, state, urls, spell, FTrackBrackets);
+    state = HighlightLine(line, state, urls, spell, FTrackBrackets, scratch);
   }
 }
 
@@ -154,7 +155,8 @@ void TCustomEasyEditSource::PrepareSpellDelimiters() {
 
 // The numbers go into the store's cache, where the painter finds the edited line next; bracket scanning
 // reads them there too.
-int TCustomEasyEditSource::HighlightLine(int line, int state, bool urls, bool spell, bool brackets) {
+int TCustomEasyEditSource::HighlightLine(int line, int state, bool urls, bool spell, bool brackets,
+                                         WideString& scratch) {
   const int startState = state;
   // The word being typed is left alone until the caret leaves it.
   int keptWord = -1;
@@ -167,25 +169,26 @@ int TCustomEasyEditSource::HighlightLine(int line, int state, bool urls, bool sp
   } else if (FSpellKeptLine == record) {
     FSpellKeptLine = nullptr;
   }
-  state = ColourLine(line, state, FLines->LineStylesForOverwrite(line), urls, spell, keptWord);
+  const WideString& text = FLines->CopyRaw(line, scratch);
+  state = ColourLine(line, text, state, FLines->LineStylesForOverwrite(line), urls, spell, keptWord);
   FLines->SetLineParsed(line, true);
   FLines->SetLineStates(line, startState, state);
   if (brackets)
-    ScanBrackets(line);
+    ScanBrackets(line, text);
   return state;
 }
 
-int TCustomEasyEditSource::ColourLine(int line, int state, std::span<std::uint16_t> styles, bool urls, bool spell,
-                                      int keptWord) {
+int TCustomEasyEditSource::ColourLine(int line, const WideString& text, int state, std::span<std::uint16_t> styles,
+                                      bool urls, bool spell, int keptWord) {
   // Both ways below write every cell.
   if (FParser)
-    state = TokenizeLine(*FParser, line, state, FLines->GetRaw(line), styles);
+    state = TokenizeLine(*FParser, line, state, text, styles);
   else
     std::fill(styles.begin(), styles.end(), EasyNoStyle);
   if (urls)
-    MarkUrls(line, styles);
+    MarkUrls(text, styles);
   if (spell)
-    SpellCheckLine(line, styles, keptWord);
+    SpellCheckLine(text, styles, keptWord);
   return state;
 }
 
@@ -200,7 +203,8 @@ bool TCustomEasyEditSource::ColourLineOnDemand(int line, std::span<std::uint16_t
   // A reused record reads unparsed until the pass colours it, which forgets the kept word.
   const int keptWord =
       FSpellKeptLine == FLines->Items(line) && FLines->IsLineParsed(line) ? FSpellKeptCaret : -1;
-  ColourLine(line, FLines->GetLineStartState(line), styles, urls, spell, keptWord);
+  WideString scratch;
+  ColourLine(line, FLines->CopyRaw(line, scratch), FLines->GetLineStartState(line), styles, urls, spell, keptWord);
   return true;
 }
 
@@ -230,8 +234,7 @@ void TCustomEasyEditSource::ClearParsedFlags(int first, int last) {
 
 // Marks laid over the styles
 
-void TCustomEasyEditSource::MarkUrls(int line, std::span<std::uint16_t> styles) {
-  const WideString& text = FLines->GetRaw(line);
+void TCustomEasyEditSource::MarkUrls(std::u16string_view text, std::span<std::uint16_t> styles) {
   const std::size_t length = text.size();
   const auto style = static_cast<std::uint16_t>(GetUrlStyle());
   // Without an application test, only a run with one of these can be a link, so the line is searched for
@@ -266,8 +269,7 @@ void TCustomEasyEditSource::MarkUrls(int line, std::span<std::uint16_t> styles) 
   }
 }
 
-void TCustomEasyEditSource::SpellCheckLine(int line, std::span<std::uint16_t> styles, int keptWord) {
-  const WideString& text = FLines->GetRaw(line);
+void TCustomEasyEditSource::SpellCheckLine(std::u16string_view text, std::span<std::uint16_t> styles, int keptWord) {
   if (text.empty())
     return;
   const int length = static_cast<int>(text.size());
@@ -285,7 +287,7 @@ void TCustomEasyEditSource::SpellCheckLine(int line, std::span<std::uint16_t> st
     const std::uint16_t firstStyle = styles[static_cast<std::size_t>(a - 1)];
     if (FParser && firstStyle != EasyNoStyle && !IsIgnoredStyle(firstStyle))
       continue;
-    if (DoWordSpell(text.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1))))
+    if (DoWordSpell(WideString(text.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1)))))
       continue;
     for (int k = a - 1; k < b; ++k) {
       std::uint16_t& style = styles[static_cast<std::size_t>(k)];

@@ -16,7 +16,7 @@ bool TCustomEasyEditSource::IsDelimiter(std::u16string_view text, int index) con
 
 bool TCustomEasyEditSource::GetWordBounds(TPoint pos, TPoint& start, TPoint& end, int mode) const {
   start = end = pos;
-  const WideString& text = FLines->GetRaw(pos.Y);
+  const WideString text = FLines->GetRaw(pos.Y);
   const int size = static_cast<int>(text.size());
   const auto toIndex = [&](int column) { return ColumnToCharIndex(text, column); };
   const auto toColumn = [&](int index) { return CharIndexToColumn(text, index); };
@@ -46,7 +46,7 @@ bool TCustomEasyEditSource::GetWordBounds(TPoint pos, TPoint& start, TPoint& end
 }
 
 WideString TCustomEasyEditSource::GetWordAt(TPoint pos, bool insideOnly) const {
-  const WideString& text = FLines->GetRaw(pos.Y);
+  const WideString text = FLines->GetRaw(pos.Y);
   if (insideOnly) {
     int offset = 0;
     int width = 0;
