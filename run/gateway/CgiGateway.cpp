@@ -140,7 +140,7 @@ TCgiGateway::TScriptTarget TCgiGateway::FindScript(const THttpConnection& client
   const bool documentRuns = IsRunning(client, document);
   if (documentRuns || IsScriptFile(document)) {
     const QString fileToRun = FileToRunFor(document, documentRuns, FTempRunFileName);
-    if (QFileInfo(fileToRun).isFile())
+    if (fileToRun == document ? client.DocumentIsFile() : QFileInfo(fileToRun).isFile())
       return {true, document, fileToRun, {}};
   }
   const QStringList& segments = client.PathSegments();
@@ -274,10 +274,10 @@ void TCgiGateway::ScriptEnded(TCgiScriptRequest& request, QStringList messages, 
     messages.prepend(note);
   FRequests.removeOne(&request);
   UpdateBusyCursor();
-  const QString fileToRun = request.FileToRun();
-  request.deleteLater();
+  // It goes with its connection, which closes once the answer is out; a deletion of its own would cost the
+  // event loop one more wake-up per request.
   if (!messages.isEmpty() && OnScriptMessages)
-    OnScriptMessages(fileToRun, messages);
+    OnScriptMessages(request.FileToRun(), messages);
 }
 
 void TCgiGateway::SendScriptOutput(THttpConnection& client, const QByteArray& output) {

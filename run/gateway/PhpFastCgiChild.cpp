@@ -372,20 +372,23 @@ void TPhpFastCgiChild::Answered() {
     OnIdle(*this);
 }
 
-bool TPhpFastCgiChild::LeftProcessesBehind() const {
+// The list of the process's children is opened once and read again from its start after each request: the
+// kernel makes it anew on every read, and an open per request would cost a walk through /proc each time.
+bool TPhpFastCgiChild::LeftProcessesBehind() {
   const qint64 pid = ProcessId();
   if (pid <= 0)
     return false;
-  const QByteArray path = "/proc/" + QByteArray::number(pid) + "/task/" + QByteArray::number(pid) + "/children";
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
+  if (FChildrenList < 0) {
+    const QByteArray path = "/proc/" + QByteArray::number(pid) + "/task/" + QByteArray::number(pid) + "/children";
+    FChildrenList = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (FChildrenList < 0)
+      return false;
+  }
   char buffer[64];
   ssize_t n = 0;
   do
-    n = ::read(fd, buffer, sizeof buffer);
+    n = ::pread(FChildrenList, buffer, sizeof buffer, 0);
   while (n < 0 && errno == EINTR);
-  ::close(fd);
   return n > 0;
 }
 
@@ -480,6 +483,8 @@ void TPhpFastCgiChild::ReportGone(bool servesFastCgi, const QString& reason) {
 }
 
 void TPhpFastCgiChild::CloseSockets() {
+  if (FChildrenList >= 0)
+    ::close(std::exchange(FChildrenList, -1));
   if (FProbeNotifier)
     FProbeNotifier->setEnabled(false);
   if (FProbe >= 0)

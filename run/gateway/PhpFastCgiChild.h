@@ -79,7 +79,7 @@ private:
   // answer came, or the script left processes behind: a request in hand is cut off with what arrived, and the
   // child is killed with its group and gone.
   void Ended();
-  bool LeftProcessesBehind() const;
+  bool LeftProcessesBehind();
   void ReportGone(bool servesFastCgi, const QString& reason);
   void CloseSockets();
   void KillGroup();
@@ -90,6 +90,8 @@ private:
   bool FBound = false;
   int FProbe = -1;
   int FSocket = -1;
+  // The process's list of children in /proc, open while it lives.
+  int FChildrenList = -1;
   QSocketNotifier* FProbeNotifier = nullptr;
   QSocketNotifier* FReadNotifier = nullptr;
   QSocketNotifier* FWriteNotifier = nullptr;

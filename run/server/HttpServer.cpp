@@ -8,6 +8,7 @@
 #include "run/launch/RunError.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -317,6 +318,13 @@ void THttpConnection::SendDocument(bool head) {
   FSendOffset = 0;
   FSendEnd = size;
   PumpFile();
+}
+
+bool THttpConnection::DocumentIsFile() const {
+  if (FDocumentFile < 0)
+    return QFileInfo(FDocument).isFile();
+  struct stat info {};
+  return ::fstat(FDocumentFile, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void THttpConnection::CloseDocumentFile() {

@@ -56,6 +56,9 @@ public:
   // The file the request path maps to inside DocDir (empty when the path could not be mapped); for a
   // folder, the first of DefaultDoc, "index.html" and "index.php" that exists there.
   const QString& Document() const { return FDocument; }
+  // Whether Document is a regular file, judged by the descriptor the server opened it with while a GET or HEAD
+  // handler runs (no second look up of its path); by its path otherwise.
+  bool DocumentIsFile() const;
   // The decoded segments of the request path below DocDir, and whether the path names a folder.
   const QString& PathRoot() const { return FPathRoot; } // DocDir ending in "/"
   const QStringList& PathSegments() const { return FPathSegments; }

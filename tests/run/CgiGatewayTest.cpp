@@ -531,6 +531,29 @@ TEST_P(CgiGatewayTest, ScriptsBehindLinksLeavingTheFolderAreRefused) {
   EXPECT_FALSE(QFile::exists(Root + "/ran"));
 }
 
+// Whether the requested name is a script to run is judged afresh on every request: one that ran before and is
+// gone, or has become a folder, is not run.
+TEST_P(CgiGatewayTest, ScriptThatIsGoneOrAFolderNowIsNotRun) {
+  WriteFile(DocDir + "/gone.php", "<?php echo 'gone';");
+  WriteFile(DocDir + "/folder.php", "<?php echo 'folder';");
+  ASSERT_EQ(Curl({"{URL}/gone.php"}).Body, "gone");
+  ASSERT_EQ(Curl({"{URL}/folder.php"}).Body, "folder");
+  ASSERT_TRUE(QFile::remove(DocDir + "/gone.php"));
+  ASSERT_TRUE(QFile::remove(DocDir + "/folder.php"));
+  ASSERT_TRUE(QDir().mkpath(DocDir + "/folder.php"));
+  // The server's own page: the interpreter given a folder would answer 404 too.
+  for (const char* path : {"/gone.php", "/folder.php"}) {
+    SCOPED_TRACE(path);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"-d", "a=1"}}) {
+      std::vector<std::string> call = arguments;
+      call.push_back(std::string("{URL}") + path);
+      const TCurlReply reply = Curl(call);
+      EXPECT_EQ(reply.Status, 404);
+      EXPECT_THAT(reply.Body, HasSubstr("was not found on this server")) << (arguments.empty() ? "GET" : "POST");
+    }
+  }
+}
+
 TEST_P(CgiGatewayTest, ScriptPastTheLimitGetsTheTimeOutPageAndLeavesNoProcess) {
   // Long enough for a loaded machine to start php-cgi and let it write its pid.
   Gateway.SetCgiTimeOutMs(3000);

@@ -178,7 +178,10 @@ TEST_P(InterpreterLifeTest, ForkedLeftoversNeverAnswerAnotherRequest) {
                                "   usleep(10000);"
                                " }"
                                " echo 'B';");
+  WriteFile(DocDir + "/first.php", "<?php echo 'first';");
   Gateway.SetCgiTimeOutMs(30000);
+  // Answered before, so that the look for leftovers after the fork is not the interpreter's first.
+  EXPECT_EQ(Get("/first.php").Body(), "first");
   EXPECT_EQ(Get("/fork.php").Body(), "A");
   const TReply second = Get("/b.php");
   EXPECT_THAT(second.Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
