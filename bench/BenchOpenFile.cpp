@@ -272,6 +272,8 @@ void ReportDocumentMemory() {
   const pid_t child = fork();
   if (child == 0) {
     Parser();
+    // Free room the parent left in the heap would take the load without growing the resident size.
+    malloc_trim(0);
     const long long before = ResidentBytes();
     auto source = std::make_unique<TEasyEditSource>();
     source->SetParser(&Parser());

@@ -579,9 +579,9 @@ TEST(EasyStrings, ALoadedAndColouredLineCostsLittleBesideItsText) {
       lines.LineStylesForOverwrite(i);
   });
   ASSERT_GT(growth, 0);
-  // 32 bytes for the text's cells (8 bits a character), 32 for the record and 8 in the index with its room to
+  // 32 bytes for the text's cells (8 bits a character), 24 for the record and 8 in the index with its room to
   // grow; colours are kept only for the lines read last.
-  EXPECT_LE(growth / kLines, 88);
+  EXPECT_LE(growth / kLines, 80);
 }
 
 // Lines are kept with 8 bits a unit where every unit fits and with 16 otherwise; every way of storing a line
@@ -731,6 +731,6 @@ TEST(EasyStrings, ALoadedLineCostsLittleMoreThanItsUnitsInEightBits) {
   lines.SetTextStr(text);
   const long long growth = inUse() - before;
   ASSERT_GT(growth, 0);
-  // 32 bytes for the 31 units, at most 40 for the record, 8 in the index.
-  EXPECT_LE(growth / kLines, 88);
+  // 32 bytes for the 31 units, 24 for the record, 8 in the index.
+  EXPECT_LE(growth / kLines, 72);
 }

@@ -12,7 +12,7 @@ constexpr int kFirstBlockSize = 16;
 constexpr int kLargestBlockSize = 4096;
 
 // A document's memory is mostly its records and its texts.
-static_assert(sizeof(TEasyStringItem) <= 32);
+static_assert(sizeof(TEasyStringItem) <= 24);
 
 } // namespace
 

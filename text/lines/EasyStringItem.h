@@ -19,20 +19,20 @@ enum TEasyLineFlag : std::uint8_t {
   lfInBlock = 4,       // belongs to the body of the block above
   lfExpandedHead = 8,  // heads a block whose body is shown
   lfCollapsedHead = 16, // heads a block whose body is hidden
-  lfHasExtra = 32        // the store keeps an object or collapsed text for the line in its side table
+  lfHasExtra = 32,       // the store keeps an object or collapsed text for the line in its side table
+  lfHidden = 64,         // a collapsed head hides the line
+  lfReadOnly = 128       // the edit source leaves the line alone
 };
 
 // The line's style numbers are not kept here: the store makes them when they are read (TEasyStyleCache).
-// 32 bytes on a 64-bit system.
+// 24 bytes on a 64-bit system.
 struct TEasyStringItem {
   // The store's arena holds the text; the state fills the handle's tail.
   [[no_unique_address]] TEasyLineText Text;
   std::int32_t EndState = 0;   // parser state after the line
   std::int32_t StartState = 0; // state the line was last parsed with
   std::uint8_t Flags = 0;      // TEasyLineFlag bits
-  std::uint8_t Hidden = 0;     // 1 while a collapsed head hides the line
   std::uint8_t Level = 0;      // block nesting level
-  std::uint8_t ReadOnly = 0;   // nonzero: the edit source leaves the line alone
   std::uint16_t StyleSlot = 0; // the style cache's entry of the line, 0 for none
 };
 

@@ -316,7 +316,8 @@ void TEasyStrings::Changing() {
 
 void TEasyStrings::SetLineReadOnly(int index, bool value) {
   if (InRange(index))
-    FItems[index]->ReadOnly = value ? 1 : 0;
+    FItems[index]->Flags = static_cast<std::uint8_t>(value ? FItems[index]->Flags | lfReadOnly
+                                                           : FItems[index]->Flags & ~lfReadOnly);
 }
 
 void TEasyStrings::SetLineStates(int index, std::int32_t startState, std::int32_t endState) {

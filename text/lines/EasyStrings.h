@@ -71,8 +71,8 @@ public:
   // 0 <= index <= count; anything else does nothing.
   void Insert(int index, WideString s) override;
   void Delete(int index) override;
-  // Swaps text and object, dropping both lines' style numbers; states, flags, level, hidden byte, collapsed
-  // text and read-only byte stay with their index.
+  // Swaps text and object, dropping both lines' style numbers; states, flags (hidden and read-only among
+  // them), level and collapsed text stay with their index.
   void Exchange(int index1, int index2) override;
   void Clear() override;
   // Builds the records of all lines at once: the same lines, marks and change range as adding them one by
@@ -91,7 +91,7 @@ public:
 
   // The text of a line as stored (GetRaw).
   WideString GetLineText(int index) const { return GetRaw(index); }
-  bool IsLineReadOnly(int index) const { return InRange(index) && FItems[index]->ReadOnly != 0; }
+  bool IsLineReadOnly(int index) const { return InRange(index) && (FItems[index]->Flags & lfReadOnly) != 0; }
   void SetLineReadOnly(int index, bool value);
 
   // Parser states and the parsed flag, written by the colouring pass.
@@ -156,7 +156,7 @@ public:
   TEasyLineBreak LineBreak() const { return FLineBreak; }
   void SetLineBreak(TEasyLineBreak value) { FLineBreak = value; }
 
-  // The invariants, for tests: with hidden lines on, the list holds exactly the lines whose hidden byte is
+  // The invariants, for tests: with hidden lines on, the list holds exactly the lines whose hidden flag is
   // set, in ascending order; the style cache holds entries only for live lines, each found from its line.
   bool Check() const;
 

@@ -76,7 +76,7 @@ void TEasyStrings::SetLineInBlock(int index, bool outside) {
   } else {
     item.Flags |= lfInBlock;
     // Line 0 has no head above that could show it again, so it stays visible.
-    if (index > 0 && (FItems[index - 1]->Hidden != 0 || IsLineCollapsed(index - 1)))
+    if (index > 0 && ((FItems[index - 1]->Flags & lfHidden) != 0 || IsLineCollapsed(index - 1)))
       SetLineHidden(index, true);
   }
   MarkChanged(index, EasyToEndOfText);
@@ -115,9 +115,9 @@ void TEasyStrings::SetCollapsedText(int index, WideString text) {
 
 void TEasyStrings::SetLineHidden(int index, bool hidden) {
   TEasyStringItem& item = *FItems[index];
-  if ((item.Hidden != 0) == hidden)
+  if (((item.Flags & lfHidden) != 0) == hidden)
     return;
-  item.Hidden = hidden ? 1 : 0;
+  item.Flags = static_cast<std::uint8_t>(hidden ? item.Flags | lfHidden : item.Flags & ~lfHidden);
   if (!FHiddenLinesEnabled)
     return;
   if (hidden)
@@ -138,7 +138,7 @@ void TEasyStrings::RebuildHiddenLines() {
   if (!FHiddenLinesEnabled)
     return;
   for (int i = 0; i < GetCount(); ++i)
-    if (FItems[i]->Hidden != 0)
+    if ((FItems[i]->Flags & lfHidden) != 0)
       FHiddenLines.Insert(FHiddenLines.Count(), i); // ascending, so at the end
 }
 
@@ -172,7 +172,7 @@ bool TEasyStrings::Check() const {
     return FHiddenLines.Count() == 0;
   int listed = 0;
   for (int i = 0; i < GetCount(); ++i) {
-    if (FItems[i]->Hidden == 0)
+    if ((FItems[i]->Flags & lfHidden) == 0)
       continue;
     if (listed >= FHiddenLines.Count() || FHiddenLines[listed] != i)
       return false;
