@@ -16,9 +16,10 @@ namespace {
 
 bool JapaneseEdition() { return DistributionCode() == DistributionJpn; }
 
-// What a load takes from the heap at its peak for each byte of the file: the bytes, their UTF-16 text, and the
-// lines with their records while that text is still held.
-constexpr std::size_t kHeapBytesPerFileByte = 10;
+// What a load takes from the heap at its peak for each byte of the file: the bytes (1), their UTF-16 text (2),
+// and the lines with their records while that text is still held (2 to 3: 8 bits a character, a 24-byte
+// record and an 8-byte index place per line).
+constexpr std::size_t kHeapBytesPerFileByte = 6;
 
 } // namespace
 
