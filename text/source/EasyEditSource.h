@@ -392,10 +392,13 @@ private:
   // The store's hook for a line whose numbers it does not keep: what the pass wrote when it last coloured
   // the line, made again from the line's start state.
   bool ColourLineOnDemand(int line, std::span<std::uint16_t> styles);
-  void PrepareSpellDelimiters();
+  // Whether lines are coloured at all (a parser, links, spelling or brackets), with the link and spelling
+  // marks to lay over the tokens; readies the spelling delimiters.
+  bool PrepareColouring(bool& urls, bool& spell);
   void MarkUrls(std::u16string_view text, std::span<std::uint16_t> styles);
   void SpellCheckLine(std::u16string_view text, std::span<std::uint16_t> styles, int keptWord);
-  void ScanBrackets(int line, std::u16string_view text);
+  // styles: the line's numbers as the pass just made them.
+  void ScanBrackets(int line, std::u16string_view text, std::span<const std::uint16_t> styles);
   // The frame's re-parse step: the edited line is coloured at once, and when its end state moved the
   // changed range runs to the end of the text.
   void ReparseEditedLine(int line);

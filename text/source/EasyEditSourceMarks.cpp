@@ -213,13 +213,15 @@ bool TCustomEasyEditSource::IsIgnoredBracket(int line, int index) {
   return FParser && IsIgnoredStyle(FLines->GetCharStyle(line, index + 1));
 }
 
-void TCustomEasyEditSource::ScanBrackets(int line, std::u16string_view text) {
+void TCustomEasyEditSource::ScanBrackets(int line, std::u16string_view text, std::span<const std::uint16_t> styles) {
   for (auto& list : FBrackets)
     list->RemoveLines(line, line);
   for (int i = 0; i < static_cast<int>(text.size()); ++i) {
     bool isOpen = false;
     const int kind = BracketKind(text[static_cast<std::size_t>(i)], isOpen);
-    if (kind >= 0 && !IsIgnoredBracket(line, i))
+    const bool ignored =
+        FParser && static_cast<std::size_t>(i) < styles.size() && IsIgnoredStyle(styles[static_cast<std::size_t>(i)]);
+    if (kind >= 0 && !ignored)
       FBrackets[static_cast<std::size_t>(kind)]->AddBracket(i, line, isOpen);
   }
 }

@@ -128,12 +128,10 @@ void TCustomEasyEditSource::ParseToLine(int line) {
 }
 
 void TCustomEasyEditSource::ParseLines(int first, int last, bool force) {
-  const bool spell = IsLiveSpellActive();
-  const bool urls = IsUrlHighlightActive();
-  if (!FParser && !spell && !urls && !FTrackBrackets)
+  bool urls = false;
+  bool spell = false;
+  if (!PrepareColouring(urls, spell))
     return;
-  if (spell)
-    PrepareSpellDelimiters();
   first = std::max(first, 0);
   last = std::min(last, FLines->GetCount() - 1);
   int state = first == 0 ? (FParser ? FParser->InitialState() : 0) : FLines->GetLineState(first - 1);
@@ -148,13 +146,19 @@ void TCustomEasyEditSource::ParseLines(int first, int last, bool force) {
   }
 }
 
-void TCustomEasyEditSource::PrepareSpellDelimiters() {
-  FSpellDelimiters = FDelimiters;
-  FSpellDelimiters.Include(PunctuationChars);
+bool TCustomEasyEditSource::PrepareColouring(bool& urls, bool& spell) {
+  spell = IsLiveSpellActive();
+  urls = IsUrlHighlightActive();
+  if (!FParser && !spell && !urls && !FTrackBrackets)
+    return false;
+  if (spell) {
+    FSpellDelimiters = FDelimiters;
+    FSpellDelimiters.Include(PunctuationChars);
+  }
+  return true;
 }
 
-// The numbers go into the store's cache, where the painter finds the edited line next; bracket scanning
-// reads them there too.
+// The numbers go into the store's cache, where the painter finds the edited line next.
 int TCustomEasyEditSource::HighlightLine(int line, int state, bool urls, bool spell, bool brackets,
                                          WideString& scratch) {
   const int startState = state;
@@ -170,11 +174,12 @@ int TCustomEasyEditSource::HighlightLine(int line, int state, bool urls, bool sp
     FSpellKeptLine = nullptr;
   }
   const WideString& text = FLines->CopyRaw(line, scratch);
-  state = ColourLine(line, text, state, FLines->LineStylesForOverwrite(line), urls, spell, keptWord);
+  const std::span<std::uint16_t> styles = FLines->LineStylesForOverwrite(line);
+  state = ColourLine(line, text, state, styles, urls, spell, keptWord);
   FLines->SetLineParsed(line, true);
   FLines->SetLineStates(line, startState, state);
   if (brackets)
-    ScanBrackets(line, text);
+    ScanBrackets(line, text, styles);
   return state;
 }
 
@@ -194,12 +199,10 @@ int TCustomEasyEditSource::ColourLine(int line, const WideString& text, int stat
 
 // A line the pass has not reached reads as the pass would colour it from the state it last started with.
 bool TCustomEasyEditSource::ColourLineOnDemand(int line, std::span<std::uint16_t> styles) {
-  const bool spell = IsLiveSpellActive();
-  const bool urls = IsUrlHighlightActive();
-  if (!FParser && !spell && !urls && !FTrackBrackets)
+  bool urls = false;
+  bool spell = false;
+  if (!PrepareColouring(urls, spell))
     return false;
-  if (spell)
-    PrepareSpellDelimiters();
   // A reused record reads unparsed until the pass colours it, which forgets the kept word.
   const int keptWord =
       FSpellKeptLine == FLines->Items(line) && FLines->IsLineParsed(line) ? FSpellKeptCaret : -1;
