@@ -342,15 +342,18 @@ void SideBySide(benchmark::State& state, const char* path, int oneClientRequests
     return;
   }
   constexpr int Rounds = 5;
-  std::vector<double> gatewayMs, phpMs, gatewayRps, phpRps, serverUs;
+  std::vector<double> gatewayMs, phpMs, gatewayRps, phpRps, serverUs, serverUsOne;
   for (auto _ : state) {
     for (int round = 0; round < Rounds; ++round) {
       // Each goes first in every other round.
       for (int turn = 0; turn < 2; ++turn) {
         const bool gateway = (round + turn) % 2 == 0;
         const quint16 port = gateway ? pages.Gateway : pages.Php;
+        const double serverCpuOne = pages.GatewayThread->CpuSeconds();
         const double ms = OneClientMs(port, path, oneClientRequests, expected);
         const double serverCpu = pages.GatewayThread->CpuSeconds();
+        if (gateway)
+          serverUsOne.push_back((serverCpu - serverCpuOne) * 1e6 / oneClientRequests);
         const double rps = EightClientsRps(port, path, eightClientRequests);
         if (gateway)
           serverUs.push_back((pages.GatewayThread->CpuSeconds() - serverCpu) * 1e6 / eightClientRequests);
@@ -367,7 +370,8 @@ void SideBySide(benchmark::State& state, const char* path, int oneClientRequests
   state.counters["php_S_ms_1"] = Median(phpMs);
   state.counters["gateway_rps_8"] = Median(gatewayRps);
   state.counters["php_S_rps_8"] = Median(phpRps);
-  state.counters["server_us"] = Median(serverUs);
+  state.counters["server_us_1"] = Median(serverUsOne);
+  state.counters["server_us_8"] = Median(serverUs);
 }
 
 void BM_SideBySide_HelloScript(benchmark::State& state) { SideBySide(state, "/hello.php", 2000, 8000); }

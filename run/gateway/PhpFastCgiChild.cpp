@@ -61,8 +61,9 @@ int MaxRequestsOf(const QStringList& environment) {
 
 } // namespace
 
-TPhpFastCgiChild::TPhpFastCgiChild(const TPhpFastCgiSetup& setup, QObject* parent)
-    : QObject(parent), FSetup(setup), FMaxRequests(MaxRequestsOf(setup.Environment)) {}
+TPhpFastCgiChild::TPhpFastCgiChild(const TPhpFastCgiSetup& setup, std::shared_ptr<TSocketPoller> poller,
+                                   QObject* parent)
+    : QObject(parent), FSetup(setup), FPoller(std::move(poller)), FMaxRequests(MaxRequestsOf(setup.Environment)) {}
 
 TPhpFastCgiChild::~TPhpFastCgiChild() {
   KillGroup();
@@ -209,35 +210,42 @@ void TPhpFastCgiChild::ReadProbe() {
   Fail(QStringLiteral("it did not answer as a FastCGI server"));
 }
 
-// The notifiers last as long as the child and follow its connections: making, enabling and dropping them costs
-// the event loop a wake-up each, which would be most of the server's own work per request.
 bool TPhpFastCgiChild::OpenConnection() {
   if (!FBound || FGone)
     return false;
   FSocket = ConnectTo(FAddress);
   if (FSocket < 0)
     return false;
-  if (!FReadNotifier) {
-    FReadNotifier = new QSocketNotifier(QSocketNotifier::Read, this);
-    connect(FReadNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::ReadAnswer);
-    FWriteNotifier = new QSocketNotifier(QSocketNotifier::Write, this);
-    connect(FWriteNotifier, &QSocketNotifier::activated, this, &TPhpFastCgiChild::WriteRequest);
-  }
-  FReadNotifier->setSocket(FSocket);
-  FWriteNotifier->setSocket(FSocket);
+  FPoller->Add(FSocket, *this);
+  FWriteWanted = false;
   return true;
 }
 
 // Whoever still holds the connection (the interpreter drains it until we close) writes into nothing after this.
 void TPhpFastCgiChild::CloseConnection() {
-  // This may run inside a notifier's own signal.
-  for (QSocketNotifier* notifier : {FReadNotifier, FWriteNotifier})
-    if (notifier && notifier->isEnabled())
-      notifier->setEnabled(false);
-  if (FSocket >= 0)
+  if (FSocket >= 0) {
+    FPoller->Remove(FSocket);
     ::close(std::exchange(FSocket, -1));
+  }
+  FWriteWanted = false;
   FOutgoing = QByteArray();
   FOutgoingSent = 0;
+}
+
+void TPhpFastCgiChild::OnReadable() {
+  ReadAnswer();
+}
+
+void TPhpFastCgiChild::OnWritable() {
+  if (FWriteWanted)
+    WriteRequest();
+}
+
+void TPhpFastCgiChild::SetWriteWanted(bool wanted) {
+  if (FWriteWanted == wanted || FSocket < 0)
+    return;
+  FWriteWanted = wanted;
+  FPoller->SetInterest(FSocket, !FPaused, wanted);
 }
 
 bool TPhpFastCgiChild::Serve(TPhpFastCgiRequest& request) {
@@ -273,8 +281,6 @@ bool TPhpFastCgiChild::Serve(TPhpFastCgiRequest& request) {
     FRequest = nullptr;
     return false;
   }
-  if (FSocket >= 0 && !FGone)
-    FReadNotifier->setEnabled(true);
   return true;
 }
 
@@ -289,11 +295,11 @@ void TPhpFastCgiChild::WriteRequest() {
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      FWriteNotifier->setEnabled(true);
+      SetWriteWanted(true);
       return;
     }
     // The interpreter is gone; what it answered before going is still read.
-    FWriteNotifier->setEnabled(false);
+    SetWriteWanted(false);
     if (FOutgoingSent == 0) {
       KillGroup();
       CloseSockets();
@@ -301,8 +307,7 @@ void TPhpFastCgiChild::WriteRequest() {
     }
     return;
   }
-  if (FWriteNotifier && FWriteNotifier->isEnabled())
-    FWriteNotifier->setEnabled(false);
+  SetWriteWanted(false);
   FOutgoing = QByteArray();
   FOutgoingSent = 0;
 }
@@ -320,7 +325,16 @@ void TPhpFastCgiChild::ReadAnswer() {
       continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
       return;
-    // The interpreter closed the connection before the end of the answer.
+    // The interpreter closed the connection before the end of the answer. One that never answered as a
+    // FastCGI server never took the request either; its answer to the query, if any, waits on its own
+    // connection, which the event loop may not have looked at yet.
+    if (!FVerified) {
+      ReadProbe();
+      if (FGone)
+        return;
+      if (!FVerified)
+        return Fail(QStringLiteral("it ended before answering as a FastCGI server"));
+    }
     Ended();
     return;
   }
@@ -403,7 +417,7 @@ void TPhpFastCgiChild::SetPaused(bool paused) {
     return;
   FPaused = paused;
   if (FSocket >= 0)
-    FReadNotifier->setEnabled(!paused);
+    FPoller->SetInterest(FSocket, !paused, FWriteWanted);
   if (paused)
     return;
   // Records read before the pause, and the end of a child that went meanwhile, follow on the event loop.

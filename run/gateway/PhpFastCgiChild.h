@@ -10,20 +10,23 @@
 
 #include "run/gateway/FastCgiRecords.h"
 #include "run/gateway/PhpFastCgiPool.h"
+#include "run/server/SocketPoller.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <sys/un.h>
 
 class QProcess;
 class QSocketNotifier;
 
-class TPhpFastCgiChild : public QObject {
+class TPhpFastCgiChild : public QObject, public TPolledSocket {
 public:
-  TPhpFastCgiChild(const TPhpFastCgiSetup& setup, QObject* parent = nullptr);
+  // Its request connections are watched by poller.
+  TPhpFastCgiChild(const TPhpFastCgiSetup& setup, std::shared_ptr<TSocketPoller> poller, QObject* parent = nullptr);
   // Kills the process group and reaps the child.
   ~TPhpFastCgiChild() override;
 
@@ -65,6 +68,8 @@ public:
   static void RemoveStaleSockets();
 
 private:
+  void OnReadable() override;
+  void OnWritable() override;
   void ReadProbe();
   bool OpenConnection();
   void CloseConnection();
@@ -72,6 +77,7 @@ private:
   void DeliverRecords();
   void Answered();
   void WriteRequest();
+  void SetWriteWanted(bool wanted);
   void EndRequest(TCgiScriptRun::TEnd end);
   void ProcessFinished();
   void Fail(const QString& reason);
@@ -93,8 +99,8 @@ private:
   // The process's list of children in /proc, open while it lives.
   int FChildrenList = -1;
   QSocketNotifier* FProbeNotifier = nullptr;
-  QSocketNotifier* FReadNotifier = nullptr;
-  QSocketNotifier* FWriteNotifier = nullptr;
+  std::shared_ptr<TSocketPoller> FPoller;
+  bool FWriteWanted = false;
   FastCgi::TRecordReader FProbeReader;
   FastCgi::TRecordReader FReader;
   QByteArray FOutgoing;

@@ -172,8 +172,36 @@ void TPhpFastCgiPool::Refresh(TPhpFastCgiChild& child) {
 }
 
 void TPhpFastCgiPool::Submit(TPhpFastCgiRequest& request) {
+  if (FWaiting.isEmpty() && ServeAtOnce(request))
+    return;
   FWaiting.append(&request);
   ScheduleDispatch();
+}
+
+// With nobody ahead of it, a request that finds a child ready goes to it at once: a turn of the event loop
+// would cost more than the rest of handing it out. Whatever needs more (a refresh, a new child, an end) waits
+// for the event loop.
+bool TPhpFastCgiPool::ServeAtOnce(TPhpFastCgiRequest& request) {
+  const TPhpFastCgiSetup& setup = request.Setup();
+  if (!Serves(setup.Call.Program))
+    return false;
+  TakeWatchedChanges();
+  TPhpFastCgiChild* child = FreeChild(setup, false);
+  if (!child)
+    return false;
+  if (child->Serve(request))
+    return true;
+  Remove(*child);
+  request.FChild = nullptr;
+  request.FState = TPhpFastCgiRequest::TState::Waiting;
+  return false;
+}
+
+TPhpFastCgiChild* TPhpFastCgiPool::FreeChild(const TPhpFastCgiSetup& setup, bool stale) const {
+  const auto found = std::find_if(FChildren.begin(), FChildren.end(), [&](const TPhpFastCgiChild* c) {
+    return c->Free() && c->HasStale() == stale && c->Setup() == setup;
+  });
+  return found == FChildren.end() ? nullptr : *found;
 }
 
 // A request that goes away takes its child with it: the script may still be running.
@@ -222,23 +250,26 @@ void TPhpFastCgiPool::Dispatch() {
       i = 0;
       continue;
     }
-    const auto freeChild = [&](bool stale) {
-      auto found = std::find_if(FChildren.begin(), FChildren.end(), [&](TPhpFastCgiChild* c) {
-        return c->Free() && c->HasStale() == stale && c->Setup() == setup;
-      });
-      return found == FChildren.end() ? nullptr : *found;
-    };
-    TPhpFastCgiChild* child = freeChild(false);
+    TPhpFastCgiChild* child = FreeChild(setup, false);
     if (!child) {
       // A free child whose files changed is refreshed first; the request waits for it, or for any other that
       // is free sooner.
-      if (TPhpFastCgiChild* stale = freeChild(true)) {
+      if (TPhpFastCgiChild* stale = FreeChild(setup, true)) {
         Refresh(*stale);
         ++i;
         continue;
       }
     }
     if (!child) {
+      // A free child of another setup makes room; without one the request waits.
+      auto spare = FChildren.end();
+      if (ServingChildren() >= FMaxChildren) {
+        spare = std::find_if(FChildren.begin(), FChildren.end(), [](TPhpFastCgiChild* c) { return c->Free(); });
+        if (spare == FChildren.end()) {
+          ++i;
+          continue;
+        }
+      }
       // Only a child to be started needs the program; one running serves on without it.
       const QFileInfo program(setup.Call.Program);
       if (!program.isFile() || !program.isExecutable()) {
@@ -247,16 +278,10 @@ void TPhpFastCgiPool::Dispatch() {
         i = 0;
         continue;
       }
-      if (ServingChildren() >= FMaxChildren) {
-        // A free child of another setup makes room; without one the request waits.
-        auto other = std::find_if(FChildren.begin(), FChildren.end(), [](TPhpFastCgiChild* c) { return c->Free(); });
-        if (other == FChildren.end()) {
-          ++i;
-          continue;
-        }
-        TPhpFastCgiChild* spare = *other;
-        spare->Kill();
-        Remove(*spare);
+      if (spare != FChildren.end()) {
+        TPhpFastCgiChild* other = *spare;
+        other->Kill();
+        Remove(*other);
       }
       child = StartChild(setup);
       if (!child)
@@ -280,7 +305,15 @@ TPhpFastCgiChild* TPhpFastCgiPool::StartChild(const TPhpFastCgiSetup& setup) {
   static bool staleSocketsRemoved = false;
   if (!std::exchange(staleSocketsRemoved, true))
     TPhpFastCgiChild::RemoveStaleSockets();
-  auto* child = new TPhpFastCgiChild(setup, this);
+  if (!FPoller) {
+    QString error;
+    FPoller = TSocketPoller::Create(error);
+    if (!FPoller) {
+      MarkUnavailable(setup.Call.Program, error);
+      return nullptr;
+    }
+  }
+  auto* child = new TPhpFastCgiChild(setup, FPoller, this);
   child->OnIdle = [this](TPhpFastCgiChild& idle) { ChildIdle(idle); };
   child->OnRetiring = [this](TPhpFastCgiChild& retiring) { ChildRetiring(retiring); };
   child->OnGone = [this](TPhpFastCgiChild& gone, bool servesFastCgi, const QString& reason) {

@@ -11,6 +11,7 @@
 #include "run/gateway/CgiScriptRun.h"
 #include "run/gateway/ScriptChangeWatch.h"
 #include "run/launch/PhpInterpreter.h"
+#include "run/server/SocketPoller.h"
 
 #include <QList>
 #include <QObject>
@@ -66,6 +67,8 @@ public:
 private:
   friend class TPhpFastCgiRequest;
   void Submit(TPhpFastCgiRequest& request);
+  bool ServeAtOnce(TPhpFastCgiRequest& request);
+  TPhpFastCgiChild* FreeChild(const TPhpFastCgiSetup& setup, bool stale) const;
   void Cancel(TPhpFastCgiRequest& request);
   void ScheduleDispatch();
   void Dispatch();
@@ -83,6 +86,8 @@ private:
   void Remove(TPhpFastCgiChild& child);
 
   int FMaxChildren = 4;
+  // Watches the children's request connections.
+  std::shared_ptr<TSocketPoller> FPoller;
   QList<TPhpFastCgiChild*> FChildren;
   QList<TPhpFastCgiRequest*> FWaiting;
   QSet<QString> FUnavailable;

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
@@ -566,7 +567,7 @@ void TKwPhpHttpServer::Start() {
     throw ERunError("Invalid port number: " + FPort.toStdString());
   QString error;
   if (!FPoller)
-    FPoller = THttpPoller::Create(error);
+    FPoller = TSocketPoller::Create(error);
   if (FPoller && !FListener->Listen(quint16(port)))
     error = FListener->ErrorString();
   if (!error.isEmpty())
@@ -671,7 +672,10 @@ void TKwPhpHttpServer::RoomMayHaveChanged() {
 void TKwPhpHttpServer::OnNewConnection(int descriptor, const QHostAddress& peer) {
   THttpConnection* client = FClientClass(new THttpSocket(descriptor, peer, FPoller), *this);
   FClients.push_back(client);
+  const QPointer<THttpConnection> connected(client);
   TriggerClientConnect(*client, 0);
+  if (connected && client->FSocket->IsOpen())
+    client->FSocket->ReadArrived();
 }
 
 void TKwPhpHttpServer::ReleaseClient(THttpConnection* client) {
@@ -679,7 +683,10 @@ void TKwPhpHttpServer::ReleaseClient(THttpConnection* client) {
   if (found != FClients.end())
     FClients.erase(found);
   TriggerClientDisconnect(*client, 0);
-  client->deleteLater();
+  if (FPoller)
+    FPoller->DeleteAfterDispatch(client);
+  else
+    client->deleteLater();
   RoomMayHaveChanged();
 }
 

@@ -19,7 +19,7 @@
 class QIODevice;
 class THttpChunkedDecoder;
 class THttpListener;
-class THttpPoller;
+class TSocketPoller;
 class THttpSocket;
 class TKwPhpHttpServer;
 
@@ -222,7 +222,7 @@ private:
 
   QString FPort = QStringLiteral("80");
   THttpListener* FListener = nullptr;
-  std::shared_ptr<THttpPoller> FPoller;
+  std::shared_ptr<TSocketPoller> FPoller;
   // Where pieces of a file are read on their way to a client; connections take turns, so one serves all.
   std::unique_ptr<char[]> FSendPiece;
   TClientFactory FClientClass;

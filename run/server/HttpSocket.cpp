@@ -11,7 +11,6 @@
 
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,9 +30,9 @@ constexpr int kAcceptRestMs = 100;
 
 // ---- THttpSocket ----
 
-THttpSocket::THttpSocket(int descriptor, const QHostAddress& peer, std::shared_ptr<THttpPoller> poller)
+THttpSocket::THttpSocket(int descriptor, const QHostAddress& peer, std::shared_ptr<TSocketPoller> poller)
     : FDescriptor(descriptor), FPeer(peer), FPoller(std::move(poller)) {
-  FPoller->Add(*this);
+  FPoller->Add(FDescriptor, *this);
 }
 
 THttpSocket::~THttpSocket() {
@@ -177,7 +176,7 @@ void THttpSocket::UpdateWriteInterest() {
     return;
   }
   FWriteInterest = wanted;
-  FPoller->SetWriteInterest(*this, wanted);
+  FPoller->SetInterest(FDescriptor, true, wanted);
 }
 
 void THttpSocket::ShutDownSending() {
@@ -195,76 +194,12 @@ void THttpSocket::Abort() {
   if (!IsOpen())
     return;
   // The poller lets go of the descriptor before it is closed and its number handed out again.
-  FPoller->Remove(*this);
+  FPoller->Remove(FDescriptor);
   ::close(FDescriptor);
   FDescriptor = -1;
   FOutgoing = QByteArray();
   FOutgoingSent = 0;
   FWaitingForRoom = false;
-}
-
-// ---- THttpPoller ----
-
-std::shared_ptr<THttpPoller> THttpPoller::Create(QString& error) {
-  const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
-  if (epoll < 0) {
-    error = QString::fromLocal8Bit(std::strerror(errno));
-    return nullptr;
-  }
-  return std::shared_ptr<THttpPoller>(new THttpPoller(epoll));
-}
-
-THttpPoller::THttpPoller(int epoll) : FEpoll(epoll) {
-  FNotifier = new QSocketNotifier(FEpoll, QSocketNotifier::Read, this);
-  connect(FNotifier, &QSocketNotifier::activated, this, &THttpPoller::Dispatch);
-}
-
-THttpPoller::~THttpPoller() {
-  FNotifier->setEnabled(false);
-  ::close(FEpoll);
-}
-
-void THttpPoller::Add(THttpSocket& socket) {
-  epoll_event event{};
-  event.events = EPOLLIN | EPOLLRDHUP;
-  event.data.fd = socket.Descriptor();
-  ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, socket.Descriptor(), &event);
-  FSockets[socket.Descriptor()] = &socket;
-}
-
-void THttpPoller::SetWriteInterest(const THttpSocket& socket, bool wanted) {
-  epoll_event event{};
-  event.events = EPOLLIN | EPOLLRDHUP | (wanted ? EPOLLOUT : 0u);
-  event.data.fd = socket.Descriptor();
-  ::epoll_ctl(FEpoll, EPOLL_CTL_MOD, socket.Descriptor(), &event);
-}
-
-void THttpPoller::Remove(const THttpSocket& socket) {
-  // Closing the descriptor takes it out of the set; a child process that shares it for a moment until it
-  // starts its program may leave it there briefly, which the lookup in Dispatch tolerates.
-  FSockets.erase(socket.Descriptor());
-}
-
-// A handler may abort or add clients, and may run a nested event loop that comes back here, so every event
-// finds its socket afresh; an event for a descriptor number that was closed and handed out again only makes
-// its new socket try a read or a send that finds nothing to do.
-void THttpPoller::Dispatch() {
-  epoll_event events[64];
-  const int count = ::epoll_wait(FEpoll, events, 64, 0);
-  for (int i = 0; i < count; ++i) {
-    const int fd = events[i].data.fd;
-    auto found = FSockets.find(fd);
-    if (found == FSockets.end())
-      continue;
-    THttpSocket* socket = found->second;
-    if (events[i].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))
-      socket->OnReadable();
-    found = FSockets.find(fd);
-    if (found == FSockets.end() || found->second != socket)
-      continue;
-    if (events[i].events & (EPOLLOUT | EPOLLHUP | EPOLLERR))
-      socket->OnWritable();
-  }
 }
 
 // ---- THttpListener ----

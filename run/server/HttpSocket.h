@@ -5,6 +5,8 @@
 // accept, read what arrived, send now what the socket takes and queue the rest, shut the sending side, close.
 #pragma once
 
+#include "run/server/SocketPoller.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -12,41 +14,14 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 
 class QSocketNotifier;
-class THttpSocket;
-
-// The readiness of all clients of one server in one epoll set, which the event loop watches through a single
-// notifier: a client coming or going then costs the event loop nothing, where a notifier of its own would
-// change the loop's poll set twice per request.
-class THttpPoller : public QObject {
-public:
-  // Null, with error set, when the system gives no epoll set.
-  static std::shared_ptr<THttpPoller> Create(QString& error);
-  ~THttpPoller() override;
-  THttpPoller(const THttpPoller&) = delete;
-  THttpPoller& operator=(const THttpPoller&) = delete;
-
-  void Add(THttpSocket& socket);
-  void SetWriteInterest(const THttpSocket& socket, bool wanted);
-  // Before the descriptor is closed.
-  void Remove(const THttpSocket& socket);
-
-private:
-  explicit THttpPoller(int epoll);
-  void Dispatch();
-
-  int FEpoll = -1;
-  QSocketNotifier* FNotifier = nullptr;
-  std::unordered_map<int, THttpSocket*> FSockets;
-};
 
 // One accepted client connection. Owns its descriptor.
-class THttpSocket : public QObject {
+class THttpSocket : public QObject, public TPolledSocket {
 public:
   // Takes over an accepted, non-blocking descriptor, watched by poller.
-  THttpSocket(int descriptor, const QHostAddress& peer, std::shared_ptr<THttpPoller> poller);
+  THttpSocket(int descriptor, const QHostAddress& peer, std::shared_ptr<TSocketPoller> poller);
   ~THttpSocket() override;
   THttpSocket(const THttpSocket&) = delete;
   THttpSocket& operator=(const THttpSocket&) = delete;
@@ -64,6 +39,9 @@ public:
   std::function<void()> OnDisconnected;
 
   QByteArray ReadAll();
+  // Reads what has arrived without waiting for the poller to tell: a client sends its request as soon as it
+  // has connected, so it is usually there when the connection is taken.
+  void ReadArrived() { OnReadable(); }
   // Bytes that have arrived in the system's buffer and wait to be read.
   int BytesWaiting() const;
   // Sends now what the socket takes and queues the rest; false when some of it had to be queued. With more,
@@ -84,9 +62,8 @@ public:
   void SetResetOnClose();
 
 private:
-  friend class THttpPoller;
-  void OnReadable();
-  void OnWritable();
+  void OnReadable() override;
+  void OnWritable() override;
   // Sends from data while nothing is queued; the count sent, or -1 when the client is gone.
   qint64 SendNow(const char* data, qint64 size, bool more);
   void SendQueued();
@@ -94,7 +71,7 @@ private:
 
   int FDescriptor;
   QHostAddress FPeer;
-  std::shared_ptr<THttpPoller> FPoller;
+  std::shared_ptr<TSocketPoller> FPoller;
   bool FWriteInterest = false;
   QByteArray FIncoming;
   QByteArray FOutgoing;
