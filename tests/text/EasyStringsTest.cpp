@@ -712,25 +712,30 @@ TEST(EasyStrings, RandomEditsOfBothWidthsMatchAPlainList) {
 }
 
 // A loaded line of 8-bit units costs its units rounded up a little, the record and its place in the index;
-// 16 bits a unit or a heap block a line would break the bound.
+// 16 bits a unit, a heap block a line, or cells rounded up to their class would break the bound.
 TEST(EasyStrings, ALoadedLineCostsLittleMoreThanItsUnitsInEightBits) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer pads every allocation";
 #endif
-  constexpr int kLines = 100000;
-  std::u16string text;
-  for (int i = 0; i < kLines; ++i)
-    text += u"\t\t$value = $other->method(12);\n";
   // The heap's own count of the bytes in use: exact, where the resident size would count pages freed before.
   const auto inUse = [] {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long long>(info.uordblks + info.hblkhd);
   };
-  const long long before = inUse();
-  TEasyStrings lines;
-  lines.SetTextStr(text);
-  const long long growth = inUse() - before;
-  ASSERT_GT(growth, 0);
-  // 32 bytes for the 31 units, 24 for the record, 8 in the index.
-  EXPECT_LE(growth / kLines, 72);
+  // Each line's units in 8 bits, 24 bytes for the record and 8 in the index; 25 units would take 32 bytes
+  // rounded to their class.
+  const std::vector<std::pair<std::u16string, long long>> cases = {{u"\t\t$value = $other->method(12);\n", 72},
+                                                                   {u"\t\t$value = $other->m(12);\n", 60}};
+  for (const auto& [line, bound] : cases) {
+    constexpr int kLines = 100000;
+    std::u16string text;
+    for (int i = 0; i < kLines; ++i)
+      text += line;
+    const long long before = inUse();
+    TEasyStrings lines;
+    lines.SetTextStr(text);
+    const long long growth = inUse() - before;
+    ASSERT_GT(growth, 0);
+    EXPECT_LE(growth / kLines, bound) << "lines of " << line.size() - 1 << " units";
+  }
 }

@@ -1,6 +1,7 @@
 // Line texts kept in 8 or 16 bits a unit, in cells an arena lends and takes back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ namespace {
 WideString Read(const TEasyLineText& line) {
   WideString scratch = u"left over from another line";
   const std::u16string_view view = line.View(scratch);
+  if (line.Wide()) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(view.data()) % alignof(char16_t), 0u) << "16-bit units misaligned";
+  }
   EXPECT_EQ(line.Str(), WideString(view));
   EXPECT_EQ(static_cast<int>(view.size()), line.Length());
   for (int i = 0; i < line.Length(); ++i)
@@ -101,7 +105,8 @@ TEST(EasyTextArena, ALineTakesAPartOfItsOwnText) {
 }
 
 // Cells are reused after they are freed and the blocks are partly used: many lines edited in random order must
-// each keep their own text.
+// each keep their own text. Lines stored packed, as a load stores them, give their cells back to the class
+// below, where a line of 16-bit units may take them.
 TEST(EasyTextArena, RandomTextsKeepTheirOwnUnitsThroughReuse) {
   std::mt19937 random(55);
   TEasyTextArena arena;
@@ -124,13 +129,16 @@ TEST(EasyTextArena, RandomTextsKeepTheirOwnUnitsThroughReuse) {
     } else if (random() % 4 == 0 && !model[at].empty()) {
       model[at] += model[at].back(); // typing at the end mostly stays within the class
       arena.Assign(lines[at], model[at]);
+    } else if (model[at].empty() && random() % 2 == 0) {
+      model[at] = randomText();
+      arena.AssignPacked(lines[at], model[at]);
     } else {
       model[at] = randomText();
       arena.Assign(lines[at], model[at]);
     }
   }
   for (std::size_t i = 0; i < lines.size(); ++i)
-    ASSERT_EQ(lines[i].Str(), model[i]) << "line " << i;
+    ASSERT_EQ(Read(lines[i]), model[i]) << "line " << i;
   for (TEasyLineText& line : lines)
     arena.Drop(line);
   arena.Release();

@@ -162,10 +162,13 @@ void TEasyStrings::Insert(int index, WideString s) {
   InsertItem(index, std::move(s));
 }
 
-TEasyStringItem* TEasyStrings::NewItem(std::u16string_view text) {
+TEasyStringItem* TEasyStrings::NewItem(std::u16string_view text, bool packed) {
   TEasyStringItem* item = FPool.New();
   try {
-    FTextArena.Assign(item->Text, text);
+    if (packed)
+      FTextArena.AssignPacked(item->Text, text);
+    else
+      FTextArena.Assign(item->Text, text);
   } catch (...) {
     FPool.Free(item);
     throw;
@@ -253,10 +256,11 @@ void TEasyStrings::Clear() {
   Changed();
 }
 
-// A first pass counts the lines, so the index is allocated once and exactly. The records and texts keep
-// coming from blocks of moderate size, which the heap recycles from one document to the next; one block
-// for all of them would be fresh pages, and faulting them in costs more than the bookkeeping saved. Only a
-// filter needs the line as a string of its own, and then one string serves every line.
+// A first pass counts the lines, so the index is allocated once and exactly. Texts are packed without the
+// rounding of their classes. The records and texts keep coming from blocks of moderate size, which the heap
+// recycles from one document to the next; one block for all of them would be fresh pages, and faulting them
+// in costs more than the bookkeeping saved. Only a filter needs the line as a string of its own, and then one
+// string serves every line.
 void TEasyStrings::SetTextStr(std::u16string_view text) {
   BeginUpdate();
   struct TEnd {
@@ -273,14 +277,14 @@ void TEasyStrings::SetTextStr(std::u16string_view text) {
   MarkChanged(0, EasyToEndOfText);
   FItems.SetCapacity(count);
   if (!OnFilterLine) {
-    SplitTextLines(text, [this](std::u16string_view line) { FItems.Insert(FItems.Count(), NewItem(line)); });
+    SplitTextLines(text, [this](std::u16string_view line) { FItems.Insert(FItems.Count(), NewItem(line, true)); });
     return;
   }
   WideString filtered;
   SplitTextLines(text, [this, &filtered](std::u16string_view line) {
     filtered.assign(line);
     FilterStored(filtered);
-    FItems.Insert(FItems.Count(), NewItem(filtered));
+    FItems.Insert(FItems.Count(), NewItem(filtered, true));
   });
 }
 

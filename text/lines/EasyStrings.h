@@ -178,7 +178,7 @@ private:
   bool HasFlag(int index, TEasyLineFlag flag) const { return InRange(index) && (FItems[index]->Flags & flag) != 0; }
   void InsertItem(int index, WideString s);
   // A record holding text as given: the caller ran it through the filter.
-  TEasyStringItem* NewItem(std::u16string_view text);
+  TEasyStringItem* NewItem(std::u16string_view text, bool packed = false);
   void FilterStored(WideString& s) const {
     if (OnFilterLine)
       OnFilterLine(*this, s, true);

@@ -142,7 +142,7 @@ void TEasyTextArena::Assign(TEasyLineText& line, std::u16string_view text) {
   const std::less<const void*> before;
   const bool overlaps = line.FData != nullptr && before(text.data(), line.FData + oldBytes) &&
                         before(line.FData, text.data() + length);
-  const bool sameCells = line.FData != nullptr && bytes > 0 && !overlaps &&
+  const bool sameCells = line.FData != nullptr && !line.FPacked && bytes > 0 && !overlaps &&
                          (ClassOf(oldBytes) <= kClasses ? ClassOf(oldBytes) == ClassOf(bytes) : oldBytes == bytes);
   unsigned char* cells = sameCells ? line.FData : bytes > 0 ? Take(bytes) : nullptr;
   if (wide)
@@ -154,16 +154,31 @@ void TEasyTextArena::Assign(TEasyLineText& line, std::u16string_view text) {
   line.FData = cells;
   line.FLength = length;
   line.FWide = wide;
+  line.FPacked = 0;
+}
+
+void TEasyTextArena::AssignPacked(TEasyLineText& line, std::u16string_view text) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  if (line.FData != nullptr || length == 0 || ClassOf(length) > kClasses || !FitsIn8Bits(text))
+    return Assign(line, text);
+  unsigned char* cells = TakeExactly(length);
+  Narrow(text.data(), length, cells);
+  line.FData = cells;
+  line.FLength = length;
+  line.FWide = 0;
+  line.FPacked = 1;
 }
 
 void TEasyTextArena::Free(TEasyLineText& line) {
-  if (line.FData != nullptr)
+  if (line.FData != nullptr && line.FPacked)
+    ReturnSpan(line.FData, line.Bytes());
+  else if (line.FData != nullptr)
     Return(line.FData, line.Bytes());
   line = TEasyLineText();
 }
 
 void TEasyTextArena::Drop(TEasyLineText& line) {
-  if (ClassOf(line.Bytes()) > kClasses)
+  if (!line.FPacked && ClassOf(line.Bytes()) > kClasses)
     Return(line.FData, line.Bytes());
   line = TEasyLineText();
 }
@@ -194,18 +209,41 @@ unsigned char* TEasyTextArena::TakeCells(std::uint32_t classIndex) {
     std::memcpy(&head, cells, sizeof head);
     return cells;
   }
+  // Cells of a class start on its boundary, which packed texts before them may have left.
   const std::uint32_t bytes = classIndex * kClassBytes;
-  if (FLastSize - FUsedInLast < bytes) {
-    // The rest of the full block is still good for a shorter line.
-    if (FLastSize > FUsedInLast)
-      ReturnCells(FBlocks.back().get() + FUsedInLast, (FLastSize - FUsedInLast) / kClassBytes);
-    FLastSize = FBlocks.empty() ? kFirstBlockBytes : std::min(FLastSize * 2, kBlockBytes);
-    FBlocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(FLastSize));
-    FUsedInLast = 0;
-  }
+  const std::uint32_t at = (FUsedInLast + kClassBytes - 1) / kClassBytes * kClassBytes;
+  if (FBlocks.empty() || at > FLastSize || FLastSize - at < bytes)
+    NewBlock();
+  else
+    FUsedInLast = at;
   unsigned char* cells = FBlocks.back().get() + FUsedInLast;
   FUsedInLast += bytes;
   return cells;
+}
+
+unsigned char* TEasyTextArena::TakeExactly(std::uint32_t bytes) {
+  if (FBlocks.empty() || FLastSize - FUsedInLast < bytes)
+    NewBlock();
+  unsigned char* cells = FBlocks.back().get() + FUsedInLast;
+  FUsedInLast += bytes;
+  return cells;
+}
+
+void TEasyTextArena::NewBlock() {
+  // The rest of the full block is still good for a shorter line.
+  if (FLastSize > FUsedInLast)
+    ReturnSpan(FBlocks.back().get() + FUsedInLast, FLastSize - FUsedInLast);
+  FLastSize = FBlocks.empty() ? kFirstBlockBytes : std::min(FLastSize * 2, kBlockBytes);
+  FBlocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(FLastSize));
+  FUsedInLast = 0;
+}
+
+void TEasyTextArena::ReturnSpan(unsigned char* begin, std::uint32_t bytes) {
+  const auto misalignment = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(begin) % kClassBytes);
+  const std::uint32_t skip = misalignment == 0 ? 0 : kClassBytes - misalignment;
+  if (bytes < skip + kClassBytes)
+    return;
+  ReturnCells(begin + skip, std::min((bytes - skip) / kClassBytes, kClasses));
 }
 
 void TEasyTextArena::ReturnCells(unsigned char* cells, std::uint32_t classIndex) {

@@ -43,8 +43,10 @@ private:
   std::uint32_t Bytes() const { return FLength << FWide; }
 
   unsigned char* FData = nullptr;
-  std::uint32_t FLength : 31 = 0;
+  std::uint32_t FLength : 30 = 0;
   std::uint32_t FWide : 1 = 0;
+  // Its cells hold exactly its bytes, not a class's.
+  std::uint32_t FPacked : 1 = 0;
 };
 
 // Lends the cells of line texts from blocks, in sizes rounded up to a class of kClassBytes, so that a
@@ -60,6 +62,10 @@ public:
 
   // Stores text in line, replacing what it held; text may be a view of the line's own units.
   void Assign(TEasyLineText& line, std::u16string_view text);
+  // Stores text in a line that holds none, in cells of exactly its size where it fits in 8 bits: for a
+  // document being loaded, whose lines mostly stay as they are. A line edited later moves to cells of its
+  // class, and its packed cells go to the class below.
+  void AssignPacked(TEasyLineText& line, std::u16string_view text);
   void Free(TEasyLineText& line);
   // Frees only what Release would not: a text's own heap block. For a store about to Release.
   void Drop(TEasyLineText& line);
@@ -68,7 +74,8 @@ public:
   static bool FitsIn8Bits(std::u16string_view text);
 
 private:
-  // Classes of 8 bytes hold the link of a free run; a line wastes 3.5 bytes on average.
+  // Classes of 8 bytes hold the link of a free run; a line edited since the load wastes 3.5 bytes on
+  // average.
   static constexpr std::uint32_t kClassBytes = 8;
   static constexpr std::uint32_t kClasses = 256;
   static constexpr std::uint32_t kFirstBlockBytes = 4096;
@@ -79,6 +86,11 @@ private:
   void Return(unsigned char* cells, std::uint32_t bytes);
   unsigned char* TakeCells(std::uint32_t classIndex);
   void ReturnCells(unsigned char* cells, std::uint32_t classIndex);
+  // Cut from the last block as they are, or from a new one.
+  unsigned char* TakeExactly(std::uint32_t bytes);
+  void NewBlock();
+  // Gives the aligned cells within a span that holds no text to the largest class they fill.
+  void ReturnSpan(unsigned char* begin, std::uint32_t bytes);
 
   std::vector<std::unique_ptr<unsigned char[]>> FBlocks;
   std::uint32_t FUsedInLast = 0;
