@@ -2,6 +2,8 @@
 // script output is written to disk and no page comes from a cache.
 #include "shell/documents/PreviewBrowser.h"
 
+#include "platform/qt/BrowserGlContext.h"
+
 #include <QLayout>
 #include <QNetworkCookie>
 #include <QPointer>
@@ -143,5 +145,6 @@ private:
 } // namespace
 
 std::unique_ptr<TPreviewBrowser> MakeWebEnginePreview(QWidget* page) {
+  ReadyBrowserGlContext();
   return std::make_unique<TWebEnginePreview>(page);
 }

@@ -6,6 +6,7 @@
 #include "platform/core/HeapReserve.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/qt/BrowserGlContext.h"
 #include "platform/qt/TerminationSignals.h"
 #include "run/server/HttpServer.h"
 #include "run/launch/RunOptionsForm.h"
@@ -87,6 +88,7 @@ int RunProgram(int argc, char** argv) {
   // pages faulted in while the application and the window are built.
   auto commandLineRoom = std::make_unique<THeapReserve>(CommandLineLoadBytes(arguments));
   commandLineRoom->FaultInAhead();
+  DeferBrowserGlContext();
 
   TAzarodApplication app(argc, argv);
   app.setApplicationName(QString::fromUtf8(AppTitle));
