@@ -5,6 +5,7 @@
 #include "run/server/HttpChunked.h"
 #include "run/server/HttpFunc.h"
 #include "run/server/HttpSocket.h"
+#include "run/server/SocketPoller.h"
 #include "run/launch/RunError.h"
 
 #include <QFile>
@@ -224,6 +225,15 @@ QStringList THttpConnection::FolderDocuments() const {
   names.removeDuplicates();
   names.removeAll(QString());
   return names;
+}
+
+bool THttpConnection::WholeRequestRead() const {
+  if (FParser.State() != THttpRequestParser::TState::Done || !FReceived.isEmpty())
+    return false;
+  if (FAcceptPostedData)
+    return PostedDataComplete();
+  // A body that was not taken may still be on its way.
+  return !Request().RequestChunked && Request().RequestContentLength <= 0;
 }
 
 bool THttpConnection::PostedDataComplete() const {
@@ -465,10 +475,14 @@ void THttpConnection::CloseAfterSend() {
 
 // Closing outright while the client still sends would reset the connection and could take the answer
 // with it, so the sending side is shut and the rest of the request is read and dropped until the client
-// closes or a short grace time ends.
+// closes or a short grace time ends. A client whose whole request has been read, and of which nothing more
+// waits, has nothing left to send: the answer says that the connection closes. Its connection closes at once,
+// which sends the end of the answer as the shut would.
 void THttpConnection::ShutDownSending() {
   if (FSendingShutDown)
     return;
+  if (WholeRequestRead() && FSocket->BytesWaiting() == 0)
+    return Abort();
   FSendingShutDown = true;
   FSocket->ShutDownSending();
   FLingerSince = FServer.FArrivals++;
@@ -683,10 +697,7 @@ void TKwPhpHttpServer::ReleaseClient(THttpConnection* client) {
   if (found != FClients.end())
     FClients.erase(found);
   TriggerClientDisconnect(*client, 0);
-  if (FPoller)
-    FPoller->DeleteAfterDispatch(client);
-  else
-    client->deleteLater();
+  TSocketPoller::DeleteAfterDispatch(client);
   RoomMayHaveChanged();
 }
 

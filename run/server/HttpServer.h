@@ -105,6 +105,8 @@ private:
   void PumpStream();
   void CloseAfterSend();
   void ShutDownSending();
+  // The request and its body are read whole, and nothing follows them.
+  bool WholeRequestRead() const;
   void Finish();
   void RestartIdleTimer();
 

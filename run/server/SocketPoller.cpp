@@ -1,14 +1,25 @@
 // Sockets of the built-in server and its interpreters in one epoll set.
 #include "run/server/SocketPoller.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <sys/epoll.h>
 #include <unistd.h>
+
+namespace {
+
+// The pollers of a thread dispatch inside one another's handlers: a connection closed while the interpreters'
+// poller dispatches goes when that pass is over, as one closed by the clients' poller does.
+thread_local int tDispatchDepth = 0;
+thread_local std::vector<QPointer<QObject>> tToDelete;
+
+} // namespace
 
 std::shared_ptr<TSocketPoller> TSocketPoller::Create(QString& error) {
   const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
@@ -27,9 +38,6 @@ TSocketPoller::TSocketPoller(int epoll) : FEpoll(epoll) {
 TSocketPoller::~TSocketPoller() {
   FNotifier->setEnabled(false);
   ::close(FEpoll);
-  for (const QPointer<QObject>& object : std::exchange(FToDelete, {}))
-    if (object)
-      object->deleteLater();
 }
 
 bool TSocketPoller::Control(int operation, int descriptor, bool read, bool write) {
@@ -63,10 +71,10 @@ void TSocketPoller::Remove(int descriptor) {
 }
 
 void TSocketPoller::DeleteAfterDispatch(QObject* object) {
-  if (FDispatchDepth == 0)
+  if (tDispatchDepth == 0)
     object->deleteLater();
   else
-    FToDelete.push_back(object);
+    tToDelete.push_back(object);
 }
 
 // A handler may close or add sockets, and may run a nested event loop that comes back here, so every event
@@ -76,7 +84,7 @@ void TSocketPoller::Dispatch() {
   epoll_event events[64];
   const int count = ::epoll_wait(FEpoll, events, 64, 0);
   const QPointer<TSocketPoller> alive(this);
-  ++FDispatchDepth;
+  ++tDispatchDepth;
   for (int i = 0; i < count && alive; ++i) {
     const int fd = events[i].data.fd;
     auto found = FSockets.find(fd);
@@ -86,15 +94,15 @@ void TSocketPoller::Dispatch() {
     if (events[i].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))
       socket->OnReadable();
     if (!alive)
-      return;
+      break;
     found = FSockets.find(fd);
     if (found == FSockets.end() || found->second.Socket != socket)
       continue;
     if (events[i].events & (EPOLLOUT | EPOLLHUP | EPOLLERR))
       socket->OnWritable();
   }
-  if (!alive || --FDispatchDepth > 0)
+  if (--tDispatchDepth > 0)
     return;
-  for (const QPointer<QObject>& object : std::exchange(FToDelete, {}))
+  for (const QPointer<QObject>& object : std::exchange(tToDelete, {}))
     delete object.data();
 }

@@ -7,12 +7,10 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 class QSocketNotifier;
 
@@ -41,9 +39,9 @@ public:
   void SetInterest(int descriptor, bool read, bool write);
   // Before the descriptor is closed.
   void Remove(int descriptor);
-  // Deletes the object once the outermost dispatch has returned, or on the event loop when none is running:
-  // a closed connection then costs the loop no turn of its own.
-  void DeleteAfterDispatch(QObject* object);
+  // Deletes the object once the outermost dispatch of any poller of this thread has returned, or on the
+  // event loop when none is running: a closed connection then costs the loop no turn of its own.
+  static void DeleteAfterDispatch(QObject* object);
 
 private:
   explicit TSocketPoller(int epoll);
@@ -58,6 +56,4 @@ private:
   int FEpoll = -1;
   QSocketNotifier* FNotifier = nullptr;
   std::unordered_map<int, TEntry> FSockets;
-  int FDispatchDepth = 0;
-  std::vector<QPointer<QObject>> FToDelete;
 };

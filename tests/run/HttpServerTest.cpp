@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <netinet/in.h>
@@ -224,6 +225,57 @@ TEST_F(HttpServerTest, BuiltInTypesApplyWithoutMimeConf) {
     qunsetenv("AZAROD_PROGRAM_DIR");
   else
     qputenv("AZAROD_PROGRAM_DIR", programDir);
+}
+
+// A request read whole lets its connection go with the answer, without waiting for the client to close. A body
+// the server did not take may still be on its way: closing then would answer the late bytes with a reset, so
+// that connection drains them first and ends cleanly.
+TEST_F(HttpServerTest, AConnectionGoesWithItsAnswerUnlessTheClientMayStillSend) {
+  struct TCase {
+    const char* Picture;
+    std::string Head;
+    std::string Late;
+    std::string StatusLine;
+    bool GoesAtOnce;
+  };
+  const std::vector<TCase> cases = {
+      {"GET", "GET /index.htm HTTP/1.1\r\n" + Host + "\r\n", "", "HTTP/1.1 200 OK", true},
+      {"PUT whose body comes after the answer", "PUT /index.htm HTTP/1.1\r\n" + Host + "Content-Length: 5\r\n\r\n",
+       "hello", "HTTP/1.1 404 Not Found", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    std::string answer;
+    bool cleanEnd = false;
+    int fd = -1;
+    RunBesideEventLoop([&] {
+      fd = ConnectLoopback(Port);
+      ::send(fd, c.Head.data(), c.Head.size(), MSG_NOSIGNAL);
+      pollfd ready{fd, POLLIN, 0};
+      ::poll(&ready, 1, 5000);
+      if (!c.Late.empty())
+        ::send(fd, c.Late.data(), c.Late.size(), MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      char buffer[4096];
+      for (;;) {
+        pollfd more{fd, POLLIN, 0};
+        if (::poll(&more, 1, 5000) <= 0)
+          break;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+          cleanEnd = n == 0;
+          break;
+        }
+        answer.append(buffer, std::size_t(n));
+      }
+    });
+    EXPECT_THAT(answer, StartsWith(c.StatusLine + "\r\n"));
+    EXPECT_TRUE(cleanEnd) << "the connection was reset";
+    EXPECT_EQ(ProcessEventsUntil([&] { return Server.ClientCount() == 0; }, c.GoesAtOnce ? 1000 : 300), c.GoesAtOnce)
+        << (c.GoesAtOnce ? "kept until the client closes" : "let go while the client may still send");
+    ::close(fd);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Server.ClientCount() == 0; }, 10000)) << Server.ClientCount();
+  }
 }
 
 // Each byte of the head may come just in time for an idle timer; the head as a whole has a deadline.
