@@ -187,11 +187,14 @@ bool TPhpFastCgiPool::ServeAtOnce(TPhpFastCgiRequest& request) {
     return false;
   TakeWatchedChanges();
   TPhpFastCgiChild* child = FreeChild(setup, false);
-  if (!child)
-    return false;
-  if (child->Serve(request))
+  return child && ServeOn(*child, request);
+}
+
+// A child gone before it took any of the request is dropped, and the request waits again.
+bool TPhpFastCgiPool::ServeOn(TPhpFastCgiChild& child, TPhpFastCgiRequest& request) {
+  if (child.Serve(request))
     return true;
-  Remove(*child);
+  Remove(child);
   request.FChild = nullptr;
   request.FState = TPhpFastCgiRequest::TState::Waiting;
   return false;
@@ -288,10 +291,7 @@ void TPhpFastCgiPool::Dispatch() {
         continue; // marked unavailable: the request is ended on the next pass
     }
     FWaiting.removeAt(i);
-    if (!child->Serve(*request)) {
-      Remove(*child);
-      request->FChild = nullptr;
-      request->FState = TPhpFastCgiRequest::TState::Waiting;
+    if (!ServeOn(*child, *request)) {
       FWaiting.insert(i, request);
       continue;
     }

@@ -68,6 +68,7 @@ private:
   friend class TPhpFastCgiRequest;
   void Submit(TPhpFastCgiRequest& request);
   bool ServeAtOnce(TPhpFastCgiRequest& request);
+  bool ServeOn(TPhpFastCgiChild& child, TPhpFastCgiRequest& request);
   TPhpFastCgiChild* FreeChild(const TPhpFastCgiSetup& setup, bool stale) const;
   void Cancel(TPhpFastCgiRequest& request);
   void ScheduleDispatch();

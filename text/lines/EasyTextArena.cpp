@@ -209,16 +209,10 @@ unsigned char* TEasyTextArena::TakeCells(std::uint32_t classIndex) {
     std::memcpy(&head, cells, sizeof head);
     return cells;
   }
-  // Cells of a class start on its boundary, which packed texts before them may have left.
-  const std::uint32_t bytes = classIndex * kClassBytes;
-  const std::uint32_t at = (FUsedInLast + kClassBytes - 1) / kClassBytes * kClassBytes;
-  if (FBlocks.empty() || at > FLastSize || FLastSize - at < bytes)
-    NewBlock();
-  else
-    FUsedInLast = at;
-  unsigned char* cells = FBlocks.back().get() + FUsedInLast;
-  FUsedInLast += bytes;
-  return cells;
+  // Cells of a class start on its boundary, which packed texts before them may have left; blocks are sized in
+  // whole classes, so the boundary is still inside the block.
+  FUsedInLast = (FUsedInLast + kClassBytes - 1) / kClassBytes * kClassBytes;
+  return TakeExactly(classIndex * kClassBytes);
 }
 
 unsigned char* TEasyTextArena::TakeExactly(std::uint32_t bytes) {
