@@ -105,8 +105,9 @@ void SetHeaderVariables(TEnvironmentList& environment, const QList<QByteArray>& 
     else
       found->second += ", " + value;
   }
+  // A header fills only a name the user's extra variables leave free: what the user set is what the script sees.
   for (const auto& [name, value] : headers)
-    environment.Set(name, QString::fromUtf8(value));
+    environment.Add(name, QString::fromUtf8(value));
 }
 
 QByteArray CookieHeader(const QList<QByteArray>& headerLines) {

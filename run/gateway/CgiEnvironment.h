@@ -38,9 +38,10 @@ QString FileToRunFor(const QString& document, bool isRunning, const QString& tem
 QByteArray RemoveCookie(const QByteArray& cookies, const QByteArray& cookieName);
 
 // The child's whole environment as "NAME=value" entries: the extra variables (NAME=value lines, the first
-// of a name counts), then the CGI variables and the request's headers as HTTP_* variables, which replace
-// extra ones of the same name, and PATH unless the extra variables give one. Only entries with a name and
-// a non-empty value are kept. hiddenCookie names a cookie that never reaches the script.
+// of a name counts), then the CGI variables, which replace extra ones of the same name, the request's headers
+// as HTTP_* variables where the extra variables do not name them, and PATH unless the extra variables give
+// one. Only entries with a name and a non-empty value are kept. hiddenCookie names a cookie that never reaches
+// the script.
 QStringList BuildCgiEnvironment(const QString& extraEnvironment, const TCgiRequest& request,
                                 const QByteArray& hiddenCookie);
 

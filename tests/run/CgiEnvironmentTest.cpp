@@ -96,4 +96,17 @@ TEST(CgiEnvironmentTest, ExtraVariablesGiveWayToTheCgiOnes) {
     EXPECT_TRUE(block.filter(QRegularExpression(QString("^") + name)).isEmpty()) << name;
 }
 
+TEST(CgiEnvironmentTest, TheUsersHeaderVariablesWinOverTheBrowsersHeaders) {
+  TCgiRequest request = GetRequest();
+  request.HeaderLines = {"Host: 127.0.0.1:8088", "User-Agent: the browser", "Accept-Language: en-US",
+                         "accept-language: en", "Accept: text/html"};
+  const QStringList block = BuildCgiEnvironment(
+      "HTTP_USER_AGENT=Mozilla/4.0 (compatible; mine)\nHTTP_ACCEPT_LANGUAGE=de\nHTTP_HOST=example.test", request, "");
+  for (const char* entry : {"HTTP_USER_AGENT=Mozilla/4.0 (compatible; mine)", "HTTP_ACCEPT_LANGUAGE=de",
+                            "HTTP_HOST=example.test", "HTTP_ACCEPT=text/html"})
+    EXPECT_THAT(block, Contains(QString(entry)));
+  for (const char* name : {"HTTP_USER_AGENT=", "HTTP_ACCEPT_LANGUAGE=", "HTTP_HOST="})
+    EXPECT_EQ(block.filter(QRegularExpression(QString("^") + name)).size(), 1) << name;
+}
+
 } // namespace
