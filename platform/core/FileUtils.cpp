@@ -5,7 +5,10 @@
 #include "platform/core/SafeFile.h"
 #include "platform/core/StrUtils.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,9 +34,41 @@ std::string ReadFileToString(const std::string& fileName) {
   return content;
 }
 
-bool WriteStringToFile(const std::string& fileName, std::string_view text) {
+std::optional<std::string> ReadRegularFile(const std::string& fileName, std::size_t maxSize) {
+  const int fd = open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  std::optional<std::string> content;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= maxSize) {
+    // The file may grow while it is read; one byte past the bound tells.
+    content.emplace(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    while (got < content->size()) {
+      const ssize_t n = read(fd, content->data() + got, content->size() - got);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0) {
+        if (n < 0)
+          content.reset();
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+      if (got == content->size() && got <= maxSize)
+        content->resize(std::min(maxSize + 1, got * 2));
+    }
+    if (content && got > maxSize)
+      content.reset();
+    else if (content)
+      content->resize(got);
+  }
+  close(fd);
+  return content;
+}
+
+bool WriteStringToFile(const std::string& fileName, std::string_view text, TNewFileMode newMode) {
   try {
-    WriteFileAtomically(fileName, text);
+    WriteFileAtomically(fileName, text, TSafeTemp::Anonymous, newMode);
     return true;
   } catch (const std::exception&) {
     return false;

@@ -1,14 +1,22 @@
 // Whole-file reading and writing and small file tests shared by every layer.
 #pragma once
 
+#include "platform/core/SafeFile.h"
+
+#include <cstddef>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // The whole file as bytes; "" when it cannot be opened.
 std::string ReadFileToString(const std::string& fileName);
+// The whole file when it is a regular file, not reached through a symlink, of at most maxSize bytes; nothing
+// otherwise. A FIFO or a device is not waited for.
+std::optional<std::string> ReadRegularFile(const std::string& fileName, std::size_t maxSize);
 // Replaces the file's content safely (see WriteFileAtomically); False when it could not be fully written.
-bool WriteStringToFile(const std::string& fileName, std::string_view text);
+bool WriteStringToFile(const std::string& fileName, std::string_view text,
+                       TNewFileMode newMode = TNewFileMode::Shared);
 // True when a test file can be created, written, read back equal and deleted in the folder.
 bool IsFolderWritable(const std::string& folder);
 // True when the file exists and cannot be written or has no write bit for its owner (so root sees it too).

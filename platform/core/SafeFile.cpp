@@ -175,10 +175,11 @@ bool LinkAnonymous(TTempFile& temp, const std::string& folder, const std::string
 }
 
 void WriteVia(const std::string& target, const std::string& folder, const std::string& name, std::string_view bytes,
-              TSafeTemp kind) {
+              TSafeTemp kind, TNewFileMode newMode) {
   struct stat old {};
   const bool exists = stat(target.c_str(), &old) == 0;
-  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+  const mode_t fresh = newMode == TNewFileMode::Private ? 0600 : 0666;
+  const mode_t mode = exists ? (old.st_mode & 07777) : (fresh & ~CurrentUmask());
   TTempFile temp;
   if (kind == TSafeTemp::Anonymous)
     temp = OpenAnonymous(folder, 0600);
@@ -197,7 +198,7 @@ void WriteVia(const std::string& target, const std::string& folder, const std::s
       // No /proc to link through: write again the named way.
       close(temp.Fd);
       temp.Fd = -1;
-      WriteVia(target, folder, name, bytes, TSafeTemp::Named);
+      WriteVia(target, folder, name, bytes, TSafeTemp::Named, newMode);
       return;
     }
     if (rename(temp.Name.c_str(), target.c_str()) != 0)
@@ -216,14 +217,14 @@ void WriteVia(const std::string& target, const std::string& folder, const std::s
 
 } // namespace
 
-void WriteFileAtomically(const std::string& fileName, std::string_view bytes, TSafeTemp temp) {
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes, TSafeTemp temp, TNewFileMode newMode) {
   const std::string target = ResolveTarget(fileName);
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
 
   RemoveStaleTempFiles(folder, name);
-  WriteVia(target, folder, name, bytes, temp);
+  WriteVia(target, folder, name, bytes, temp, newMode);
   // The rename itself must reach the disk, or a crash could bring the old content back.
   const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {

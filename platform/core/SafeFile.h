@@ -9,9 +9,14 @@
 // one, a named file is used instead. Named forces that second way.
 enum class TSafeTemp { Anonymous, Named };
 
+// The mode a target that does not exist yet is made with, less the umask: readable by everyone (0666), or by
+// its owner only (0600).
+enum class TNewFileMode { Shared, Private };
+
 // Writes the bytes to a temporary file in the target's folder, flushes it to disk and renames it over the
-// target. An existing target keeps its mode (and owner where allowed); a symlink is followed, so the file it
-// points at is replaced and the link stays. Raises EPlatformError, leaving the old file as it was.
-// Temporary files of the target left by a killed writer (of ours, unlocked) are removed first.
+// target. An existing target keeps its mode (and owner where allowed); a new one gets newMode. A symlink is
+// followed, so the file it points at is replaced or made and the link stays. Raises EPlatformError, leaving
+// the old file as it was. Temporary files of the target left by a killed writer (of ours, unlocked) are
+// removed first.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes,
-                         TSafeTemp temp = TSafeTemp::Anonymous);
+                         TSafeTemp temp = TSafeTemp::Anonymous, TNewFileMode newMode = TNewFileMode::Shared);

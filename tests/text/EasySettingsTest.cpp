@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -224,6 +229,80 @@ TEST(EasySettings, AFileAtTheOldPlaceIsTakenOverOnce) {
       EXPECT_EQ(ReadFileToString(newFile), c.expectedNew);
     }
   }
+}
+
+// Anything at the old place but a plain file of a settings file's size is left there; the start goes on with
+// the defaults and never waits for a FIFO's writer or reads a device without end.
+TEST(EasySettings, OnlyAPlainFileAtTheOldPlaceIsTakenOver) {
+  const std::string elsewhere = testsupport::MakeScratchDir("elsewhere") + "/EasySettings.txt";
+  ASSERT_TRUE(WriteStringToFile(elsewhere, "Secret=1\n"));
+  const struct {
+    const char* picture;
+    std::function<bool(const std::string&)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& at) { return mkfifo(at.c_str(), 0600) == 0; }},
+      {"a link to /dev/zero", [](const std::string& at) { return symlink("/dev/zero", at.c_str()) == 0; }},
+      {"a link to another file", [&](const std::string& at) { return symlink(elsewhere.c_str(), at.c_str()) == 0; }},
+      {"a file far too large", [](const std::string& at) { return WriteStringToFile(at, std::string(5 << 20, 'x')); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const std::string oldFolder = testsupport::MakeScratchDir("old");
+    const std::string settingsFolder = testsupport::MakeScratchDir("config");
+    const std::string oldFile = oldFolder + "/EasySettings.txt";
+    ASSERT_TRUE(c.make(oldFile));
+    auto placed = std::async(std::launch::async, [&] { return PlaceEasySettingsFile(settingsFolder, oldFolder); });
+    if (placed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      // A reader stuck on the FIFO is let go, so that the failure is reported rather than hung.
+      const int writer = open(oldFile.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0)
+        close(writer);
+      ADD_FAILURE() << "the start waited for what lies at the old place";
+    }
+    EXPECT_EQ(placed.get(), settingsFolder + "/EasySettings.txt");
+    EXPECT_FALSE(FileExists(settingsFolder + "/EasySettings.txt"));
+    struct stat left {};
+    EXPECT_EQ(lstat(oldFile.c_str(), &left), 0) << "left where it was";
+  }
+  EXPECT_EQ(ReadFileToString(elsewhere), "Secret=1\n");
+}
+
+// The settings file may be a link the user keeps elsewhere; the file it makes there holds search texts.
+TEST(EasySettings, ASettingsFileMadeThroughADanglingLinkIsPrivate) {
+  const mode_t umaskBefore = umask(022);
+  const struct {
+    const char* picture;
+    std::function<void(const std::string& settingsFolder, const std::string& link)> make;
+  } cases[] = {
+      {"taken over from the old place",
+       [](const std::string& settingsFolder, const std::string&) {
+         const std::string oldFolder = testsupport::MakeScratchDir("old");
+         ASSERT_TRUE(WriteStringToFile(oldFolder + "/EasySettings.txt", "A=1\n"));
+         PlaceEasySettingsFile(settingsFolder, oldFolder);
+         EXPECT_FALSE(FileExists(oldFolder + "/EasySettings.txt"));
+       }},
+      {"written by the first save",
+       [](const std::string&, const std::string& link) {
+         TEasyIniFile file(link);
+         file.WriteString("A", "1");
+         EXPECT_TRUE(file.UpdateFile());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const std::string settingsFolder = testsupport::MakeScratchDir("config");
+    const std::string target = testsupport::MakeScratchDir("kept") + "/settings.txt";
+    const std::string link = settingsFolder + "/EasySettings.txt";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    c.make(settingsFolder, link);
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadFileToString(target), "A=1\n");
+  }
+  umask(umaskBefore);
 }
 
 TEST(EasySettings, UpdatesNestAndChangedRunsOnceAtTheEnd) {

@@ -1,7 +1,8 @@
 // The settings file, settings objects and the registry of global settings classes.
 #include "text/settings/EasySettings.h"
 
-#include <fcntl.h>
+#include <optional>
+
 #include <unistd.h>
 
 #include "platform/core/FileUtils.h"
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr const char* EasySettingsFile = "EasySettings.txt";
+// Dialog positions, search and print options: a few kilobytes. Far beyond that the file is not one of ours.
+constexpr std::size_t MaxMovedSettingsSize = 4 * 1024 * 1024;
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -49,17 +52,12 @@ std::string PlaceEasySettingsFile(const std::string& settingsFolder, const std::
   if (oldFolder.empty() || FileExists(fileName))
     return fileName;
   // The old place is emptied at logout, so its file is moved across once; the next start finds the new one.
+  // Only a plain file of a settings file's size is taken: anything else there (a FIFO, a link to a device or to
+  // another file) is left alone, and the settings start from their defaults.
   const std::string oldFileName = AddTrailingPathDelimiter(oldFolder) + EasySettingsFile;
-  if (!FileExists(oldFileName))
-    return fileName;
-  const int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return fileName;
-  close(fd);
-  if (WriteStringToFile(fileName, ReadFileToString(oldFileName)))
+  const std::optional<std::string> old = ReadRegularFile(oldFileName, MaxMovedSettingsSize);
+  if (old && WriteStringToFile(fileName, *old, TNewFileMode::Private))
     unlink(oldFileName.c_str());
-  else
-    unlink(fileName.c_str()); // the next start tries again
   return fileName;
 }
 
@@ -124,16 +122,11 @@ std::string TEasyIniFile::ReadString(std::string_view name, std::string_view def
 bool TEasyIniFile::UpdateFile() {
   if (FFileName.empty())
     return false;
-  // The safe save keeps an existing file's mode, so a new file starts readable by its owner only.
-  if (!FileExists(FFileName)) {
-    const int fd = open(FFileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0)
-      close(fd);
-  }
   std::string text;
   for (const std::string& line : FLines)
     text.append(line).append("\n");
-  if (!WriteStringToFile(FFileName, text))
+  // Search texts are the user's own: a new file, also one made through a link, is readable by its owner only.
+  if (!WriteStringToFile(FFileName, text, TNewFileMode::Private))
     return false;
   FModified = false;
   return true;
