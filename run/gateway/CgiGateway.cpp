@@ -190,8 +190,15 @@ void TCgiGateway::HttpServerHeadDocument(THttpConnection& client, THttpGetFlag& 
   ServeDocument(client, flags);
 }
 
+// A POST that no script takes is refused at once: its client is not told to send the body, nor is it read.
 void TCgiGateway::HttpServerPostDocument(THttpConnection& client, THttpGetFlag& flags) {
-  flags = RefuseIfNotAllowed(client) ? THttpGetFlag::hgWillSendMySelf : THttpGetFlag::hgAcceptData;
+  flags = THttpGetFlag::hgWillSendMySelf;
+  if (RefuseIfNotAllowed(client))
+    return;
+  if (FindScript(client).Found)
+    flags = THttpGetFlag::hgAcceptData;
+  else
+    RefusePost(client);
 }
 
 void TCgiGateway::HttpServerPostedData(THttpConnection& client, int /*error*/) {
@@ -199,9 +206,14 @@ void TCgiGateway::HttpServerPostedData(THttpConnection& client, int /*error*/) {
     return;
   if (RefuseIfNotAllowed(client))
     return;
+  // The script may have gone while its body arrived.
   const TScriptTarget script = FindScript(client);
   if (script.Found)
     return RunPhpCgi(client, script, client.PostedData());
+  RefusePost(client);
+}
+
+void TCgiGateway::RefusePost(THttpConnection& client) {
   if (!QFileInfo(client.Document()).isFile())
     return client.Answer404();
   if (auto* own = dynamic_cast<TMyHttpConnection*>(&client))

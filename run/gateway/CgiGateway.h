@@ -97,6 +97,8 @@ private:
   TScriptTarget FindScript(const THttpConnection& client) const;
   void ServeDocument(THttpConnection& client, THttpGetFlag& flags);
   bool RefuseIfNotAllowed(THttpConnection& client);
+  // 404 for a file that is not there, else 405: only scripts take a POST.
+  void RefusePost(THttpConnection& client);
   QString WorkDirFor(const QString& fileToRun) const;
   void RunPhpCgi(THttpConnection& client, const TScriptTarget& script, const QByteArray& body);
   void ScriptEnded(TCgiScriptRequest& request, QStringList messages, bool fellBack);

@@ -652,16 +652,27 @@ TEST_P(CgiGatewayTest, InterpreterProblemsGiveTheirPages) {
   }
 }
 
+// A client that waits for "100 Continue" before it sends the body is refused at once instead.
 TEST_P(CgiGatewayTest, PostsOnlyToScripts) {
-  const TRawReply toFile = Raw("POST /style.css HTTP/1.1\r\n{HOST}{COOKIE}Content-Length: 3\r\n\r\na=1");
-  EXPECT_THAT(toFile.Bytes, StartsWith("HTTP/1.1 405 Method Not Allowed\r\n"));
-  EXPECT_THAT(toFile.Bytes, HasSubstr("<p>Cannot POST to a document that is not a PHP script.</p>"));
-  EXPECT_TRUE(toFile.Closed);
-  for (const char* target : {"/missing.php", "/missing.css"}) {
-    SCOPED_TRACE(target);
-    const TRawReply reply = Raw(std::string("POST ") + target + " HTTP/1.1\r\n{HOST}{COOKIE}Content-Length: 3\r\n\r\na=1");
-    EXPECT_THAT(reply.Bytes, StartsWith("HTTP/1.1 404 Not Found\r\n"));
+  const struct {
+    const char* Target;
+    const char* Answer;
+  } targets[] = {{"/style.css", "HTTP/1.1 405 Method Not Allowed\r\n"},
+                 {"/missing.php", "HTTP/1.1 404 Not Found\r\n"},
+                 {"/missing.css", "HTTP/1.1 404 Not Found\r\n"}};
+  for (const auto& t : targets) {
+    for (const bool waitsForContinue : {false, true}) {
+      SCOPED_TRACE(std::string(t.Target) + (waitsForContinue ? ", body held back until 100 Continue" : ", body sent"));
+      const std::string head = std::string("POST ") + t.Target + " HTTP/1.1\r\n{HOST}{COOKIE}" +
+                               (waitsForContinue ? "Expect: 100-continue\r\n" : "") + "Content-Length: 3\r\n\r\n";
+      const TRawReply reply = waitsForContinue ? Raw(head) : Raw(head + "a=1");
+      EXPECT_THAT(reply.Bytes, StartsWith(t.Answer));
+      EXPECT_THAT(reply.Bytes, Not(HasSubstr("100 Continue")));
+      EXPECT_TRUE(reply.Closed);
+    }
   }
+  EXPECT_THAT(Raw("POST /style.css HTTP/1.1\r\n{HOST}{COOKIE}Content-Length: 3\r\n\r\na=1").Bytes,
+              HasSubstr("<p>Cannot POST to a document that is not a PHP script.</p>"));
   EXPECT_EQ(Curl({"{URL}/missing.php"}).Status, 404);
 }
 
