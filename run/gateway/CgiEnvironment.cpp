@@ -1,6 +1,8 @@
 // The CGI environment of a script request and the running-file decisions.
 #include "run/gateway/CgiEnvironment.h"
 
+#include "platform/qt/FileNameBytes.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -192,7 +194,7 @@ QStringList BuildCgiEnvironment(const QString& extraEnvironment, const TCgiReque
     environment.Remove("HTTP_COOKIE");
   else
     environment.Set("HTTP_COOKIE", QString::fromUtf8(cookies));
-  const QString query = QString::fromUtf8(request.Query);
+  const QString query = DecodeFileName(request.Query);
   environment.Set("QUERY_STRING", query);
   environment.Set("SCRIPT_FILENAME", request.FileToRun);
   const QString documentRoot = QDir::cleanPath(request.DocDir);
@@ -208,7 +210,7 @@ QStringList BuildCgiEnvironment(const QString& extraEnvironment, const TCgiReque
   const QString scriptName = u'/' + PathBelowDocDir(request.DocDir, request.Document);
   environment.Set("SCRIPT_NAME", scriptName);
   if (!request.Target.isEmpty())
-    environment.Set("REQUEST_URI", QString::fromUtf8(request.Target));
+    environment.Set("REQUEST_URI", DecodeFileName(request.Target));
   else
     environment.Set("REQUEST_URI", query.trimmed().isEmpty() ? scriptName : scriptName + u'?' + query);
   environment.Set("REDIRECT_STATUS", "200");

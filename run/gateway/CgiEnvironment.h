@@ -41,7 +41,8 @@ QByteArray RemoveCookie(const QByteArray& cookies, const QByteArray& cookieName)
 // of a name counts), then the CGI variables, which replace extra ones of the same name, the request's headers
 // as HTTP_* variables where the extra variables do not name them, and PATH unless the extra variables give
 // one. Only entries with a name and a non-empty value are kept. hiddenCookie names a cookie that never reaches
-// the script.
+// the script. File names, the request's target and its query are read as DecodeFileName reads names, so that
+// EncodeFileName gives the interpreter their bytes.
 QStringList BuildCgiEnvironment(const QString& extraEnvironment, const TCgiRequest& request,
                                 const QByteArray& hiddenCookie);
 

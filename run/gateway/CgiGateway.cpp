@@ -11,6 +11,7 @@
 #include "run/launch/DocumentFolderStart.h"
 #include "run/launch/PhpInterpreter.h"
 #include "run/launch/PhpInterpreterLookup.h"
+#include "platform/qt/FileNameBytes.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -124,7 +125,7 @@ bool TCgiGateway::RefuseIfNotAllowed(THttpConnection& client) {
 
 QString TCgiGateway::WorkDirFor(const QString& fileToRun) const {
   const QFileInfo running(FRunningFileName);
-  if (running.isAbsolute() && QFileInfo(running.absolutePath()).isDir())
+  if (running.isAbsolute() && IsFolderAt(running.absolutePath()))
     return running.absolutePath();
   return QFileInfo(fileToRun).absolutePath();
 }
@@ -140,7 +141,7 @@ TCgiGateway::TScriptTarget TCgiGateway::FindScript(const THttpConnection& client
   const bool documentRuns = IsRunning(client, document);
   if (documentRuns || IsScriptFile(document)) {
     const QString fileToRun = FileToRunFor(document, documentRuns, FTempRunFileName);
-    if (fileToRun == document ? client.DocumentIsFile() : QFileInfo(fileToRun).isFile())
+    if (fileToRun == document ? client.DocumentIsFile() : IsFileAt(fileToRun))
       return {true, document, fileToRun, {}};
   }
   const QStringList& segments = client.PathSegments();
@@ -148,17 +149,16 @@ TCgiGateway::TScriptTarget TCgiGateway::FindScript(const THttpConnection& client
   QString path = client.PathRoot();
   for (qsizetype i = 0; i < last; ++i) {
     path += (i > 0 ? QStringLiteral("/") : QString()) + segments[i];
-    const QFileInfo info(path);
     const bool running = IsRunning(client, path);
-    if (running || (info.isFile() && IsScriptFile(path))) {
+    if (running || (IsScriptFile(path) && IsFileAt(path))) {
       const QString fileToRun = FileToRunFor(path, running, FTempRunFileName);
-      if (!QFileInfo(fileToRun).isFile())
+      if (!IsFileAt(fileToRun))
         return {};
       const QStringList rest = segments.mid(i + 1);
       const bool slash = client.PathNamesFolder() && !rest.isEmpty();
       return {true, path, fileToRun, u'/' + rest.join(u'/') + (slash ? QStringLiteral("/") : QString())};
     }
-    if (!info.isDir())
+    if (!IsFolderAt(path))
       break;
   }
   return {};
@@ -214,7 +214,7 @@ void TCgiGateway::HttpServerPostedData(THttpConnection& client, int /*error*/) {
 }
 
 void TCgiGateway::RefusePost(THttpConnection& client) {
-  if (!QFileInfo(client.Document()).isFile())
+  if (!IsFileAt(client.Document()))
     return client.Answer404();
   if (auto* own = dynamic_cast<TMyHttpConnection*>(&client))
     return own->Answer405();
@@ -222,7 +222,7 @@ void TCgiGateway::RefusePost(THttpConnection& client) {
 }
 
 void TCgiGateway::RunPhpCgi(THttpConnection& client, const TScriptTarget& script, const QByteArray& body) {
-  if (!QFileInfo(FPhpPath).isFile())
+  if (!IsFileAt(FPhpPath))
     return SendScriptOutput(client, const_Answer_PHPPathError());
   if (!IsPhpCgiFileName(FPhpPath))
     return SendScriptOutput(client, const_Answer_PHPCgiExeError());

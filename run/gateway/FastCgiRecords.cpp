@@ -1,6 +1,8 @@
 // FastCGI record framing.
 #include "run/gateway/FastCgiRecords.h"
 
+#include "platform/qt/FileNameBytes.h"
+
 #include <algorithm>
 
 namespace FastCgi {
@@ -55,7 +57,8 @@ QByteArray RequestRecords(quint16 requestId, const QStringList& environment, con
     const qsizetype equals = entry.indexOf(u'=');
     if (equals <= 0)
       continue;
-    const QByteArray pair = Pair(entry.left(equals).toUtf8(), entry.mid(equals + 1).toUtf8());
+    // Values hold file names, whose bytes go as they are.
+    const QByteArray pair = Pair(entry.left(equals).toUtf8(), EncodeFileName(QStringView(entry).mid(equals + 1)));
     if (pair.size() > MaxContent)
       continue;
     if (pairs.size() + pair.size() > MaxContent) {

@@ -4,6 +4,7 @@
 #include "run/gateway/PhpConsole.h"
 
 #include "platform/core/ChildProcess.h"
+#include "run/gateway/ChildExec.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <utility>
 
@@ -45,16 +47,22 @@ void TPHPConsole::Start() {
   FProcess = new QProcess(this);
   FProcess->setProgram(FCall.Program);
   FProcess->setArguments(FCall.Arguments);
-  FProcess->setWorkingDirectory(FCall.WorkingFolder);
   FProcess->setEnvironment(FEnvironment);
+  // The child is started with the bytes of its names (a name need not be UTF-8); a folder that is gone fails
+  // the start as QProcess reports it.
+  const auto exec = std::make_shared<const TChildExec>(FCall.Program, FCall.Arguments, FCall.WorkingFolder, FEnvironment);
+  if (!exec->FolderExists())
+    FProcess->setWorkingDirectory(FCall.WorkingFolder);
   FProcess->setStandardOutputFile(QProcess::nullDevice());
   // A session of its own makes the child lead a process group, so whatever the script starts can be ended
   // with it; its standard output becomes our pipe.
   const pid_t editor = ::getpid();
-  FProcess->setChildProcessModifier([writeEnd, editor] {
+  FProcess->setChildProcessModifier([writeEnd, editor, exec] {
     ::dup2(writeEnd, STDOUT_FILENO);
     ::setsid();
     PrepareChildProcess(editor);
+    if (!exec->ExecInChild())
+      ::_exit(127);
   });
   connect(FProcess, &QProcess::started, this, [this] {
     FProcess->write(FInput);

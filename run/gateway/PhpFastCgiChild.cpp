@@ -1,6 +1,8 @@
 // A resident php-cgi and its FastCGI connections, on the event loop without waiting in place.
 #include "run/gateway/PhpFastCgiChild.h"
 
+#include "run/gateway/ChildExec.h"
+
 #include "platform/core/ChildProcess.h"
 #include "platform/core/Paths.h"
 
@@ -138,17 +140,24 @@ bool TPhpFastCgiChild::Start(QString& error) {
   FProcess = new QProcess(this);
   FProcess->setProgram(FSetup.Call.Program);
   FProcess->setArguments(FSetup.Call.Arguments);
-  FProcess->setWorkingDirectory(FSetup.Call.WorkingFolder);
   FProcess->setEnvironment(FSetup.Environment);
+  // The child is started with the bytes of its names (a name need not be UTF-8); a folder that is gone fails
+  // the start as QProcess reports it.
+  const auto exec = std::make_shared<const TChildExec>(FSetup.Call.Program, FSetup.Call.Arguments,
+                                                       FSetup.Call.WorkingFolder, FSetup.Environment);
+  if (!exec->FolderExists())
+    FProcess->setWorkingDirectory(FSetup.Call.WorkingFolder);
   FProcess->setStandardInputFile(QProcess::nullDevice());
   FProcess->setProcessChannelMode(QProcess::MergedChannels);
   // php-cgi serves FastCGI on a listening socket given as its standard input. A session of its own makes it
   // lead a process group, so whatever a script starts can be ended with it.
   const pid_t editor = ::getpid();
-  FProcess->setChildProcessModifier([listener, editor] {
+  FProcess->setChildProcessModifier([listener, editor, exec] {
     ::dup2(listener, STDIN_FILENO);
     ::setsid();
     PrepareChildProcess(editor);
+    if (!exec->ExecInChild())
+      ::_exit(127);
   });
   connect(FProcess, &QProcess::readyReadStandardOutput, this, [this] {
     const QByteArray bytes = FProcess->readAllStandardOutput();

@@ -3,6 +3,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/SafeFile.h"
+#include "platform/qt/FileNameBytes.h"
 
 #include <QFile>
 
@@ -60,7 +61,7 @@ QStringList DocumentFolderOptions(const QString& folder) {
   if (startFile.isEmpty() || !SafeInQuotes(startFile))
     return {};
   // The configured start file is taken before it is replaced: an option may name a setting read before it.
-  const QString hexFolder = QString::fromLatin1(QFile::encodeName(folder).toHex());
+  const QString hexFolder = QString::fromLatin1(EncodeFileName(folder).toHex());
   return {QStringLiteral("-d"), QStringLiteral("azarod.user_prepend=${auto_prepend_file}"),
           QStringLiteral("-d"), QStringLiteral("azarod.document_folder=") + hexFolder,
           QStringLiteral("-d"), QStringLiteral("auto_prepend_file=") + startFile};

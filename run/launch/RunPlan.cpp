@@ -3,6 +3,7 @@
 
 #include "platform/core/LangStrings.h"
 #include "platform/core/StrUtils.h"
+#include "platform/qt/FileNameBytes.h"
 
 #include <QFileInfo>
 
@@ -19,12 +20,14 @@ QString FolderOf(const QString& fileName) {
   return info.isAbsolute() ? info.absolutePath() : QString();
 }
 
+// Qt's own conversion would lose the bytes of a name that is not UTF-8.
 QString WithTrailingSlash(const QString& folder) {
-  return QString::fromStdString(IncludeTrailingDelimiter(folder.toStdString()));
+  return DecodeFileName(IncludeTrailingDelimiter(EncodeFileName(folder).toStdString()));
 }
 
-QString Encoded(const QString& text) {
-  return QString::fromStdString(UrlEncode(text.toStdString(), false));
+// A file name's own bytes, whatever their encoding, are what the address carries.
+QString Encoded(const QString& name) {
+  return QString::fromStdString(UrlEncode(EncodeFileName(name).toStdString(), false));
 }
 
 } // namespace
@@ -53,7 +56,7 @@ QString RunDocDir(const QString& root, const QString& runningFileName, const QSt
   if (!root.isEmpty())
     return root;
   const QString folder = FolderOf(runningFileName);
-  if (!folder.isEmpty() && QFileInfo(folder).isDir())
+  if (!folder.isEmpty() && IsFolderAt(folder))
     return WithTrailingSlash(folder);
   return WithTrailingSlash(FolderOf(tempRunFileName));
 }
@@ -75,7 +78,7 @@ QString RunQuery(const QStringList& parameterLines) {
 QString BuiltInRunUrl(const QString& port, const QString& docDir, const QString& runningFileName) {
   const QString base = QStringLiteral("http://127.0.0.1:") + port + u'/';
   const QString folder = FolderOf(runningFileName);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+  if (folder.isEmpty() || !IsFolderAt(folder))
     return base + Encoded(QString::fromStdString(ExtractFileNameOrSelf(runningFileName.toStdString())));
   QStringList segments = runningFileName.mid(docDir.length()).split(u'/');
   for (QString& segment : segments)

@@ -4,6 +4,7 @@
 #include "platform/core/StrUtils.h"
 
 #include "platform/core/Paths.h"
+#include "platform/qt/FileNameBytes.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -12,15 +13,16 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -180,10 +182,8 @@ TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path,
   QByteArray bytes;
   if (!PercentDecodeStrict(path, bytes) || bytes.contains('\0'))
     return Refused(400);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString decoded = utf8.decode(bytes);
-  if (utf8.hasError())
-    return Refused(400);
+  // A name need not be UTF-8: its bytes are kept as they are, so that they name the file on disk.
+  const QString decoded = DecodeFileName(bytes);
 
   QStringList kept;
   bool namesFolder = true;
@@ -208,7 +208,7 @@ TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path,
     const QString folder = kept.isEmpty() ? root : named + u'/';
     fileName = folder + defaultDocs.value(0);
     for (const QString& candidate : defaultDocs) {
-      if (!candidate.isEmpty() && QFileInfo(folder + candidate).isFile()) {
+      if (!candidate.isEmpty() && IsFileAt(folder + candidate)) {
         fileName = folder + candidate;
         break;
       }
@@ -224,8 +224,8 @@ namespace {
 // call) is judged by the full resolution below. The descriptor opened with flags, or -1.
 int OpenBeneath(const QString& folder, const QString& fileName, int flags) {
 #ifdef SYS_openat2
-  const QByteArray root = QFile::encodeName(folder);
-  const QByteArray name = QFile::encodeName(fileName);
+  const QByteArray root = EncodeFileName(folder);
+  const QByteArray name = EncodeFileName(fileName);
   QByteArray prefix = root;
   if (!prefix.endsWith('/'))
     prefix += '/';
@@ -249,6 +249,16 @@ int OpenBeneath(const QString& folder, const QString& fileName, int flags) {
 #endif
 }
 
+// The name with every link and "." or ".." resolved; empty when it does not lead to anything.
+QByteArray CanonicalName(const QByteArray& name) {
+  char* resolved = ::realpath(name.constData(), nullptr);
+  if (!resolved)
+    return {};
+  QByteArray canonical(resolved);
+  std::free(resolved);
+  return canonical;
+}
+
 bool ResolvesBeneath(const QString& folder, const QString& fileName) {
   const int fd = OpenBeneath(folder, fileName, O_PATH);
   if (fd < 0)
@@ -270,21 +280,22 @@ TInsideFile OpenInsideFolder(const QString& folder, const QString& fileName) {
 bool IsInsideFolder(const QString& folder, const QString& fileName) {
   if (ResolvesBeneath(folder, fileName))
     return true;
-  const QString root = QFileInfo(folder).canonicalFilePath();
+  const QByteArray root = CanonicalName(EncodeFileName(folder));
   if (root.isEmpty())
     return false;
-  QFileInfo existing(fileName);
-  while (!existing.exists() && !existing.isSymLink()) {
-    const QString parent = existing.absolutePath();
-    if (parent == existing.absoluteFilePath())
+  QByteArray existing = EncodeFileName(QFileInfo(fileName).absoluteFilePath());
+  struct stat info {};
+  while (::lstat(existing.constData(), &info) != 0) {
+    const qsizetype slash = existing.lastIndexOf('/');
+    if (slash < 0 || existing == "/")
       return false;
-    existing = QFileInfo(parent);
+    existing.truncate(std::max<qsizetype>(slash, 1));
   }
   // A dangling link has no canonical path; it leads nowhere that could be served.
-  const QString resolved = existing.canonicalFilePath();
+  const QByteArray resolved = CanonicalName(existing);
   if (resolved.isEmpty())
     return false;
-  return resolved == root || resolved.startsWith(root == u"/" ? root : root + u'/');
+  return resolved == root || resolved.startsWith(root == "/" ? root : root + '/');
 }
 
 QByteArray HtmlEscape(const QByteArray& text) {

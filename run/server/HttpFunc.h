@@ -25,7 +25,8 @@ struct TUrlPathMapping {
 };
 
 // Maps the undecoded path of a request (without its query) to a file inside docDir: percent escapes are
-// decoded once to bytes, which must be UTF-8 without NUL; "." and ".." segments are resolved and may not
+// decoded once to bytes, which must hold no NUL and become a name as DecodeFileName reads one (docDir is one
+// too); "." and ".." segments are resolved and may not
 // climb above docDir; a path naming a folder ("/", "/a/", "/a/..") gets the first of defaultDocs that
 // exists in that folder appended, or the first of them when none does.
 TUrlPathMapping UrlPathToFileName(const QString& docDir, const QByteArray& path, const QStringList& defaultDocs);

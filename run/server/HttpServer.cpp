@@ -7,9 +7,9 @@
 #include "run/server/HttpSocket.h"
 #include "run/server/SocketPoller.h"
 #include "run/launch/RunError.h"
+#include "platform/qt/FileNameBytes.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -280,7 +280,7 @@ void THttpConnection::SendDocument(bool head) {
   // FIFO in the folder cannot stall the editor before it is refused.
   int fd = std::exchange(FDocumentFile, -1);
   if (fd < 0)
-    fd = ::open(QFile::encodeName(FDocument).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = ::open(EncodeFileName(FDocument).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   struct stat info {};
   if (fd < 0)
     return Answer404();
@@ -333,7 +333,7 @@ void THttpConnection::SendDocument(bool head) {
 
 bool THttpConnection::DocumentIsFile() const {
   if (FDocumentFile < 0)
-    return QFileInfo(FDocument).isFile();
+    return IsFileAt(FDocument);
   struct stat info {};
   return ::fstat(FDocumentFile, &info) == 0 && S_ISREG(info.st_mode);
 }

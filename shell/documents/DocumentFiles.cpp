@@ -12,6 +12,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/LangStrings.h"
 #include "platform/core/SafeFile.h"
+#include "platform/qt/FileNameBytes.h"
 #include "text/encodings/EasyTextEncoding.h"
 
 bool IsFtpDocumentName(const QString& name) {
@@ -19,11 +20,11 @@ bool IsFtpDocumentName(const QString& name) {
 }
 
 std::string LocalFileName(const QString& fileName) {
-  return QFile::encodeName(fileName).toStdString();
+  return EncodeFileName(fileName).toStdString();
 }
 
 QString FromLocalFileName(const std::string& fileName) {
-  return QFile::decodeName(QByteArray::fromStdString(fileName));
+  return DecodeFileName(fileName);
 }
 
 int FindSheetByFileName(const QStringList& sheetHints, const QString& fileName) {

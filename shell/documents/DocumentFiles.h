@@ -13,7 +13,7 @@
 // Documents from an FTP server carry a name that begins with "[" in place of a file name.
 bool IsFtpDocumentName(const QString& name);
 
-// Paths as the file system takes them and back.
+// Paths as the file system takes them and back, bytes that are not UTF-8 kept (see DecodeFileName).
 std::string LocalFileName(const QString& fileName);
 QString FromLocalFileName(const std::string& fileName);
 

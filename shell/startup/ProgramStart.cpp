@@ -7,6 +7,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/qt/BrowserGlContext.h"
+#include "platform/qt/FileNameBytes.h"
 #include "platform/qt/TerminationSignals.h"
 #include "run/server/HttpServer.h"
 #include "run/launch/RunOptionsForm.h"
@@ -63,7 +64,7 @@ std::size_t CommandLineLoadBytes(const QStringList& arguments) {
   std::size_t bytes = 0;
   for (const QString& argument : arguments)
     if (argument.size() > 1 && !argument.startsWith('-'))
-      bytes += LoadHeapBytes(argument.toStdString());
+      bytes += LoadHeapBytes(EncodeFileName(argument).toStdString());
   return bytes;
 }
 
@@ -73,8 +74,9 @@ int RunProgram(int argc, char** argv) {
   ExceptionSeen = false;
   InstallCrashHandlers();
   QStringList arguments;
+  // A file name need not be UTF-8; its bytes are kept.
   for (int i = 1; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
+    arguments << DecodeFileName(argv[i]);
   if (FindCmdLineSwitch(arguments, "sleep"))
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   // Access violations are signals here and never reach this guard; any other failure only skips the move.

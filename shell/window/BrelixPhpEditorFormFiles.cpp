@@ -12,6 +12,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/LangStrings.h"
 #include "platform/qt/FileDrop.h"
+#include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
 #include "run/gateway/CgiGateway.h"
@@ -142,7 +143,7 @@ void TBrelixPhpEditorForm::FileRenamed(const QString& oldPath, const QString& ne
 
 void TBrelixPhpEditorForm::OpenFile(const QString& name) {
   const QFileInfo info(name);
-  if (!info.isFile()) {
+  if (!IsFileAt(info.absoluteFilePath())) {
     ReportOpenError(name);
     return;
   }

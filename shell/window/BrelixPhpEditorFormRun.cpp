@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
@@ -14,11 +13,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 #include "editor/control/EasyEditWidget.h"
 #include "editor/control/EasyEditor.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StrUtils.h"
+#include "platform/qt/FileNameBytes.h"
 #include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
 #include "run/gateway/CgiGateway.h"
@@ -183,8 +185,8 @@ void TBrelixPhpEditorForm::EndRun() {
   }
   FPreviewPane->Reset();
   const QString temp = FCgiGateway->TempRunFileName();
-  if (!temp.isEmpty() && IsTmpFile(temp.toStdString()) && QFileInfo(temp).isFile())
-    QFile::remove(temp);
+  if (!temp.isEmpty() && IsTmpFile(LocalFileName(temp)) && IsFileAt(temp))
+    ::unlink(LocalFileName(temp).c_str());
   FCgiGateway->SetRunningFileName(QString());
   FCgiGateway->SetTempRunFileName(QString());
   FCgiGateway->SetNavigateState(0);
@@ -246,7 +248,7 @@ void TBrelixPhpEditorForm::RunScript(bool inNewWindow) {
   }
 
   const QFileInfo running(runningFileName);
-  const bool folderExists = running.isAbsolute() && QFileInfo(running.absolutePath()).isDir();
+  const bool folderExists = running.isAbsolute() && IsFolderAt(running.absolutePath());
   if (NeedsTempCopy(FRunEdit->Modified(), folderExists) && !WriteTemporaryCopy())
     return AbortRun();
 
@@ -330,18 +332,18 @@ bool TBrelixPhpEditorForm::WriteTemporaryCopy() {
   const QFileInfo running(FCgiGateway->RunningFileName());
   QString temp;
   try {
-    const std::string folder = running.isAbsolute() ? running.absolutePath().toStdString() : std::string();
+    const std::string folder = running.isAbsolute() ? LocalFileName(running.absolutePath()) : std::string();
     if (!folder.empty() && DirectoryExists(folder) && IsFolderWritable(folder)) {
       try {
-        temp = QString::fromStdString(CreateTempFileInDir(folder, "php"));
+        temp = FromLocalFileName(CreateTempFileInDir(folder, "php"));
       } catch (const std::exception&) {
         temp.clear();
       }
     }
     if (temp.isEmpty())
-      temp = QString::fromStdString(CreateTempFile(GetTempFolder(), "php"));
+      temp = FromLocalFileName(CreateTempFile(GetTempFolder(), "php"));
     FCgiGateway->SetTempRunFileName(temp);
-    FRunEdit->Lines().SaveToFile(temp.toStdString());
+    FRunEdit->Lines().SaveToFile(LocalFileName(temp));
     FCgiGateway->FileSaved(temp);
     return true;
   } catch (const std::exception& error) {

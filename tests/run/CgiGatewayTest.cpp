@@ -3,6 +3,7 @@
 #include "run/server/HttpServer.h"
 #include "run/gateway/PhpFastCgiPool.h"
 #include "run/gateway/ScriptChangeWatch.h"
+#include "platform/qt/FileNameBytes.h"
 #include "tests/run/HttpTestClient.h"
 #include "tests/run/RunTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -37,6 +38,7 @@
 #include <future>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -450,6 +452,56 @@ TEST_P(CgiGatewayTest, ModifiedDocumentRunsFromItsCopyUnderItsOwnName) {
   }
   Gateway.SetTempRunFileName("");
   EXPECT_EQ(Curl({"{URL}/page.php"}).Body, "saved version");
+}
+
+// A document folder named in another encoding than UTF-8: its bytes reach the interpreter as they are, whether the
+// document runs itself or from a copy elsewhere, which is taken back to the document's folder.
+TEST_P(CgiGatewayTest, NamesThatAreNotUtf8ReachTheInterpreterUnchanged) {
+  const QByteArray site = QFile::encodeName(Root) + "/site\xff";
+  const QByteArray folder = site + "/d\xfe";
+  const QByteArray script = folder + "/s\xfd.php";
+  ASSERT_EQ(::mkdir(site.constData(), 0700), 0);
+  ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+  const QByteArray reporter =
+      "<?php echo json_encode(['file' => bin2hex($_SERVER['SCRIPT_FILENAME']),"
+      " 'root' => bin2hex($_SERVER['DOCUMENT_ROOT']), 'name' => bin2hex($_SERVER['SCRIPT_NAME']),"
+      " 'cwd' => bin2hex(getcwd()), 'line' => bin2hex(file_get_contents('/proc/self/cmdline'))]);";
+  {
+    const int fd = ::open(script.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, reporter.constData(), size_t(reporter.size())), reporter.size());
+    ::close(fd);
+  }
+  Server.DocDir = DecodeFileName(site);
+  Gateway.SetRunningFileName(DecodeFileName(script));
+  const QString copy = Root + "/private/phpEF34GH.tmp";
+  WriteFile(copy, reporter);
+  const struct {
+    const char* Picture;
+    QString TempRunFileName;
+    QByteArray FileRun;
+  } cases[] = {
+      {"the document itself", "", script},
+      {"its copy in the private temporary folder", copy, QFile::encodeName(copy)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    Gateway.SetTempRunFileName(c.TempRunFileName);
+    const QJsonObject dump = Dump({"{URL}/d%FE/s%FD.php"});
+    EXPECT_EQ(At(dump, "file"), c.FileRun.toHex());
+    EXPECT_EQ(At(dump, "root"), site.toHex());
+    EXPECT_EQ(At(dump, "name"), QByteArray("/d\xfe/s\xfd.php").toHex());
+    EXPECT_EQ(At(dump, "cwd"), folder.toHex());
+    if (!c.TempRunFileName.isEmpty()) {
+      // The folder goes on the interpreter's command line, to be entered before the copy runs.
+      EXPECT_THAT(QByteArray::fromHex(At(dump, "line").toLatin1()).toStdString(),
+                  HasSubstr("azarod.document_folder=" + folder.toHex().toStdString()));
+    }
+  }
+  Gateway.SetTempRunFileName("");
+  const TRawReply post = Raw("POST /d%FE/s%FD.php HTTP/1.1\r\n{HOST}{COOKIE}Content-Length: 3\r\n\r\na=1");
+  EXPECT_THAT(post.Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_THAT(post.Bytes, HasSubstr(folder.toHex().toStdString()));
 }
 
 TEST_P(CgiGatewayTest, OnlyTheRunningDocumentItselfRunsOutsideTheScriptExtensions) {

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <thread>
 
@@ -62,6 +63,11 @@ protected:
     WriteFile(DocDir + "/html/index.html", "<p>html</p>");
     WriteFile(DocDir + "/html/index.php", "<?php");
     WriteFile(DocDir + "/php/index.php", "<?php");
+    // A name in another encoding than UTF-8: "\xff" is a y with diaeresis in Latin-1.
+    if (FILE* latin1 = std::fopen(QFile::encodeName(DocDir + "/").append("\xff.html").constData(), "w")) {
+      std::fputs("<p>latin-1</p>", latin1);
+      std::fclose(latin1);
+    }
     QFile::link(root + "/secret.txt", DocDir + "/secret-link.txt");
     QFile::link(root, DocDir + "/up");
     QFile::link(DocDir + "/style.css", DocDir + "/style-link.css");
@@ -134,7 +140,8 @@ TEST_F(HttpServerTest, AnswersRawRequestsAndAlwaysCloses) {
       {"%00", "GET /index.htm%00.txt HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
       {"absolute path stays inside", "GET //etc/hostname HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found", {}, ""},
       {"bad escape", "GET /a%zzb HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
-      {"invalid UTF-8", "GET /%ff.html HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 400 Bad Request", {}, ""},
+      {"a name that is not UTF-8", "GET /%ff.html HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 200 OK", {}, "<p>latin-1</p>"},
+      {"an overlong slash is no slash", "GET /sub%c0%afindex.htm HTTP/1.1\r\n{HOST}\r\n", "HTTP/1.1 404 Not Found", {}, ""},
       {"foreign Host", "GET / HTTP/1.1\r\nHost: example.com\r\n\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
       {"Host with another port", "GET / HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", "HTTP/1.1 403 Forbidden", {}, ""},
       {"no Host", "GET / HTTP/1.0\r\n\r\n", "HTTP/1.0 403 Forbidden", {}, ""},
