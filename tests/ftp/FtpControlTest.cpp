@@ -229,12 +229,13 @@ TEST(FtpControl, AbortStopsATransferAndKeepsTheConnection) {
   EXPECT_NE(FindEntry(s.ftp.Listing(), "big.bin"), nullptr);
 }
 
-// Runs with SIGPIPE at its default action, as a program that sets nothing does: the engine alone must turn a
-// data connection the server drops into the server's reply, with TLS as without, and keep the session.
+// Runs with SIGPIPE at its default action, whatever a library an earlier test used left behind: the engine
+// alone must turn a data connection the server drops into the server's reply, with TLS as without, and keep
+// the session.
 TEST(FtpControl, AnUploadTheServerCutsOffFailsWithItsReplyAndKeepsTheSession) {
-  struct sigaction current {};
-  sigaction(SIGPIPE, nullptr, &current);
-  ASSERT_EQ(current.sa_handler, SIG_DFL);
+  struct sigaction standard {}, previous {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &standard, &previous);
   const struct {
     const char* label;
     Tls tls;
@@ -264,6 +265,7 @@ TEST(FtpControl, AnUploadTheServerCutsOffFailsWithItsReplyAndKeepsTheSession) {
     s.ftp.List("");
     EXPECT_NE(FindEntry(s.ftp.Listing(), "big.bin"), nullptr);
   }
+  sigaction(SIGPIPE, &previous, nullptr);
 }
 
 TEST(FtpControl, SilentServerTimesOut) {
