@@ -40,7 +40,7 @@ std::string AddressText(const sockaddr_storage& address) {
   return text;
 }
 
-// OpenSSL's socket BIO writes with plain send(), so a peer that has closed the connection would end the whole
+// OpenSSL's socket BIO writes with plain write(), so a peer that has closed the connection would end the whole
 // program by SIGPIPE; this one differs only in sending with MSG_NOSIGNAL, as the plain branch does.
 int SendWithoutSignal(BIO* bio, const char* data, int size) {
   if (size <= 0) return 0;
@@ -57,6 +57,7 @@ BIO_METHOD* SocketWithoutSignal() {
     const BIO_METHOD* socket = BIO_s_socket();
     BIO_METHOD* made =
         BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR, "socket without SIGPIPE");
+    if (!made) return made;
     BIO_meth_set_write(made, &SendWithoutSignal);
     BIO_meth_set_read(made, BIO_meth_get_read(socket));
     BIO_meth_set_puts(made, BIO_meth_get_puts(socket));
@@ -168,7 +169,8 @@ void FtpSocket::StartTls(SSL_CTX* context, const std::string& serverName, SSL_SE
   ERR_clear_error();
   FSsl = SSL_new(context);
   if (!FSsl) throw EFtpError("TLS setup failed: " + FtpTlsErrorText());
-  BIO* bio = BIO_new(SocketWithoutSignal());
+  BIO_METHOD* method = SocketWithoutSignal();
+  BIO* bio = method ? BIO_new(method) : nullptr;
   if (!bio) throw EFtpError("TLS setup failed: " + FtpTlsErrorText());
   BIO_set_fd(bio, FFd, BIO_NOCLOSE);
   SSL_set_bio(FSsl, bio, bio);
