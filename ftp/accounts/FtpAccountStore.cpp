@@ -100,10 +100,20 @@ std::vector<QString> NumberedKeys(const QString& prefix, const std::vector<QStri
 } // namespace
 
 const char* const NoSecretStoreHint =
-    "No password store is available on this desktop: passwords are not remembered and are asked for at "
-    "each connection.";
+    "No password store is available on this desktop: passwords are kept in memory only, until the editor "
+    "closes.";
 
-TFtpAccountStore::TFtpAccountStore(TFtpSecretStore& secrets) : FSecrets(secrets) {}
+TFtpSecretStore& SessionSecretStore() {
+  static TMemorySecretStore session;
+  return session;
+}
+
+TFtpAccountStore::TFtpAccountStore(TFtpSecretStore& secrets, TFtpSecretStore& sessionSecrets)
+    : FSecrets(secrets), FSessionSecrets(sessionSecrets) {}
+
+TFtpSecretStore& TFtpAccountStore::Secrets() {
+  return FSecrets.IsAvailable() ? FSecrets : FSessionSecrets;
+}
 
 bool TFtpAccountStore::RemembersPasswords() {
   return FSecrets.IsAvailable();
@@ -124,12 +134,12 @@ std::vector<QString> TFtpAccountStore::ProxySecretKeys(const std::vector<TFtpPro
 }
 
 void TFtpAccountStore::RememberPassword(const QString& key, const QString& password) {
-  if (FSecrets.WritePassword(key, password))
+  if (Secrets().WritePassword(key, password))
     FStoredPasswords[key] = password;
 }
 
 QString TFtpAccountStore::FetchPassword(const QString& key, const QString& legacyPassword) {
-  if (key.isEmpty() || !FSecrets.IsAvailable())
+  if (key.isEmpty())
     return legacyPassword;
   FKnownKeys.insert(key);
   if (!legacyPassword.isEmpty()) {
@@ -137,7 +147,7 @@ QString TFtpAccountStore::FetchPassword(const QString& key, const QString& legac
     RememberPassword(key, legacyPassword);
     return legacyPassword;
   }
-  const std::optional<QString> stored = FSecrets.ReadPassword(key);
+  const std::optional<QString> stored = Secrets().ReadPassword(key);
   if (stored)
     FStoredPasswords[key] = *stored;
   return stored.value_or(QString());
@@ -221,22 +231,22 @@ void TFtpAccountStore::SaveConnections(const TFtpAccountTables& tables) {
 }
 
 void TFtpAccountStore::SyncSecrets(const std::map<QString, QString>& wanted) {
-  if (!FSecrets.IsAvailable())
-    return;
+  TFtpSecretStore& secrets = Secrets();
   std::set<QString> obsolete = FKnownKeys;
   for (const auto& [key, password] : FStoredPasswords)
     obsolete.insert(key);
   for (const auto& [key, password] : wanted) {
     if (!password.isEmpty()) {
       obsolete.erase(key);
+      // The session's memory is written whole: it may lack what a service that stopped answering held.
       const auto stored = FStoredPasswords.find(key);
-      if (stored == FStoredPasswords.end() || stored->second != password)
+      if (&secrets == &FSessionSecrets || stored == FStoredPasswords.end() || stored->second != password)
         RememberPassword(key, password);
     }
   }
   // An emptied password means "ask each time", so its entry goes like that of a renamed or deleted record.
   for (const QString& key : obsolete)
-    if (FSecrets.DeletePassword(key))
+    if (secrets.DeletePassword(key))
       FStoredPasswords.erase(key);
   FKnownKeys.clear();
   for (const auto& [key, password] : wanted)

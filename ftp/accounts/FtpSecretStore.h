@@ -10,8 +10,8 @@ class TFtpSecretStore {
 public:
   virtual ~TFtpSecretStore() = default;
 
-  // False when no secret service answers; then nothing is remembered and passwords are asked for at each
-  // connection. Never falls back to a file.
+  // False when no secret service answers; then passwords are kept in memory for the run only
+  // (SessionSecretStore). Never falls back to a file.
   virtual bool IsAvailable() = 0;
   // The stored password; nullopt when there is none or it cannot be read.
   virtual std::optional<QString> ReadPassword(const QString& key) = 0;

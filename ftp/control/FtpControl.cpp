@@ -177,6 +177,10 @@ void TFtp::MakeDirectory(const QString& name) {
   Run([&](FtpSession& session) { session.MakeDirectory(Encode(session, name)); });
 }
 
+void TFtp::RemoveDirectory(const QString& name) {
+  Run([&](FtpSession& session) { session.RemoveDirectory(Encode(session, name)); });
+}
+
 void TFtp::Rename(const QString& oldName, const QString& newName) {
   Run([&](FtpSession& session) {
     const std::string from = Encode(session, oldName), to = Encode(session, newName);

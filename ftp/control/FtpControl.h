@@ -70,6 +70,8 @@ public:
   void ChangeToParent();
   void DeleteFile(const QString& name);
   void MakeDirectory(const QString& name);
+  // Servers remove only an empty folder; for another the error carries their reason.
+  void RemoveDirectory(const QString& name);
   void Rename(const QString& oldName, const QString& newName);
   // offset and length must be 0: whole files only.
   void GetFile(const QString& remotePath, const QString& localFile, qint64 offset = 0, qint64 length = 0);

@@ -302,6 +302,11 @@ void FtpSession::MakeDirectory(const std::string& name) {
   Guarded([&] { Expect(ftpMkd, "MKD " + name, 2); });
 }
 
+void FtpSession::RemoveDirectory(const std::string& name) {
+  FtpCheckArgument(name);
+  Guarded([&] { Expect(ftpRmd, "RMD " + name, 2); });
+}
+
 void FtpSession::Rename(const std::string& from, const std::string& to) {
   FtpCheckArgument(from);
   FtpCheckArgument(to);

@@ -64,6 +64,7 @@ public:
   void ChangeToParent();
   void DeleteFile(const std::string& name);
   void MakeDirectory(const std::string& name);
+  void RemoveDirectory(const std::string& name);
   void Rename(const std::string& from, const std::string& to);
   // The raw listing bytes.
   std::string List(const std::string& path);

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
 
 namespace {
@@ -37,6 +38,35 @@ std::string AddressText(const sockaddr_storage& address) {
       inet_ntop(AF_INET6, &a6.sin6_addr, text, sizeof text);
   }
   return text;
+}
+
+// OpenSSL's socket BIO writes with plain write(), so a peer that has closed the connection would end the whole
+// program by SIGPIPE; this one differs only in sending with MSG_NOSIGNAL, as the plain branch does.
+int SendWithoutSignal(BIO* bio, const char* data, int size) {
+  if (size <= 0) return 0;
+  int fd = -1;
+  BIO_get_fd(bio, &fd);
+  const ssize_t done = ::send(fd, data, static_cast<size_t>(size), MSG_NOSIGNAL);
+  BIO_clear_retry_flags(bio);
+  if (done < 0 && BIO_sock_should_retry(-1)) BIO_set_retry_write(bio);
+  return static_cast<int>(done);
+}
+
+BIO_METHOD* SocketWithoutSignal() {
+  static BIO_METHOD* const method = [] {
+    const BIO_METHOD* socket = BIO_s_socket();
+    BIO_METHOD* made =
+        BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR, "socket without SIGPIPE");
+    if (!made) return made;
+    BIO_meth_set_write(made, &SendWithoutSignal);
+    BIO_meth_set_read(made, BIO_meth_get_read(socket));
+    BIO_meth_set_puts(made, BIO_meth_get_puts(socket));
+    BIO_meth_set_ctrl(made, BIO_meth_get_ctrl(socket));
+    BIO_meth_set_create(made, BIO_meth_get_create(socket));
+    BIO_meth_set_destroy(made, BIO_meth_get_destroy(socket));
+    return made;
+  }();
+  return method;
 }
 
 } // namespace
@@ -139,7 +169,11 @@ void FtpSocket::StartTls(SSL_CTX* context, const std::string& serverName, SSL_SE
   ERR_clear_error();
   FSsl = SSL_new(context);
   if (!FSsl) throw EFtpError("TLS setup failed: " + FtpTlsErrorText());
-  SSL_set_fd(FSsl, FFd);
+  BIO_METHOD* method = SocketWithoutSignal();
+  BIO* bio = method ? BIO_new(method) : nullptr;
+  if (!bio) throw EFtpError("TLS setup failed: " + FtpTlsErrorText());
+  BIO_set_fd(bio, FFd, BIO_NOCLOSE);
+  SSL_set_bio(FSsl, bio, bio);
   in6_addr ignored6;
   in_addr ignored4;
   // Server names go out as SNI; literal addresses may not.

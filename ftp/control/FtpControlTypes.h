@@ -34,6 +34,7 @@ enum TFtpCommand {
   ftpSite = 24,
   ftpMkd = 25,
   ftpOpen = 26,
+  ftpRmd = 27,
 };
 
 // OnProgress Status values.

@@ -20,7 +20,7 @@ class TFTPConnectionsForm : public QDialog {
   Q_OBJECT
 public:
   // Edits a copy of the tables; OK replaces them. Without a secret store the password fields say that
-  // passwords are not remembered.
+  // passwords are kept only until the editor closes.
   TFTPConnectionsForm(TFtpAccountTables& tables, bool remembersPasswords, QWidget* parent = nullptr);
 
   const TFtpConnectionsModel& Model() const { return FModel; }

@@ -73,7 +73,8 @@ TFTPLoginForm::TFTPLoginForm(QWidget* parent) : QDialog(parent) {
 void TFTPLoginForm::SetPrompt(const TFtpLoginPrompt& prompt) {
   FUserLabel->setText(prompt.User);
   FPasswordEdit->setText(prompt.Password);
-  FRememberCheck->setChecked(prompt.CanRememberPassword && prompt.RememberPassword);
+  // Without a secret store every password is kept for the session (SessionSecretStore), which the box shows.
+  FRememberCheck->setChecked(!prompt.CanRememberPassword || prompt.RememberPassword);
   FRememberCheck->setEnabled(prompt.CanRememberPassword);
   FRememberCheck->setToolTip(prompt.CanRememberPassword ? QString() : QString::fromUtf8(NoSecretStoreHint));
 }
@@ -82,7 +83,7 @@ TFtpLoginAnswer TFTPLoginForm::Answer() const {
   TFtpLoginAnswer answer;
   answer.Accepted = result() == QDialog::Accepted;
   answer.Password = FPasswordEdit->text();
-  answer.RememberPassword = FRememberCheck->isEnabled() && FRememberCheck->isChecked();
+  answer.RememberPassword = FRememberCheck->isChecked();
   return answer;
 }
 

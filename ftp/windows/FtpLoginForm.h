@@ -23,7 +23,9 @@ struct TFtpLoginPrompt {
   QString User;
   QString Password;
   bool RememberPassword = false;
-  bool CanRememberPassword = true; // false without a secret store: the box is disabled with a hint
+  // False without a secret store: the box is disabled, ticked and with a hint, as the password is then kept
+  // in memory for the session.
+  bool CanRememberPassword = true;
 };
 
 struct TFtpLoginAnswer {
@@ -40,8 +42,8 @@ bool IsAnonymousFtpUser(const QString& user);
 TFtpLoginPrompt PrepareFtpLogin(const TFtpConnectionSettings& settings, bool canRememberPassword);
 
 // Applies the answer: on OK the connection's password (for an anonymous user left empty, the anonymous
-// address), and with "Remember Password" the table slot's, whose saving puts it in the secret store. False
-// when the user cancelled: no connection is made.
+// address), and with "Remember Password" the table slot's, whose saving puts it in the secret store (or,
+// without one, in the session's memory). False when the user cancelled: no connection is made.
 bool ApplyFtpLogin(const TFtpLoginAnswer& answer, TFtpConnectionSettings& settings, TFtpConnection& slot);
 
 class TFTPLoginForm : public QDialog {

@@ -687,13 +687,18 @@ void TFtpDialog::DeleteItem() {
   const QTreeWidgetItem* item = SelectedItem();
   if (!item || item->text(0).isEmpty() || FFtp->State() != ftpStateConnected || FFtp->Busy()) return;
   const QString caption = item->text(0);
+  // A link goes as a file does, whatever it leads to.
+  const bool folder = ImageOf(item) == fiiFolder;
   if (ShowMessageBox(this, Lang("const_SureDel", "Are you sure you want to delete ") + caption + QLatin1Char('?'),
                      Lang("const_ConfirmDel", "Confirm Delete"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
   TBusy busy(*this);
   ApplySessionSettings();
   try {
-    FFtp->DeleteFile(caption);
+    if (folder)
+      FFtp->RemoveDirectory(caption);
+    else
+      FFtp->DeleteFile(caption);
   } catch (const EFtpError& error) {
     LogReply(QString::fromUtf8(error.what()));
     Complain(QString::fromUtf8(error.what()), MB_OK | MB_ICONERROR);

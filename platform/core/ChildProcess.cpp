@@ -1,6 +1,8 @@
 // Preparing a forked child for its program.
 #include "platform/core/ChildProcess.h"
 
+#include "platform/core/BrokenPipes.h"
+
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
@@ -14,6 +16,7 @@ void PrepareChildProcess(pid_t parent) {
   // The parent may have gone between the fork and the line above; the child then belongs to another already.
   if (::getppid() != parent)
     ::_exit(127);
+  RestoreBrokenPipeSignal();
   if (::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
     return;
   // Kernels before 5.11: one descriptor at a time.

@@ -2,6 +2,7 @@
 #include "shell/startup/ProgramStart.h"
 
 #include "editor/control/EasyEditSettings.h"
+#include "platform/core/BrokenPipes.h"
 #include "platform/core/Distribution.h"
 #include "platform/core/HeapReserve.h"
 #include "platform/core/Registry.h"
@@ -71,6 +72,7 @@ std::size_t CommandLineLoadBytes(const QStringList& arguments) {
 } // namespace
 
 int RunProgram(int argc, char** argv) {
+  IgnoreBrokenPipes();
   ExceptionSeen = false;
   InstallCrashHandlers();
   QStringList arguments;

@@ -228,20 +228,32 @@ TEST_F(FtpAccountStoreTest, AFileFullOfDuplicateProxyIdsLoadsInLinearTime) {
   EXPECT_EQ(tables.Proxies[2].Id, QStringLiteral("2147483648"));
 }
 
-TEST_F(FtpAccountStoreTest, WithoutASecretServiceNothingIsRememberedAndPasswordsAreAskedFor) {
+// Every window of one run reads what another saved; the next run, with a memory of its own, asks again.
+TEST_F(FtpAccountStoreTest, WithoutASecretServicePasswordsAreKeptInMemoryForTheSessionOnly) {
   TMemorySecretStore none(false);
+  TMemorySecretStore session;
   WriteDataFile("ftp.dat", QByteArray("A<~>ha<~>ua<~>") + ScrambleField(QStringLiteral("old")).toLatin1() +
                                "<~>/<~>21<~>0<~>N<~>0<~>N\r\n");
-  TFtpAccountStore store(none);
+  TFtpAccountStore store(none, session);
   EXPECT_FALSE(store.RemembersPasswords());
   TFtpAccountTables tables = store.LoadConnections();
-  EXPECT_EQ(tables.Connections[0].Password, QStringLiteral("old")) << "usable for this session";
+  EXPECT_EQ(tables.Connections[0].Password, QStringLiteral("old"));
   tables.Connections.push_back(Connection("B", "typed"));
+  tables.Proxies.push_back(Proxy("P", "1", "proxy.host", "proxy-typed"));
   store.SaveConnections(tables);
 
   EXPECT_EQ(ReadDataFile("ftp.dat"), QByteArray("A<~>ha<~>ua<~><~>/<~>21<~>0<~>N<~>0<~>N\r\n"
                                                 "B<~>host<~>user<~><~>/<~>21<~>0<~>N<~>0<~>N\r\n"));
-  for (const TFtpConnection& c : TFtpAccountStore(none).LoadConnections().Connections)
+  EXPECT_FALSE(ReadDataFile("proxy.dat").contains("proxy-typed"));
+  EXPECT_TRUE(none.Entries().empty());
+  const TFtpAccountTables again = TFtpAccountStore(none, session).LoadConnections();
+  ASSERT_EQ(again.Connections.size(), 2u);
+  EXPECT_EQ(again.Connections[0].Password, QStringLiteral("old"));
+  EXPECT_EQ(again.Connections[1].Password, QStringLiteral("typed"));
+  EXPECT_EQ(again.Proxies[0].Password, QStringLiteral("proxy-typed"));
+
+  TMemorySecretStore nextRun;
+  for (const TFtpConnection& c : TFtpAccountStore(none, nextRun).LoadConnections().Connections)
     EXPECT_TRUE(c.Password.isEmpty()) << c.Name.toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -226,6 +227,45 @@ TEST(FtpControl, AbortStopsATransferAndKeepsTheConnection) {
   s.ftp.Settype_(0);
   s.ftp.List("");
   EXPECT_NE(FindEntry(s.ftp.Listing(), "big.bin"), nullptr);
+}
+
+// Runs with SIGPIPE at its default action, whatever a library an earlier test used left behind: the engine
+// alone must turn a data connection the server drops into the server's reply, with TLS as without, and keep
+// the session.
+TEST(FtpControl, AnUploadTheServerCutsOffFailsWithItsReplyAndKeepsTheSession) {
+  struct sigaction standard {}, previous {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &standard, &previous);
+  const struct {
+    const char* label;
+    Tls tls;
+    bool passive;
+  } cases[] = {
+      {"plain passive", Tls::None, true},           {"plain active", Tls::None, false},
+      {"explicit TLS passive", Tls::Explicit, true}, {"explicit TLS active", Tls::Explicit, false},
+      {"implicit TLS passive", Tls::Implicit, true}, {"implicit TLS active", Tls::Implicit, false},
+  };
+  // Far more than the socket buffers hold, so the client is still sending when the server drops it.
+  const QByteArray data = RandomBytes(24 << 20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ServerAndControl s(c.tls, {"--max-store", "1048576"});
+    s.ftp.SetPassive(c.passive);
+    s.Login();
+    WriteFile(s.local + "/big.bin", data);
+    try {
+      s.ftp.PutFile("big.bin", s.local + "/big.bin");
+      ADD_FAILURE() << "the cut upload must fail";
+    } catch (const EFtpError& error) {
+      EXPECT_EQ(error.ReplyCode(), 552);
+      EXPECT_STREQ(error.what(), "552 Transfer aborted. File too large");
+    }
+    EXPECT_EQ(s.ftp.State(), ftpStateConnected);
+    s.ftp.Settype_(0);
+    s.ftp.List("");
+    EXPECT_NE(FindEntry(s.ftp.Listing(), "big.bin"), nullptr);
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
 }
 
 TEST(FtpControl, SilentServerTimesOut) {

@@ -74,11 +74,11 @@ TEST(KeychainSecretStore, KeepsPasswordsInAnUnlockedKeyringAndNeverInTheFiles) {
            QProcessEnvironment::systemEnvironment());
 }
 
-TEST(KeychainSecretStore, WithoutASecretServiceStoresNothingAndAsks) {
+TEST(KeychainSecretStore, WithoutASecretServiceKeepsPasswordsForTheRunOnly) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
              QStringLiteral("unix:path=") + QString::fromStdString(testsupport::PrivateRoot()) + "/no-bus");
-  RunChild(QCoreApplication::applicationFilePath(), ChildArguments("DISABLED_NoServiceRemembersNothing"), env);
+  RunChild(QCoreApplication::applicationFilePath(), ChildArguments("DISABLED_NoServiceKeepsPasswordsForTheRunOnly"), env);
 }
 
 TEST(KeychainChild, DISABLED_StoresRenamesAndDeletesPasswords) {
@@ -112,7 +112,7 @@ TEST(KeychainChild, DISABLED_StoresRenamesAndDeletesPasswords) {
   EXPECT_TRUE(fresh.IsAvailable());
 }
 
-TEST(KeychainChild, DISABLED_NoServiceRemembersNothing) {
+TEST(KeychainChild, DISABLED_NoServiceKeepsPasswordsForTheRunOnly) {
   TKeychainSecretStore secrets(TestService, 20000);
   EXPECT_FALSE(secrets.IsAvailable());
   TFtpAccountStore store(secrets);
@@ -120,8 +120,13 @@ TEST(KeychainChild, DISABLED_NoServiceRemembersNothing) {
   store.SaveConnections(SampleTables());
   EXPECT_FALSE(ReadDataFiles().contains("secret"));
 
+  // Kept in this run's memory, asked for again in the next run.
   const TFtpAccountTables loaded = TFtpAccountStore(secrets).LoadConnections();
   ASSERT_EQ(loaded.Connections.size(), 1u);
-  EXPECT_TRUE(loaded.Connections[0].Password.isEmpty()) << "asked for at connection time";
-  EXPECT_TRUE(loaded.Proxies[0].Password.isEmpty());
+  EXPECT_EQ(loaded.Connections[0].Password, QStringLiteral("site-secret<~>"));
+  TMemorySecretStore nextRun;
+  const TFtpAccountTables later = TFtpAccountStore(secrets, nextRun).LoadConnections();
+  ASSERT_EQ(later.Connections.size(), 1u);
+  EXPECT_TRUE(later.Connections[0].Password.isEmpty()) << "asked for at connection time";
+  EXPECT_TRUE(later.Proxies[0].Password.isEmpty());
 }

@@ -124,18 +124,19 @@ TEST(FTPLoginForm, ARememberedPasswordReachesTheSecretStoreAndNoFile) {
   EXPECT_FALSE(file.readAll().contains("s3cret-pw"));
 }
 
-TEST(FTPLoginForm, WithoutASecretStoreNothingCanBeRemembered) {
+// The slot's password then lives in memory only (the account store keeps it for the session).
+TEST(FTPLoginForm, WithoutASecretStoreTheTypedPasswordIsKeptForTheSession) {
   TFtpConnectionSettings settings = Settings("joe", "");
   TFtpConnection slot;
   AnswerPrompt(true, [](TFTPLoginForm& form) {
     EXPECT_FALSE(form.RememberCheck()->isEnabled());
+    EXPECT_TRUE(form.RememberCheck()->isChecked());
     EXPECT_EQ(form.RememberCheck()->toolTip(), NoSecretStoreHint);
     form.PasswordEdit()->setText("typed");
-    form.RememberCheck()->setChecked(true);
   });
   EXPECT_TRUE(AskFtpLogin(nullptr, settings, slot, false));
   EXPECT_EQ(settings.Password, "typed");
-  EXPECT_TRUE(slot.Password.isEmpty());
+  EXPECT_EQ(slot.Password, "typed");
 }
 
 } // namespace

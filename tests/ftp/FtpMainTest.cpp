@@ -197,6 +197,33 @@ TEST_F(FtpMain, FolderCommandsChangeTheServersFolder) {
   EXPECT_EQ(Seams.MessageBoxes.back().Text, "Are you sure you want to delete since.txt?");
 }
 
+// A folder made here can be removed here; one with files in it stays, with the server's reason.
+TEST_F(FtpMain, DeleteRemovesAnEmptyFolderAndReportsWhyAFullOneStays) {
+  auto dialog = Connected();
+  dialog->mnuMakeDirectoryClick();
+  ASSERT_TRUE(QDir(Root + "/New folder").exists());
+  const struct {
+    const char* folder;
+    bool removed;
+  } cases[] = {{"New folder", true}, {"sub", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    Seams.MessageBoxes.clear();
+    Select(*dialog, c.folder);
+    Seams.MessageBoxAnswers = {IDOK};
+    dialog->mnuDeleteClick();
+    EXPECT_EQ(QDir(Root + "/" + c.folder).exists(), !c.removed);
+    EXPECT_EQ(Captions(dialog->lvwListing()).contains(c.folder), !c.removed);
+    ASSERT_EQ(Seams.MessageBoxes.size(), c.removed ? 1u : 2u);
+    EXPECT_EQ(Seams.MessageBoxes[0].Text, QString("Are you sure you want to delete ") + c.folder + "?");
+    if (!c.removed) {
+      EXPECT_TRUE(Seams.MessageBoxes[1].Text.startsWith("550 ")) << Seams.MessageBoxes[1].Text.toStdString();
+    }
+  }
+  EXPECT_EQ(dialog->Ftp1().State(), ftpStateConnected);
+  EXPECT_TRUE(QFile::exists(Root + "/sub/inner.php"));
+}
+
 TEST_F(FtpMain, AFailedLoginSaysSoAndLeavesConnectOn) {
   TFtpDialog dialog(nullptr, &Secrets);
   dialog.CurrentAlias()->setCurrentIndex(0);

@@ -220,6 +220,41 @@ TEST_F(FTPAutofrm, RememberedPasswordIsStoredForTheNextConnection) {
   EXPECT_EQ(tables.Connections[0].Password, "secret");
 }
 
+// Without a secret service the password typed at the first transfer serves the later ones of this run, each
+// of which has a window and an account store of its own, and still reaches no file.
+TEST_F(FTPAutofrm, WithoutASecretServiceAPasswordTypedOnceServesTheWholeSession) {
+  TMemorySecretStore none(false);
+  SessionSecretStore().DeletePassword(QStringLiteral("connection:Site"));
+  TFtpAccountTables tables;
+  tables.Connections.push_back(
+      {"Site", "127.0.0.1", "user", "", "/", QString::number(Server->Port()), "0", "Y", "0", "N"});
+  TFtpAccountStore(none).SaveConnections(tables);
+  int prompts = 0;
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&] {
+    if (auto* login = qobject_cast<TFTPLoginForm*>(QApplication::activeModalWidget())) {
+      ++prompts;
+      login->PasswordEdit()->setText("secret");
+      login->accept();
+    }
+  });
+  answering.start(10);
+  for (const char* mode : {"FTPOpen", "FTPSave", "FTPOpen"}) {
+    TFTPAutoForm form(Sheets, nullptr, &none);
+    form.Mode = mode;
+    form.Entries << Entry("/dir/a.php", QByteArray(mode) == "FTPSave" ? 0 : -1);
+    form.Run();
+  }
+  answering.stop();
+  EXPECT_EQ(prompts, 1);
+  EXPECT_EQ(Sheets.Opened.size(), 2u);
+  EXPECT_EQ(Sheets.Uploaded.size(), 1u);
+  EXPECT_TRUE(Seams.MessageBoxes.empty()) << Seams.MessageBoxes.front().Text.toStdString();
+  EXPECT_TRUE(none.Entries().empty());
+  EXPECT_FALSE(ReadAll(QString::fromStdString(GetAppDataFileName("ftp.dat"))).contains("secret"));
+  SessionSecretStore().DeletePassword(QStringLiteral("connection:Site"));
+}
+
 TEST_F(FTPAutofrm, WindowOpensOverTheMainWindow) {
   QWidget main;
   main.setGeometry(300, 200, 900, 700);

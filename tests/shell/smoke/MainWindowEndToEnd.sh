@@ -68,6 +68,10 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 "$program" "$work/site/page.php" >"$work/out" 2>"$work/err" &
 app_pid=$!
 wait_for 30 window_count_is 1 || fail "the main window did not appear"
+# From its start, not only once the browser engine (which ignores it too) has come up with the first preview,
+# the program ignores SIGPIPE, so no write into a closed pipe or socket can end it.
+sigign=$(awk '/^SigIgn:/ { print $2 }' "/proc/$app_pid/status")
+(( 16#${sigign: -4} & 0x1000 )) || fail "SIGPIPE is not ignored at start (SigIgn $sigign)"
 xdotool windowfocus --sync "$(windows)"
 
 typed='<?php echo "typed=" . (6 * 7); ?>'
