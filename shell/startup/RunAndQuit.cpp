@@ -67,6 +67,6 @@ void LogHandOver(const TBrelixPhpEditorForm& form) {
   if (!qEnvironmentVariableIsSet(TestLogVariable))
     return;
   const TTabSheet* sheet = form.GetActiveSheet();
-  std::printf("handed over: %s\n", qPrintable(sheet ? sheet->Hint() : QString()));
+  std::printf("handed over: %s, %d documents\n", qPrintable(sheet ? sheet->Hint() : QString()), form.SheetCount());
   std::fflush(stdout);
 }

@@ -2,7 +2,8 @@
 // - AZAROD_RUN_AND_QUIT set to a text: the program runs its active document at once, prints the preview's page
 //   to standard output as soon as the page holds that text, and closes its window.
 // - AZAROD_TEST_LOG set: what a script driving the window by keyboard cannot see is printed to standard output:
-//   every page the preview completes from the built-in server, and the active document after a hand-over.
+//   every page the preview completes from the built-in server, and the active document and the number of
+//   documents after a hand-over.
 #pragma once
 
 class TBrelixPhpEditorForm;
@@ -12,5 +13,5 @@ inline constexpr const char* TestLogVariable = "AZAROD_TEST_LOG";
 
 // Arms the checks whose variables are set; call once the window shows its documents.
 void StartRunAndQuit(TBrelixPhpEditorForm& form);
-// With AZAROD_TEST_LOG set: prints "handed over: " and the active document's name.
+// With AZAROD_TEST_LOG set: prints "handed over: <active document's name>, <count> documents".
 void LogHandOver(const TBrelixPhpEditorForm& form);
