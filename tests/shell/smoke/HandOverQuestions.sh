@@ -23,7 +23,7 @@ hand_over() {
   fi
   wait "$second_pid" 2>/dev/null
   dialog=$(windows | grep -vx "$main" | head -n 1)
-  xdotool windowfocus --sync "$dialog"
+  focus "$dialog"
 }
 
 # Answers the open question with KEY; the window must live on and log hand-over number N as EXPECTED.

@@ -37,6 +37,8 @@ window_count_is() { [ "$(windows | wc -l)" -eq "$1" ]; }
 out_has() { grep -q -- "$1" "$work/out"; }
 running() { kill -0 "$app_pid" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
+# Gives a window the keyboard; waiting for the focus is bounded, as a window gone would never take it.
+focus() { timeout 20 xdotool windowfocus --sync "$1" || fail "window $1 did not take the focus"; }
 
 # Starts the program in the background with the given arguments; output goes to $work/out and $work/err.
 start_program() {
@@ -47,7 +49,7 @@ start_program() {
 
 # Ends the program through its Exit shortcut and checks that it ended cleanly.
 exit_program() {
-  xdotool windowfocus --sync "$(windows | head -n 1)"
+  focus "$(windows | head -n 1)"
   xdotool key alt+F4
   wait_for 30 ended "$app_pid" || fail "the program did not end at Exit"
   wait "$app_pid"
