@@ -11,25 +11,25 @@
 #include <QWindow>
 
 THandOverReceiver::THandOverReceiver(QWidget* window, TSingleInstance& instance) : QObject(window), Window(window) {
-  instance.OnRequest = [this](const TInstanceRequest& request, std::function<void()> done) {
+  instance.OnRequest = [this](const TInstanceRequest& request) {
     if (!Ready) {
-      Queue.push_back({request, std::move(done)});
+      Queue.push_back(request);
       return;
     }
-    Handle(request, done);
+    Handle(request);
   };
 }
 
 void THandOverReceiver::SetReady() {
   Ready = true;
   while (!Queue.empty()) {
-    TPending pending = std::move(Queue.front());
+    TInstanceRequest request = std::move(Queue.front());
     Queue.pop_front();
-    Handle(pending.Request, pending.Done);
+    Handle(request);
   }
 }
 
-void THandOverReceiver::Handle(const TInstanceRequest& request, const std::function<void()>& done) {
+void THandOverReceiver::Handle(const TInstanceRequest& request) {
   QWidget* modal = QApplication::activeModalWidget();
   if (!request.Arguments.isEmpty()) {
     if (modal || !Held.isEmpty()) {
@@ -40,7 +40,6 @@ void THandOverReceiver::Handle(const TInstanceRequest& request, const std::funct
     }
   }
   Activate(modal ? modal : Window.data(), request.ActivationToken);
-  done();
 }
 
 void THandOverReceiver::OpenHeldFiles() {

@@ -15,7 +15,7 @@ class TSingleInstance;
 // Requests that arrive before the window was first shown wait until SetReady(). While a modal dialog is open
 // the files wait (the dialog has the user's attention, and a document opened under it could change what the
 // dialog works on); the dialog is brought forward, and the files open once the last modal dialog has closed.
-// The sender is answered at once, so it never waits on the user.
+// The sender was answered before any of this, so it never waits on the user.
 class THandOverReceiver : public QObject {
   Q_OBJECT
 
@@ -30,11 +30,7 @@ public:
   std::function<void(QWidget* raised)> OnActivated;
 
 private:
-  struct TPending {
-    TInstanceRequest Request;
-    std::function<void()> Done;
-  };
-  void Handle(const TInstanceRequest& request, const std::function<void()>& done);
+  void Handle(const TInstanceRequest& request);
   void Activate(QWidget* target, const QString& activationToken);
   // Opens the held files, or keeps waiting while a modal dialog is still open.
   void OpenHeldFiles();
@@ -42,7 +38,7 @@ private:
 
   QPointer<QWidget> Window;
   bool Ready = false;
-  std::deque<TPending> Queue;
+  std::deque<TInstanceRequest> Queue;
   // Files handed over while a modal dialog was open, in the order they came.
   QStringList Held;
   QPointer<QWidget> WatchedModal;

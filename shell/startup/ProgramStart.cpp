@@ -130,14 +130,16 @@ int RunProgram(int argc, char** argv) {
       form.OpenHandedOverFiles(files);
       LogHandOver(form);
     };
-    form.OnClosing = [&instance] {
+    form.OnClosing = [&form, &instance] {
       AppClosing = true;
       instance.Close();
+      LogClosing(form);
     };
     // Ended from outside, the program first stops the preview's server and with it every interpreter it
     // started, and what their scripts started.
     TTerminationSignals termination([&form] { form.HttpServer().Stop(); });
     form.FormCreate();
+    WatchExplorerBar(form);
     form.show();
     form.OpenCommandLine(request.Arguments);
     commandLineRoom.reset();

@@ -1,6 +1,8 @@
 // Scripted checks of the real program: run and quit, and the preview's pages on standard output.
 #include "shell/startup/RunAndQuit.h"
 
+#include <QDockWidget>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -25,6 +27,37 @@ void WithServedPage(const QPointer<TBrelixPhpEditorForm>& window, const QUrl& ur
       done(html);
   });
 }
+
+QDockWidget* ExplorerBarOf(const TBrelixPhpEditorForm& form) {
+  return form.findChild<QDockWidget*>("ExplorerBar");
+}
+
+// The splitter a user drags starts at the first pixel beside the bar, in the dock that holds it. The bar hears
+// of no move of the dock or the window around it; it is painted after each, and the window is watched for its
+// own moves.
+class TExplorerBarLog : public QObject {
+public:
+  explicit TExplorerBarLog(QDockWidget* bar) : QObject(bar), Bar(bar) {}
+
+private:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (!Bar->isHidden() && (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Paint)) {
+      const QPoint edge = Bar->mapToGlobal(QPoint(Bar->width(), Bar->height() / 2));
+      const QString line =
+          QString("explorer bar: %1 px wide, edge at %2,%3").arg(Bar->width()).arg(edge.x()).arg(edge.y());
+      if (line != Last) {
+        Last = line;
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  QDockWidget* Bar;
+  QString Last;
+};
 
 void PrintPreview(const QString& html) {
   std::printf("preview: %s\n", qPrintable(html.simplified()));
@@ -67,6 +100,23 @@ void LogHandOver(const TBrelixPhpEditorForm& form) {
   if (!qEnvironmentVariableIsSet(TestLogVariable))
     return;
   const TTabSheet* sheet = form.GetActiveSheet();
-  std::printf("handed over: %s\n", qPrintable(sheet ? sheet->Hint() : QString()));
+  std::printf("handed over: %s, %d documents\n", qPrintable(sheet ? sheet->Hint() : QString()), form.SheetCount());
+  std::fflush(stdout);
+}
+
+void WatchExplorerBar(TBrelixPhpEditorForm& form) {
+  QDockWidget* bar = ExplorerBarOf(form);
+  if (!qEnvironmentVariableIsSet(TestLogVariable) || !bar)
+    return;
+  auto* log = new TExplorerBarLog(bar);
+  bar->installEventFilter(log);
+  form.installEventFilter(log);
+}
+
+void LogClosing(const TBrelixPhpEditorForm& form) {
+  const QDockWidget* bar = ExplorerBarOf(form);
+  if (!qEnvironmentVariableIsSet(TestLogVariable) || !bar)
+    return;
+  std::printf("closing: explorer bar %d px wide\n", bar->width());
   std::fflush(stdout);
 }

@@ -1,8 +1,9 @@
 // Checks of a whole start for scripted runs of the real program. Nothing happens without their variables.
 // - AZAROD_RUN_AND_QUIT set to a text: the program runs its active document at once, prints the preview's page
 //   to standard output as soon as the page holds that text, and closes its window.
-// - AZAROD_TEST_LOG set: what a script driving the window by keyboard cannot see is printed to standard output:
-//   every page the preview completes from the built-in server, and the active document after a hand-over.
+// - AZAROD_TEST_LOG set: what a script driving the window by keyboard and mouse cannot see is printed to
+//   standard output: every page the preview completes from the built-in server, the active document and the
+//   number of documents after a hand-over, and the explorer bar's width and where its edge can be dragged.
 #pragma once
 
 class TBrelixPhpEditorForm;
@@ -12,5 +13,10 @@ inline constexpr const char* TestLogVariable = "AZAROD_TEST_LOG";
 
 // Arms the checks whose variables are set; call once the window shows its documents.
 void StartRunAndQuit(TBrelixPhpEditorForm& form);
-// With AZAROD_TEST_LOG set: prints "handed over: " and the active document's name.
+// With AZAROD_TEST_LOG set: prints "handed over: <active document's name>, <count> documents".
 void LogHandOver(const TBrelixPhpEditorForm& form);
+// With AZAROD_TEST_LOG set: prints "explorer bar: <width> px wide, edge at <x>,<y>" (on the screen, the splitter
+// beside it, half-way down) whenever that changes, and "closing: explorer bar <width> px wide" when the window
+// closes, before it stores its state.
+void WatchExplorerBar(TBrelixPhpEditorForm& form);
+void LogClosing(const TBrelixPhpEditorForm& form);

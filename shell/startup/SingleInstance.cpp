@@ -73,8 +73,7 @@ bool TSingleInstance::HandOver(QLocalSocket& socket, const TInstanceRequest& req
   socket.write(EncodeInstanceRequest(request));
   if (!socket.waitForBytesWritten(ConnectTimeoutMs))
     return false;
-  // The running copy answers once it has handled the request; that may take as long as the user needs to
-  // answer its questions, so there is no time limit.
+  // The running copy answers as soon as it has read the request, also while it shows a dialog.
   QByteArray reply;
   while (reply.size() < 4) {
     if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(-1))
@@ -133,19 +132,16 @@ void TSingleInstance::Serve(QLocalSocket* socket) {
     if (!request)
       return;
     state->Received = true;
-    auto done = [guarded] {
-      if (!guarded)
-        return;
-      QByteArray reply;
-      reply.append(reinterpret_cast<const char*>(&InstanceReplyMagic), sizeof InstanceReplyMagic);
-      guarded->write(reply);
-      guarded->flush();
-      guarded->disconnectFromServer();
-    };
-    if (OnRequest)
-      OnRequest(*request, done);
-    else
-      done();
+    QByteArray reply;
+    reply.append(reinterpret_cast<const char*>(&InstanceReplyMagic), sizeof InstanceReplyMagic);
+    guarded->write(reply);
+    guarded->flush();
+    guarded->disconnectFromServer();
+    // Handling may open dialogs, whose event loops would free this socket under its own signal.
+    QTimer::singleShot(0, this, [this, request = *request] {
+      if (OnRequest)
+        OnRequest(request);
+    });
   };
   connect(socket, &QLocalSocket::readyRead, this, readRequest);
   // What the peer sent before the connection was taken is already buffered and raises no readyRead.

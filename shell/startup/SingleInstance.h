@@ -1,5 +1,5 @@
 // One running copy per user and desktop session: a later start hands its arguments to the running one and
-// ends once they were handled.
+// ends as soon as they were received.
 #pragma once
 
 #include "shell/startup/InstanceProtocol.h"
@@ -26,15 +26,16 @@ public:
   static QString DefaultSocketPath(const QString& className, const QString& title);
 
   // True when this process became the running copy (and listens). False when a running copy took the
-  // request and answered that it was handled.
+  // request and answered that it has it.
   bool BecomePrimaryOrHandOver(const TInstanceRequest& request);
   // Stops listening, so that a later start becomes a new running copy.
   void Close();
   bool IsListening() const;
   const QString& SocketPath() const { return Path; }
 
-  // Called for each request; the request counts as handled when done() is called.
-  std::function<void(const TInstanceRequest& request, std::function<void()> done)> OnRequest;
+  // Called for each request once its sender was answered, from the event loop: what it does (questions
+  // included) never runs inside the connection's handling, and the sender may be gone by then.
+  std::function<void(const TInstanceRequest& request)> OnRequest;
 
 private:
   bool HandOver(QLocalSocket& socket, const TInstanceRequest& request);

@@ -146,7 +146,8 @@ public:
   // The command line: every argument longer than one character that is no switch is opened. Without any,
   // a new "PHP in HTML" document is started.
   void OpenCommandLine(const QStringList& arguments);
-  // Files handed over by a later start: the existing ones are opened, the rest skipped without a word.
+  // Files handed over by a later start, on the Edit page: opened as the command line's are, a name that
+  // cannot be opened reported.
   void OpenHandedOverFiles(const QStringList& arguments);
   void TBOpenClick();
   // File > Open from FTP: the browser picks a document, the transfer window opens it.

@@ -34,6 +34,11 @@ QString Title() {
   return QString::fromUtf8(AppTitle);
 }
 
+// Only "-" starts a switch here: "/" starts every absolute path.
+bool IsFileArgument(const QString& argument) {
+  return argument.size() > 1 && !argument.startsWith('-');
+}
+
 } // namespace
 
 void TBrelixPhpEditorForm::CreateFileActions() {
@@ -194,13 +199,12 @@ void TBrelixPhpEditorForm::OpenFile(const QString& name) {
 }
 
 void TBrelixPhpEditorForm::OpenCommandLine(const QStringList& arguments) {
-  // Only "-" starts a switch here: "/" starts every absolute path.
   const bool noDocument = arguments.isEmpty() || (arguments.size() == 1 && arguments[0].startsWith('-'));
   if (noDocument) {
     TBPHPHTMLClick();
   } else {
     for (const QString& argument : arguments)
-      if (argument.size() > 1 && !argument.startsWith('-'))
+      if (IsFileArgument(argument))
         OpenFile(argument);
   }
   // The user types into the document first; the window hands the focus over when it becomes active.
@@ -209,11 +213,10 @@ void TBrelixPhpEditorForm::OpenCommandLine(const QStringList& arguments) {
 
 void TBrelixPhpEditorForm::OpenHandedOverFiles(const QStringList& arguments) {
   ChangePagesToEdit();
-  for (const QString& argument : arguments) {
-    const QString name = argument.trimmed();
-    if (QFileInfo(name).isFile())
-      OpenFile(name);
-  }
+  // Names come whole and made absolute by the sender; a missing one is reported as at a first start.
+  for (const QString& argument : arguments)
+    if (IsFileArgument(argument))
+      OpenFile(argument);
 }
 
 void TBrelixPhpEditorForm::TBOpenClick() {

@@ -14,6 +14,10 @@
 #include "shell/settings/WindowState.h"
 
 void TBrelixPhpEditorForm::FormStorageSavePlacement() {
+  // The window's layout holds the explorer bar's width only while the bar sits at the window's edge; with
+  // documents open it sits on the Edit page, so it goes back first, as when the last document closes.
+  if (ExplorerBarInEditDock())
+    MoveExplorerBar(this);
   QString prefix;
   SaveFormPlacement(HKEY_CURRENT_USER, MainWindowStateKey, this, prefix, 0);
   for (const char* name : StoredTickNames)

@@ -294,40 +294,53 @@ TEST_F(BrelixPhpEditorFormMenus, WindowStateComesBack) {
 }
 
 // The bar moves between the window's edge and the Edit page as documents open and close; the width the user
-// gave it goes along, into the stored layout and back after a restart.
+// gave it goes along, into the stored layout and back after a restart, however the window is closed.
 TEST_F(BrelixPhpEditorFormMenus, ExplorerBarKeepsItsWidthThroughDocumentsAndARestart) {
   const auto barOf = [](TBrelixPhpEditorForm& form) { return form.findChild<QDockWidget*>("ExplorerBar"); };
   const auto settle = [] {
     for (int i = 0; i < 5; ++i)
       QApplication::processEvents();
   };
-  Form->resize(1200, 800);
-  Form->show();
-  Form->NewSheet();
-  settle();
-  QDockWidget* bar = barOf(*Form);
-  ASSERT_FALSE(bar->isHidden());
-  auto* editPage = qobject_cast<QMainWindow*>(bar->parentWidget());
-  ASSERT_NE(editPage, Form.get());
-  editPage->resizeDocks({bar}, {333}, Qt::Horizontal);
-  settle();
-  ASSERT_EQ(bar->width(), 333);
+  struct Case {
+    const char* way;
+    bool closeAllFirst;
+    int width;
+  };
+  const Case cases[] = {{"File > Close All, then Exit", true, 333}, {"Exit with a document open", false, 374}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    auto form = std::make_unique<TBrelixPhpEditorForm>();
+    form->FormStorageRestorePlacement();
+    form->resize(1200, 800);
+    form->show();
+    form->NewSheet();
+    settle();
+    QDockWidget* bar = barOf(*form);
+    ASSERT_FALSE(bar->isHidden());
+    auto* editPage = qobject_cast<QMainWindow*>(bar->parentWidget());
+    ASSERT_NE(editPage, form.get());
+    editPage->resizeDocks({bar}, {c.width}, Qt::Horizontal);
+    settle();
+    ASSERT_EQ(bar->width(), c.width);
 
-  ASSERT_TRUE(Form->CloseAllSheets(false));
-  settle();
-  EXPECT_EQ(bar->parentWidget(), Form.get());
-  EXPECT_EQ(bar->width(), 333) << "back at the window's edge";
-  Form->FormStorageSavePlacement();
-  Form.reset();
+    if (c.closeAllFirst) {
+      ASSERT_TRUE(form->CloseAllSheets(false));
+      settle();
+      EXPECT_EQ(bar->parentWidget(), form.get());
+      EXPECT_EQ(bar->width(), c.width) << "back at the window's edge";
+    }
+    ASSERT_TRUE(form->close());
+    form.reset();
 
-  // As at a start: the documents open as soon as the window shows.
-  auto again = std::make_unique<TBrelixPhpEditorForm>();
-  again->FormStorageRestorePlacement();
-  again->show();
-  again->NewSheet();
-  settle();
-  EXPECT_NE(barOf(*again)->parentWidget(), again.get());
-  EXPECT_EQ(barOf(*again)->width(), 333) << "after a restart";
+    // As at a start: the documents open as soon as the window shows.
+    auto again = std::make_unique<TBrelixPhpEditorForm>();
+    again->FormStorageRestorePlacement();
+    again->show();
+    again->NewSheet();
+    settle();
+    EXPECT_NE(barOf(*again)->parentWidget(), again.get());
+    EXPECT_EQ(barOf(*again)->width(), c.width) << "after a restart";
+  }
 }
 
 } // namespace

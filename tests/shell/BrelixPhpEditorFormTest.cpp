@@ -297,8 +297,9 @@ TEST_F(BrelixPhpEditorForm, FilesFromTheCommandLineAndAHandOver) {
   Form->OpenHandedOverFiles({"/nowhere/missing.php", script, "-sleep"});
   EXPECT_EQ(Form->SheetCount(), 2) << "Yes to the question opens the file again";
   EXPECT_EQ(Form->PageControlEx()->currentIndex(), 0) << "the Edit page comes forward";
-  ASSERT_EQ(Seams.MessageBoxes.size(), 1u) << "a missing handed-over file is skipped silently";
-  EXPECT_TRUE(Seams.MessageBoxes[0].Text.startsWith("The file " + script + " is already opened!"));
+  ASSERT_EQ(Seams.MessageBoxes.size(), 2u) << "a missing handed-over file is reported as at the first start";
+  EXPECT_EQ(Seams.MessageBoxes[0].Text, "Error opening the /nowhere/missing.php file.");
+  EXPECT_TRUE(Seams.MessageBoxes[1].Text.startsWith("The file " + script + " is already opened!"));
 }
 
 TEST_F(BrelixPhpEditorForm, DocumentsNumberTheirLinesFromOne) {

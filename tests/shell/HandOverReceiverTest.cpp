@@ -33,11 +33,11 @@ protected:
     Receiver.SetReady();
   }
 
-  // A later start's request, answered when handled.
+  // A later start's request, as the instance hands it on.
   void HandOver(const QStringList& files) {
     TInstanceRequest request;
     request.Arguments = files;
-    Instance.OnRequest(request, [this] { ++Answered; });
+    Instance.OnRequest(request);
   }
 
   static void ShowModal(QDialog& dialog) {
@@ -50,7 +50,6 @@ protected:
   TSingleInstance Instance{QStringLiteral("unused-socket")};
   THandOverReceiver Receiver{&Window, Instance};
   QStringList Opened;
-  int Answered = 0;
 };
 
 } // namespace
@@ -58,7 +57,6 @@ protected:
 TEST_F(HandOverReceiver, FilesOpenAtOnceWithoutDialog) {
   HandOver({"/tmp/a.php"});
   EXPECT_EQ(Opened, QStringList{"/tmp/a.php"});
-  EXPECT_EQ(Answered, 1);
 }
 
 TEST_F(HandOverReceiver, FilesHandedOverUnderModalDialogsOpenWhenTheLastCloses) {
@@ -66,7 +64,6 @@ TEST_F(HandOverReceiver, FilesHandedOverUnderModalDialogsOpenWhenTheLastCloses) 
   ShowModal(outer);
   HandOver({"/tmp/a.php"});
   EXPECT_TRUE(Opened.isEmpty()) << "nothing opens under the dialog";
-  EXPECT_EQ(Answered, 1) << "the later start is not kept waiting on the dialog";
 
   QDialog inner(&outer);
   ShowModal(inner);
@@ -78,7 +75,6 @@ TEST_F(HandOverReceiver, FilesHandedOverUnderModalDialogsOpenWhenTheLastCloses) 
   outer.hide();
   ASSERT_TRUE(WaitFor([&] { return !Opened.isEmpty(); }));
   EXPECT_EQ(Opened, (QStringList{"/tmp/a.php", "/tmp/b.php", "/tmp/c.php"}));
-  EXPECT_EQ(Answered, 2);
 
   HandOver({"/tmp/d.php"});
   EXPECT_EQ(Opened.size(), 4) << "with the dialogs gone files open at once again";

@@ -18,9 +18,10 @@ namespace {
 class Probe {
 public:
   explicit Probe(const QStringList& arguments, const QString& workingDirectory = QDir::currentPath(),
-                 int delayMs = 0) {
+                 bool asks = false) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PROBE_DELAY_MS", QString::number(delayMs));
+    if (asks)
+      environment.insert("PROBE_ASKS", "1");
     Process.setProcessEnvironment(environment);
     Process.setWorkingDirectory(workingDirectory);
     Process.start(AZAROD_BIN_DIR "/instance_probe", arguments);
@@ -113,21 +114,31 @@ TEST(InstanceProtocol, FileArgumentsBecomeAbsoluteSwitchesStay) {
             (QStringList{"/home/u/work/a.php", "/home/u/b/c.php", "-sleep", "/abs/d.php", "/sleep"}));
 }
 
-TEST(SingleInstance, SecondStartHandsOverExistingFilesAndEndsAfterTheyWereHandled) {
+// The running copy asks about the handed-over file in a dialog of its own event loop, as the window does about
+// a file already open. The later start ends without waiting for the answer, and whatever became of it, the
+// running copy goes on once the question is answered.
+TEST(SingleInstance, SecondStartEndsAtOnceWhileTheRunningCopyAsksAndTheCopyLivesOn) {
   const QString here = ScratchDir("first");
   const QString there = ScratchDir("second");
   ASSERT_TRUE(WriteStringToFile((there + "/b.php").toStdString(), "<?php"));
 
-  Probe primary({}, here, 300);
+  Probe primary({}, here, true);
   ASSERT_TRUE(primary.WaitFor("primary"));
-  Probe second({"b.php", "missing.php"}, there);
-  ASSERT_TRUE(second.Finish());
+  Probe second({"b.php"}, there);
+  ASSERT_TRUE(primary.WaitFor("asking"));
+  if (!second.Finish()) {
+    ADD_FAILURE() << "the later start waits for the answer";
+    second.Process.kill(); // as a user or a time-out ends it
+    second.Process.waitForFinished(5000);
+  }
   EXPECT_EQ(second.Lines(), QStringList{"handed-over"});
-  // The sender ended only after the receiver had opened the file (it took 300 ms to do so).
-  primary.Process.waitForReadyRead(1000);
-  EXPECT_TRUE(primary.Lines().contains("open " + there + "/b.php")) << primary.Output.toStdString();
-  EXPECT_FALSE(primary.Lines().join('\n').contains("missing.php"));
-  EXPECT_TRUE(primary.Lines().contains("activated"));
+
+  primary.Process.write("answer\n");
+  ASSERT_TRUE(primary.WaitFor("open " + there + "/b.php")) << primary.Output.toStdString();
+  ASSERT_TRUE(primary.WaitFor("activated"));
+  primary.Process.write("close\n");
+  EXPECT_TRUE(primary.WaitFor("closed")) << "the running copy ended after the answer: exit status "
+                                         << primary.Process.exitStatus();
 }
 
 TEST(SingleInstance, StartWithoutArgumentsOnlyRaisesTheRunningWindow) {

@@ -1,14 +1,15 @@
 // Plays one start of the program for the single-instance tests. Prints "primary" or "handed-over"; as the
 // running copy prints "open <file>" for each existing file handed over and "activated" after raising, and
-// reads "close" (stop listening) from its input. PROBE_DELAY_MS slows the handling of a request.
+// reads "close" (stop listening) from its input. With PROBE_ASKS set it asks before opening, as the window
+// does about a file already open: it prints "asking", shows a modal dialog and reads "answer" to close it.
 #include "shell/startup/HandOverReceiver.h"
 #include "shell/startup/SingleInstance.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QWidget>
 
 #include <cstdio>
@@ -37,9 +38,13 @@ int main(int argc, char** argv) {
   Say("primary");
   QWidget window;
   THandOverReceiver receiver(&window, instance);
-  const int delay = qEnvironmentVariableIntValue("PROBE_DELAY_MS");
-  receiver.OnOpenFiles = [delay](const QStringList& arguments) {
-    QThread::msleep(static_cast<unsigned long>(delay));
+  const bool asks = qEnvironmentVariableIsSet("PROBE_ASKS");
+  receiver.OnOpenFiles = [asks, &window](const QStringList& arguments) {
+    if (asks) {
+      QDialog question(&window);
+      Say("asking");
+      question.exec();
+    }
     for (const QString& argument : arguments)
       if (QFileInfo(argument).isFile())
         Say("open " + argument);
@@ -56,7 +61,11 @@ int main(int argc, char** argv) {
       app.quit();
       return;
     }
-    if (QByteArray(buffer, static_cast<int>(n)).contains("close")) {
+    const QByteArray command(buffer, static_cast<int>(n));
+    if (command.contains("answer"))
+      if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        question->accept();
+    if (command.contains("close")) {
       instance.Close();
       Say("closed");
     }
