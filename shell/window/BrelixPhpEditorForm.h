@@ -553,6 +553,8 @@ public:
   bool HiddenEasyEditKeyDown(TCustomEasyEdit& editor, TVirtualKey key, TShiftState shift);
 
 private:
+  // Goes to a set bookmark, its line centred when it was out of view.
+  void GoToBookmark(TCustomEasyEdit& editor, int number);
   void AddNewFileItems(QMenu* fileMenu);
   void AddEditingItems(QMenu* editMenu);
   void CreateInsertionItems();
