@@ -355,6 +355,9 @@ public:
   // The row of the caret (its wrap part chooses under word wrap).
   int CaretRow();
   bool CaretInView();
+  // Whether the row of a text position is in view. A jump asks it before the caret moves there, as the move
+  // itself scrolls the caret into view.
+  bool PosInView(TPoint pos);
   // The rectangle the caret is painted in; empty while no caret is shown (no focus, HideCaret).
   TRect CaretRect();
 
@@ -671,6 +674,8 @@ private:
   int ClampTop(int top);
   int ClampLeft(int left);
   bool InPageLayout() const { return FPageType == ptPageLayout; }
+  int RowOfPos(TPoint pos, TEasyWrapPart wrapPart);
+  bool InView(TPoint pos, TEasyWrapPart wrapPart);
   // Paints onto Window; the painter composes the rows on Target (the window, or the bitmap under which a
   // background picture lies) and copies them out.
   void PaintText(Canvas& target, Canvas& window, const TRect& updateRect);

@@ -146,22 +146,33 @@ WideString TCustomEasyEdit::ScrollHintText(int position) {
 }
 
 int TCustomEasyEdit::CaretRow() {
-  const TPoint caret = EditSource().Caret();
+  return RowOfPos(EditSource().Caret(), FView.CaretWrapPart());
+}
+
+int TCustomEasyEdit::RowOfPos(TPoint pos, TEasyWrapPart wrapPart) {
   if ((FWordWrap || AlwaysWraps()) && FWrapList->Count() > 0) {
-    const int row = FWrapList->FindRow(caret, FView.CaretWrapPart() != 0);
+    const int row = FWrapList->FindRow(pos, wrapPart != 0);
     if (row >= 0)
       return row;
   }
-  return LineToRow(caret.Y);
+  return LineToRow(pos.Y);
+}
+
+bool TCustomEasyEdit::InView(TPoint pos, TEasyWrapPart wrapPart) {
+  if (InPageLayout()) {
+    const int y = TextPosToClient(pos, wrapPart).Y;
+    return y >= 0 && y <= ClientRect().Bottom - Painter().CaretSize().Y;
+  }
+  const int row = RowOfPos(pos, wrapPart);
+  return row >= TopLine() && row <= TopLine() + std::max(VisibleRows(), 1) - 1;
 }
 
 bool TCustomEasyEdit::CaretInView() {
-  if (InPageLayout()) {
-    const int y = TextPosToClient(EditSource().Caret(), FView.CaretWrapPart()).Y;
-    return y >= 0 && y <= ClientRect().Bottom - Painter().CaretSize().Y;
-  }
-  const int row = CaretRow();
-  return row >= TopLine() && row <= TopLine() + std::max(VisibleRows(), 1) - 1;
+  return InView(EditSource().Caret(), FView.CaretWrapPart());
+}
+
+bool TCustomEasyEdit::PosInView(TPoint pos) {
+  return InView(pos, 0);
 }
 
 TRect TCustomEasyEdit::CaretRect() {

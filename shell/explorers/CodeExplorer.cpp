@@ -134,9 +134,13 @@ void TCodeExplorer::GoTo(TScanPos pos) {
   if (!editor || editor->Lines().GetCount() == 0)
     return;
   const int line = std::clamp(pos.Line - 1, 0, editor->Lines().GetCount() - 1);
-  editor->SetCaretPos(TPoint{DisplayColumnOf(*editor, line, pos.Column), line});
+  const TPoint target{DisplayColumnOf(*editor, line, pos.Column), line};
+  // Moving the caret scrolls it just into view, so whether it was out of view is asked first.
+  const bool wasInView = editor->PosInView(target);
+  editor->SetCaretPos(target);
   if (FocusEditor)
     FocusEditor();
-  editor->CenterCaretLine(true);
+  if (!wasInView)
+    editor->CenterCaretLine(false);
   editor->InvalidateAll();
 }

@@ -2,8 +2,11 @@
 #include "shell/explorers/ItemPropCommands.h"
 
 #include "platform/core/LangStrings.h"
+#include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
 #include "shell/explorers/ShellNamespace.h"
+
+#include <QApplication>
 
 #include <algorithm>
 
@@ -37,8 +40,16 @@ bool CarryOutItemCommand(int command, const QStringList& items) {
   switch (command) {
   case ItemMenuOpen: {
     bool all = true;
-    for (const QString& item : items)
-      all = ShellOpen(item) && all;
+    for (const QString& item : items) {
+      if (ShellOpen(item))
+        continue;
+      all = false;
+      // Without a desktop opener, or one that knows the file's kind, nothing would show that the command failed.
+      const QString text = LangText("const_ItemMenuOpenFailed",
+                                    "Unable to open \"%s\": the desktop found no application for it.");
+      ShowMessageBox(QApplication::activeWindow(), QString(text).replace("%s", item), QApplication::applicationName(),
+                     MB_OK | MB_ICONERROR);
+    }
     return all;
   }
   case ItemMenuMoveToTrash:

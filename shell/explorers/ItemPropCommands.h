@@ -21,6 +21,7 @@ struct TItemMenuEntry {
 // points are neither renamed nor trashed.
 std::vector<TItemMenuEntry> ItemMenuEntries(const QStringList& items);
 
-// Open hands each item to the desktop's opener; Move to Trash asks first and trashes them. True when the
-// command was carried out for every item; rename and unknown commands are not carried out here.
+// Open hands each item to the desktop's opener and says so for each one it could not open; Move to Trash asks
+// first and trashes them. True when the command was carried out for every item; rename and unknown commands are
+// not carried out here.
 bool CarryOutItemCommand(int command, const QStringList& items);

@@ -395,7 +395,8 @@ bool TProjectsFrameForm::eventFilter(QObject* watched, QEvent* event) {
     FileAndProjDescMemoExit();
   if (watched == ProjectView && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // The Enter that ends a rename comes on from the name's editor: it takes the name, it opens nothing.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !RenameInProgress()) {
       ProjectViewDblClick();
       return true;
     }

@@ -187,9 +187,14 @@ private:
   TFolderMonitor* FolderMonitor(int index) const;
   void ConnectFileCommands();
   void AddListItem(const TProjectFileRow& row);
-  // The rows of a pass arrive: rebuilds the list keeping the selected row positions and arms the folder watch.
-  // Rows of a pass older than the last one asked for are dropped, as they may miss a later change.
+  // The rows of a pass arrive: rebuilds the list keeping the selected and current row positions and arms the
+  // folder watch. Rows of a pass older than the last one asked for are dropped, as they may miss a later change;
+  // while a name is edited the list is read again after the edit instead.
   void EndListPass(int pass, std::optional<std::vector<TProjectFileRow>> rows);
+  // The list's editor of a name is open, or its name not yet handed over.
+  bool RenameInProgress() const;
+  // Takes the name typed into the list's editor, if one is open, as the row's new name.
+  void FinishRename();
   void RemoveFileEntry(int row);
   void AddFilesToProject(const QStringList& names);
   // The chosen file's full name, or empty when the user cancelled.
@@ -222,6 +227,8 @@ private:
   bool FCreated = false;
   // Rows being built or reset by the pane raise no rename.
   bool FFillingList = false;
+  // A pass arrived while a name was being edited; the list is read again once the edit ends.
+  bool FListHeld = false;
   std::optional<TCommentTarget> FCommentTarget;
   bool FCommentEdited = false;
 };

@@ -16,10 +16,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -83,6 +85,45 @@ QIcon LetterIcon(const QString& letter, const QColor& color) {
   return QIcon(pixmap);
 }
 
+// Keeps the open name editor, so that a command on the row can take the typed name first: Enter hands it over
+// only after the key's event has been handled.
+class TNameEditDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    FEditor = editor;
+    return editor;
+  }
+
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+    if (editor == FEditor)
+      FEditor.clear();
+    QStyledItemDelegate::destroyEditor(editor, index);
+  }
+
+  // An editor is open, also one whose name is handed over after the key that ended it.
+  bool Editing() const { return !FEditor.isNull(); }
+
+  // Hands the typed name to the list and closes the editor.
+  void FinishEdit() {
+    QWidget* editor = FEditor.data();
+    FEditor.clear();
+    if (!editor)
+      return;
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+
+  static TNameEditDelegate& Of(const QTreeWidget& list) {
+    return *static_cast<TNameEditDelegate*>(list.itemDelegate());
+  }
+
+private:
+  mutable QPointer<QWidget> FEditor;
+};
+
 } // namespace
 
 void TProjectsFrameForm::CreateImageListFile() {
@@ -122,6 +163,13 @@ void TProjectsFrameForm::ConnectFileCommands() {
   connect(RenameFile1, &QAction::triggered, this, [this] { RenameFile1Click(); });
 
   ProjectView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto* names = new TNameEditDelegate(ProjectView);
+  ProjectView->setItemDelegate(names);
+  // Connected after the list's own handler, so the list has left its editing state.
+  connect(names, &QAbstractItemDelegate::closeEditor, this, [this] {
+    if (std::exchange(FListHeld, false))
+      RefreshList();
+  });
   connect(ProjectView, &QTreeWidget::itemSelectionChanged, this, [this] { ProjectViewSelectItem(); });
   connect(ProjectView, &QTreeWidget::itemDoubleClicked, this, [this] { ProjectViewDblClick(); });
   // Enter opens the selected file as a double click does.
@@ -194,7 +242,15 @@ void TProjectsFrameForm::EndListPass(int pass, std::optional<std::vector<TProjec
   FListBusy = false;
   if (!rows)
     return;
+  // Rebuilding would take the editor of a name being changed away, and send what is typed next elsewhere.
+  if (RenameInProgress()) {
+    FListHeld = true;
+    return;
+  }
+  FListHeld = false;
   const std::vector<int> selected = ProjectView->topLevelItemCount() > 0 ? SelectedRows() : std::vector<int>{};
+  // The list takes its first row as current when it gets the focus without one, selecting it alone.
+  const int current = ProjectView->currentIndex().isValid() ? ProjectView->currentIndex().row() : -1;
   FFillingList = true;
   FMissingFiles = 0;
   StopMonitors();
@@ -207,6 +263,9 @@ void TProjectsFrameForm::EndListPass(int pass, std::optional<std::vector<TProjec
       CheckMonitors(row.FullName());
     }
     SelectRows(selected);
+    if (current >= 0 && current < ProjectView->topLevelItemCount())
+      ProjectView->selectionModel()->setCurrentIndex(ProjectView->model()->index(current, 0),
+                                                     QItemSelectionModel::NoUpdate);
     ProjectView->setUpdatesEnabled(true);
   }
   FNextFileNumber = static_cast<int>(rows->size()) + 1;
@@ -500,7 +559,17 @@ void TProjectsFrameForm::PanelFileNotFoundClick() {
     RefreshList();
 }
 
+bool TProjectsFrameForm::RenameInProgress() const {
+  return TNameEditDelegate::Of(*ProjectView).Editing();
+}
+
+void TProjectsFrameForm::FinishRename() {
+  TNameEditDelegate::Of(*ProjectView).FinishEdit();
+}
+
 void TProjectsFrameForm::ProjectViewDblClick() {
+  // A name just typed names the file to open.
+  FinishRename();
   if (SelectedFileCount() != 1)
     return;
   const QString fileName = RowFullName(FirstSelectedRow());

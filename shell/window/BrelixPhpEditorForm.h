@@ -134,7 +134,8 @@ public:
   // Files
 
   // Opens an existing file in a sheet: the only sheet when it is an untouched new document, else a new one.
-  // A file already open asks first. A file that is missing or cannot be read is reported.
+  // A file already open asks first. A file that is missing or cannot be read is reported, and leaves no new
+  // sheet behind.
   void OpenFile(const QString& fileName);
   // The last sheet whose hint is the name; -1 when none.
   int FindSheetByFileName(const QString& fileName) const;
@@ -554,6 +555,10 @@ public:
   bool HiddenEasyEditKeyDown(TCustomEasyEdit& editor, TVirtualKey key, TShiftState shift);
 
 private:
+  // Goes to a set bookmark, its line centred when it was out of view.
+  void GoToBookmark(TCustomEasyEdit& editor, int number);
+  // Closes the active sheet, made for a file that could not be loaded, and shows the one active before.
+  void CloseUnloadedSheet(int previousIndex);
   void AddNewFileItems(QMenu* fileMenu);
   void AddEditingItems(QMenu* editMenu);
   void CreateInsertionItems();

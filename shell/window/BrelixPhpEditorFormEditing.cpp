@@ -397,14 +397,23 @@ void TBrelixPhpEditorForm::BookmarksMenuPopup() {
   }
 }
 
+void TBrelixPhpEditorForm::GoToBookmark(TCustomEasyEdit& editor, int number) {
+  TPoint target;
+  if (!editor.EditSource().GetBookmark(number, target))
+    return;
+  // Moving the caret scrolls it just into view, so whether it was out of view is asked first.
+  const bool wasInView = editor.PosInView(target);
+  if (editor.EditSource().GotoBookmark(number) && !wasInView)
+    editor.CenterCaretLine(false);
+}
+
 void TBrelixPhpEditorForm::BookmarkCellClick(int number, int column) {
   TCustomEasyEdit* editor = SheetCount() > 0 ? GetActiveEditor() : nullptr;
   if (!editor)
     return;
   TCustomEasyEditSource& source = editor->EditSource();
   if (column == 1) {
-    if (source.GotoBookmark(number))
-      editor->CenterCaretLine(true);
+    GoToBookmark(*editor, number);
     return;
   }
   TPoint pos;
@@ -428,8 +437,7 @@ bool TBrelixPhpEditorForm::HiddenEasyEditKeyDown(TCustomEasyEdit& editor, TVirtu
     return true;
   }
   if (shift == (ssShift | ssAlt) && key >= vkDigit(0) && key <= vkDigit(9)) {
-    if (editor.EditSource().GotoBookmark(key - vkDigit(0)))
-      editor.CenterCaretLine(true);
+    GoToBookmark(editor, key - vkDigit(0));
     return true;
   }
   return false;

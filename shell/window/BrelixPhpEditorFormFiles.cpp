@@ -174,15 +174,21 @@ void TBrelixPhpEditorForm::OpenFile(const QString& name) {
                                      FFilesPageControl->Pages(0)->Hint()))
       sheet = FFilesPageControl->Pages(0);
   }
+  const int previousIndex = FFilesPageControl->ActivePageIndex();
+  const bool madeSheet = !sheet;
   if (!sheet)
     sheet = NewSheet();
   TCustomEasyEdit* editor = GetSheetEditor(sheet->PageIndex());
   if (!editor)
     return;
   try {
-    // A file that cannot be read leaves the sheet's name and text as they were.
+    // A file that cannot be read leaves a reused sheet's name and text as they were.
     editor->EditSource().LoadFromFile(LocalFileName(fileName));
   } catch (const EEasyError&) {
+    // The file went between the look above and the load (renamed while a question was open): the sheet made
+    // for it goes again, as none is made for a file missing from the start.
+    if (madeSheet)
+      CloseUnloadedSheet(previousIndex);
     ReportOpenError(fileName);
     return;
   }
@@ -196,6 +202,15 @@ void TBrelixPhpEditorForm::OpenFile(const QString& name) {
 
   FTBMRUList.Add(fileName);
   FOpenDialogInitialDir = info.absolutePath();
+}
+
+void TBrelixPhpEditorForm::CloseUnloadedSheet(int previousIndex) {
+  bool cancel = false;
+  CloseActiveSheet(false, cancel);
+  if (previousIndex >= 0 && previousIndex < SheetCount() && previousIndex != FFilesPageControl->ActivePageIndex()) {
+    FFilesPageControl->SetActivePageIndex(previousIndex);
+    FilesPageControlChange(FFilesPageControl);
+  }
 }
 
 void TBrelixPhpEditorForm::OpenCommandLine(const QStringList& arguments) {

@@ -361,6 +361,34 @@ TEST_F(BrelixPhpEditorFormEditing, TheBookmarksPaletteSetsShowsGoesToAndRemovesB
   EXPECT_FALSE(Form->Item("TBGotoBookmark3")->isEnabled());
 }
 
+// From the menu or the keys, a bookmark out of view is shown in the middle of the window; one in view is not
+// scrolled to.
+TEST_F(BrelixPhpEditorFormEditing, GoingToABookmarkOutOfViewCentresItsLine) {
+  Form->resize(800, 600);
+  Form->show();
+  WideString text = u"<?php";
+  for (int line = 1; line < 400; ++line)
+    text += u"\r\n" + WideString(static_cast<std::size_t>(1 + line % 3), u'\t') + u"$a[] = 1;";
+  Start(text);
+  const int rows = Editor().VisibleRows();
+  ASSERT_GT(rows, 4);
+  Source().SetBookmark(1, {0, 300});
+  Editor().SetCaretPos({0, 0});
+  Form->BookmarksMenuPopup();
+  Trigger("TBGotoBookmark1");
+  EXPECT_EQ(Editor().CaretPos().Y, 300);
+  EXPECT_EQ(Editor().TopLine(), 300 - (rows - 1) / 2);
+
+  Editor().SetCaretPos({0, 399});
+  Press(Qt::Key_1, Qt::ShiftModifier | Qt::AltModifier);
+  EXPECT_EQ(Editor().CaretPos().Y, 300);
+  EXPECT_EQ(Editor().TopLine(), 300 - (rows - 1) / 2);
+
+  Editor().SetTopLine(297);
+  Trigger("TBGotoBookmark1");
+  EXPECT_EQ(Editor().TopLine(), 297);
+}
+
 TEST_F(BrelixPhpEditorFormEditing, ShiftCtrlSpaceInsertsANonBreakingSpace) {
   Start(u"ab");
   Editor().SetCaretPos({1, 0});

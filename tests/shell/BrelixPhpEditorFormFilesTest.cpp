@@ -147,6 +147,28 @@ TEST_F(BrelixPhpEditorFormFiles, AMissingFileIsReportedAndChangesNothing) {
   EXPECT_TRUE(Form->TBMRUList().IsEmpty());
 }
 
+// The question about a file already open runs an event loop, in which a rename elsewhere may take the file
+// away: the sheet made for it goes again, as for a file missing from the start.
+TEST_F(BrelixPhpEditorFormFiles, AFileGoneWhileItsOpenAsksLeavesNoNewSheet) {
+  const QString script = WriteFile("page2.php", "<?php\n\techo 2;\n");
+  const QString renamed = QString::fromStdString(Folder + "/page3.php");
+  Form->OpenFile(script);
+  Form->NewSheet();
+  Form->FilesPageControl()->SetActivePageIndex(0);
+  const TMessageBoxHandler recorder = SetMessageBoxHandler([&](const TMessageBoxRequest& box) {
+    if (box.Text.contains("already opened"))
+      QFile::rename(script, renamed);
+    return recorder(box);
+  });
+  Form->OpenFile(script);
+  SetMessageBoxHandler(recorder);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 2u);
+  EXPECT_EQ(Seams.MessageBoxes[1].Text, "Error opening the " + script + " file.");
+  EXPECT_EQ(Hints(), (QStringList{script, "untitled-2"}));
+  EXPECT_EQ(Form->FilesPageControl()->ActivePageIndex(), 0);
+  EXPECT_EQ(Form->GetActiveEditor()->Lines().GetRaw(1), u"\techo 2;");
+}
+
 TEST_F(BrelixPhpEditorFormFiles, TheOpenDialogOpensEveryChosenFileInItsOrder) {
   const QString a = WriteFile("a.php", "a");
   const QString b = WriteFile("b.txt", "b");

@@ -222,6 +222,34 @@ TEST_F(CodeExplorer, GoingToANodePutsTheCaretOnItsName) {
   EXPECT_EQ(Form->GetActiveEditor()->CaretPos(), before);
 }
 
+// A jump to a line out of view puts it in the middle of the window, from below and from above; one in view
+// leaves the window where it is.
+TEST_F(CodeExplorer, AJumpOutOfViewCentresTheLine) {
+  std::string text = "<?php\n";
+  for (int line = 2; line <= 600; ++line)
+    text += line == 80    ? "function near() {\n"
+            : line == 520 ? "\tfunction far() {\n"
+                          : "\t\tcall(" + std::to_string(line) + ");\n";
+  Form->OpenFile(WriteFile("far.php", text));
+  ASSERT_TRUE(Lists(cniFunction, {"far", "near"}));
+  TCustomEasyEdit& editor = *Form->GetActiveEditor();
+  const int rows = editor.VisibleRows();
+  ASSERT_GT(rows, 4);
+  const auto goTo = [&](const QString& name) {
+    Tree->setCurrentItem(Child(Tree->Root(cniFunction), name));
+    PressEnter(Tree);
+  };
+  goTo("far");
+  EXPECT_EQ(editor.CaretPos().Y, 519);
+  EXPECT_EQ(editor.TopLine(), 519 - (rows - 1) / 2);
+  goTo("near");
+  EXPECT_EQ(editor.CaretPos().Y, 79);
+  EXPECT_EQ(editor.TopLine(), 79 - (rows - 1) / 2);
+  editor.SetTopLine(76);
+  goTo("near");
+  EXPECT_EQ(editor.TopLine(), 76);
+}
+
 // An edit refreshes the tree in place: expanded nodes stay expanded, the selection stays, the places move.
 TEST_F(CodeExplorer, AnEditUpdatesTheTreeKeepingExpansionAndSelection) {
   Form->OpenFile(WriteFile("edit.php", "<?php\nclass Shop {\n  function buy() {}\n  function sell() {}\n}\n"));

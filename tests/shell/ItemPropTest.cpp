@@ -96,6 +96,16 @@ TEST_F(ItemProp, OpenGoesToTheDesktopAndHelpTextsReachTheOwner) {
   EXPECT_EQ(Owner.Tips.back(), "") << "closing the menu clears the tip";
 }
 
+TEST_F(ItemProp, AnOpenTheDesktopCannotDoIsReportedNamingTheFile) {
+  Seams.OpenUrlResult = false;
+  Pick(ItemMenuOpen);
+  const TItemMenuResult result = ShowItemContextMenu({File}, QPoint(10, 10), &Owner);
+  EXPECT_FALSE(result.Done);
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Seams.MessageBoxes[0].Text, "Unable to open \"" + File + "\": the desktop found no application for it.");
+  EXPECT_TRUE(Seams.MessageBoxes[0].Flags & MB_ICONERROR);
+}
+
 TEST_F(ItemProp, RenameIsHandedBackAndTrashAsksFirst) {
   Pick(ItemMenuRename);
   TItemMenuResult result = ShowItemContextMenu({File}, QPoint(10, 10), &Owner);

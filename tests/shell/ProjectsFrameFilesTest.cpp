@@ -13,9 +13,13 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -77,11 +81,32 @@ struct TFilePane {
     Settle();
     return Form->ProjectView->topLevelItem(r);
   }
+  // Rename File on the row: its name's editor.
+  QLineEdit* StartRename(int row) {
+    Select({row});
+    Form->RenameFile1Click();
+    QWidget* viewport = Form->ProjectView->viewport();
+    for (QLineEdit* editor : viewport->findChildren<QLineEdit*>())
+      if (editor->isVisibleTo(viewport))
+        return editor;
+    return nullptr;
+  }
+  // The list's own rebuild after a change on disk.
+  void ChangeOnDisk() const {
+    Form->abfFolderMonitor1Change();
+    Form->Timer1Timer();
+    Settle();
+  }
 
   QString Dir;
   std::string Ini;
   std::unique_ptr<TProjectsFrameForm> Form;
 };
+
+void PressReturn(QWidget* widget) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+}
 
 QStringList Texts(const TSeamRecorder& seams) {
   QStringList texts;
@@ -252,6 +277,57 @@ TEST(ProjectsFrameFiles, RenameMovesTheFileOrKeepsTheOldName) {
   EXPECT_EQ(renames, (QStringList{pane.Full("a.php"), pane.Full("c.php")}));
   QCoreApplication::processEvents();
   EXPECT_EQ(pane.Rows(), (QStringList{"c.php", "b.php"}));
+}
+
+// Enter hands a typed name over only after its key, and opens nothing itself: opening the row at once opens the
+// file by its new name.
+TEST(ProjectsFrameFiles, OpeningRightAfterARenameOpensTheRenamedFile) {
+  TFilePane pane({"a.php", "page2.php"}, {"a.php", "page2.php"});
+  QStringList opened;
+  pane.Form->OnOpenFile = [&](const QString& name) { opened << name; };
+  QLineEdit* editor = pane.StartRename(1);
+  ASSERT_NE(editor, nullptr);
+  editor->setText("page3.php");
+  PressReturn(editor);
+  EXPECT_TRUE(opened.isEmpty());
+  pane.Form->ProjectViewDblClick();
+  EXPECT_EQ(opened, QStringList{pane.Full("page3.php")});
+  EXPECT_TRUE(QFile::exists(pane.Full("page3.php")));
+  EXPECT_EQ(pane.Value("File2Name"), pane.Full("page3.php").toStdString());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pane.Rows(), (QStringList{"a.php", "page3.php"}));
+}
+
+// A change on disk rebuilds the list keeping its selected and current rows; while a name is being edited it
+// waits for the edit to end, so the editor and what is typed into it stay.
+TEST(ProjectsFrameFiles, AListRebuildKeepsTheCurrentRowAndWaitsForANameBeingEdited) {
+  TFilePane pane({"a.php", "b.php", "c.php"}, {"a.php", "b.php", "c.php"});
+  QTreeWidget* list = pane.Form->ProjectView;
+  pane.Select({1});
+  list->selectionModel()->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+  pane.ChangeOnDisk();
+  EXPECT_EQ(list->currentIndex().row(), 1);
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->selectedItems().front(), pane.Row(1));
+
+  const QPointer<QLineEdit> editor = pane.StartRename(1);
+  ASSERT_NE(editor, nullptr);
+  editor->setText("d.p");
+  // Another program adds a file to the project meanwhile.
+  TProjectsFile(pane.Ini).WriteValue("Proj1", "File4Name", pane.Full("e.php").toStdString());
+  pane.ChangeOnDisk();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "d.p");
+  EXPECT_TRUE(editor->isVisibleTo(list->viewport()));
+  EXPECT_EQ(list->topLevelItemCount(), 3);
+
+  editor->setText("d.php");
+  PressReturn(editor);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pane.Rows(), (QStringList{"a.php", "d.php", "c.php", "e.php"}));
+  EXPECT_TRUE(QFile::exists(pane.Full("d.php")));
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->selectedItems().front(), pane.Row(1));
 }
 
 TEST(ProjectsFrameFiles, DeleteTrashesExistingFilesAndKeepsMissingOnes) {
