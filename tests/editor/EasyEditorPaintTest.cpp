@@ -245,10 +245,10 @@ TEST_F(EasyEditorPaintTest, APaintVisitsOnlyTheRowsOfTheUpdateRectangle) {
     SetText(count);
     const int top = count / 2;
     editor.SetTopLine(top);
-    const testsupport::TCpuStopwatch clock;
-    for (int i = 0; i < 2000; ++i)
-      Paint({0, 2 * lh, 400, 4 * lh});
-    seconds[count == 100'000] = clock.Seconds();
+    seconds[count == 100'000] = testsupport::LeastCpuSeconds([&] {
+      for (int i = 0; i < 1000; ++i)
+        Paint({0, 2 * lh, 400, 4 * lh});
+    });
     const int textLeft = editor.TextLeft();
     EXPECT_EQ(canvas.Cells, (std::vector<std::string>{"line " + std::to_string(top + 2) + "@" +
                                                           std::to_string(textLeft) + "," + std::to_string(2 * lh),

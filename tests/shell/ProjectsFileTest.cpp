@@ -118,13 +118,13 @@ TEST(ProjectsFile, ListOfSixteenThousandFilesReadsInLinearTime) {
                  std::to_string(k) + "Comments=c" + std::to_string(k) + "\r\n";
     content += "\r\n[Proj2]\r\nProjectName=After\r\n";
     TProjectsFile file(ProjectsFixture("large", content));
-    const testsupport::TCpuStopwatch reading;
-    const std::vector<TProjectFileEntry> entries = file.ReadFileEntries("Proj1");
-    cost.Read = reading.Seconds();
+    std::vector<TProjectFileEntry> entries;
+    cost.Read = testsupport::LeastCpuSeconds([&] { entries = file.ReadFileEntries("Proj1"); });
     EXPECT_EQ(entries.size(), static_cast<size_t>(files));
-    if (!entries.empty())
+    if (!entries.empty()) {
       EXPECT_EQ(entries.back(),
                 (TProjectFileEntry{"/w/src/f" + std::to_string(files) + ".php", "c" + std::to_string(files)}));
+    }
 
     // Writing keys both new and stored: one pass too, the new ones after the section's last entry.
     std::vector<std::pair<std::string, std::string>> values;

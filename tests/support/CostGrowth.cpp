@@ -28,6 +28,17 @@ double ProcessCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+double LeastCpuSeconds(const std::function<void()>& work, int runs) {
+  double least = 0;
+  for (int i = 0; i < runs; ++i) {
+    const TCpuStopwatch clock;
+    work();
+    const double seconds = clock.Seconds();
+    least = i == 0 ? seconds : std::min(least, seconds);
+  }
+  return least;
+}
+
 ::testing::AssertionResult GrowsLinearly(double secondsAtSize, double secondsAtFourTimes) {
   return GrowsBelow(10.0, secondsAtSize, secondsAtFourTimes);
 }

@@ -1,10 +1,12 @@
 // How a cost grows with the size of the work, for tests that keep large inputs from taking quadratic time. Such
 // a test measures the same work at a size and at four times that size: a linear cost takes about four times as
 // long, a quadratic one sixteen times. Time is the processor time of the whole process, so that other programs
-// on a busy machine count for nothing; absolute times belong in the benchmarks.
+// on a busy machine count for little; absolute times belong in the benchmarks.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -20,6 +22,10 @@ public:
 private:
   double FStart;
 };
+
+// The least processor time of a few runs of the work: a run that other programs on the machine slowed down, by
+// sharing its caches or its core, does not count. For work that leaves nothing behind to change the next run.
+double LeastCpuSeconds(const std::function<void()>& work, int runs = 3);
 
 // Succeeds when the work at four times the size took less than ten times as long as at the size: well above a
 // linear cost with its noise, well below a quadratic one.
