@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -14,27 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/PrivateFolders.h"
 #include "bench/support/SamplePage.h"
 #include "shell/window/BrelixPhpEditorForm.h"
 
 namespace {
-
-// Private settings and temporary folders, so the benchmark neither reads nor changes the user's.
-void UsePrivateFolders() {
-  static bool done = false;
-  if (done)
-    return;
-  done = true;
-  static char root[] = "/tmp/azarod-bench-XXXXXX";
-  if (!mkdtemp(root))
-    std::abort();
-  std::atexit([] { QDir(QString::fromLatin1(root)).removeRecursively(); });
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-    const std::string folder = std::string(root) + "/" + name;
-    QDir().mkpath(QString::fromStdString(folder));
-    setenv(name, folder.c_str(), 1);
-  }
-}
 
 // The sample page with its four-blank indents as tabs, as most PHP is written.
 std::string TabIndented(const std::string& text) {

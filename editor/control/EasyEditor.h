@@ -464,15 +464,18 @@ public:
   void KeyDown(TVirtualKey& key, TShiftState shift);
   void KeyPress(const WideString& text);
   void KeyUp(TVirtualKey& key, TShiftState shift);
-  // Whether the key runs a binding in the current chord state, or completes a pending chord.
+  // Whether the key runs a binding in the current chord state.
   bool TakesKey(TVirtualKey key, TShiftState shift) const;
   // Whether the key reaches the editor before the window's shortcuts: only while a chord is pending and for
   // Alt keys (Alt chords), and then only when the editor takes it. Every other key goes to the shortcuts
   // first and reaches the editor when none takes it.
   bool TakesKeyBeforeShortcuts(TVirtualKey key, TShiftState shift) const;
-  // Ends a pending state that is not a chord (BRIEF's marking, the state after Home or End) when the editor
-  // does not take the key, which then belongs to the window; true when it ended one.
+  // Ends a pending chord or other pending state (BRIEF's marking, the state after Home or End) when the editor
+  // does not take the key, which then belongs to the window: a menu key runs its item. True when it ended one.
   bool EndPendingStateFor(TVirtualKey key, TShiftState shift);
+  // Ends a pending chord or other pending state: the user turned to the window's menus or the mouse, and the
+  // next key is a key of its own.
+  void EndPendingState();
   bool KeyHandled() const { return FKeyHandled; }
   // Runs a command as a key binding would.
   void ExecuteCommand(TEasyKeyHandler handler, TEasyCommandCode code);

@@ -50,9 +50,6 @@ bool TCustomEasyEdit::TakesKey(TVirtualKey key, TShiftState shift) const {
   if (key == vkNone || IsModifierKey(key))
     return false;
   const auto chord = static_cast<std::uint8_t>(FView.ChordState());
-  // The second key of a chord always belongs to the chord, bound or not.
-  if (chord != 0 && FChordPrefix)
-    return true;
   if (BelongsToTheWindow(key)) {
     if (!(shift & ssCtrl))
       return false;
@@ -67,10 +64,15 @@ bool TCustomEasyEdit::BelongsToTheWindow(TVirtualKey key) const {
 }
 
 bool TCustomEasyEdit::EndPendingStateFor(TVirtualKey key, TShiftState shift) {
-  if (FView.ChordState() == 0 || FChordPrefix || key == vkNone || IsModifierKey(key) || TakesKey(key, shift))
+  if (FView.ChordState() == 0 || key == vkNone || IsModifierKey(key) || TakesKey(key, shift))
     return false;
-  FView.SetChordState(0);
+  EndPendingState();
   return true;
+}
+
+void TCustomEasyEdit::EndPendingState() {
+  FView.SetChordState(0);
+  FChordPrefix = false;
 }
 
 bool TCustomEasyEdit::TakesKeyBeforeShortcuts(TVirtualKey key, TShiftState shift) const {
@@ -102,8 +104,7 @@ void TCustomEasyEdit::KeyDown(TVirtualKey& key, TShiftState shift) {
   const TEasyKeyData* binding =
       FKeyList.FindKey(key, shift & (ssShift | ssAlt | ssCtrl), static_cast<std::uint8_t>(chord));
   if (!binding) {
-    FView.SetChordState(0);
-    FChordPrefix = false;
+    EndPendingState();
     // The unbound second key of a chord is dropped, not typed.
     if (prefixPending) {
       key = vkNone;

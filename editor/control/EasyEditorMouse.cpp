@@ -70,6 +70,8 @@ void TCustomEasyEdit::MoveCaretKeepingSelection(TPoint pos, TEasyWrapPart wrapPa
 
 void TCustomEasyEdit::MouseDown(TEasyMouseButton button, TShiftState shift, int x, int y) {
   InitMouse();
+  // A click starts afresh: the key after it is no second key of a chord, and no step of BRIEF's marking.
+  EndPendingState();
   FMouse.Point = {x, y};
   FMouse.Shift = shift;
   if (button == mbLeft && FMouse.TripleClickWindow.isActive()) {

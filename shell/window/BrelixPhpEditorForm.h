@@ -409,6 +409,11 @@ private:
   TEasyEditWidget* SheetEditorWidget(const TTabSheet* sheet) const;
   // The sheet editor that Watched is, or whose viewport it is; null for anything else.
   TEasyEditWidget* FilteredEditor(const QObject* watched) const;
+  // The Edit and Search items as the document stands, before a key meets the window's shortcuts.
+  void UpdateItemsBeforeShortcuts();
+  // A mouse press outside the active editor ends its pending chord or marking: a menu item or button then runs
+  // alone, and the next key in the text is a key of its own.
+  void EndEditorKeyStateFor(const QWidget* pressed);
   // Gives the sheet's editor the keyboard, also when the sheet is shown only once events run.
   void FocusSheetEditor(const TTabSheet* sheet);
   void ShowSheetPopup(const QPoint& position);

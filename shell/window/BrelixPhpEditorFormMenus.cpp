@@ -570,16 +570,6 @@ bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::ShortcutOverride && type != QEvent::ContextMenu)
     return QMainWindow::eventFilter(watched, event);
   TEasyEditWidget* editor = FilteredEditor(watched);
-  if (editor && type == QEvent::ShortcutOverride) {
-    // The Edit and Search items are brought up to date as their menus open; a key may run one only when it
-    // is enabled, so they are brought up to date before the shortcuts see a command key too.
-    if (!IsPlainTyping(*static_cast<QKeyEvent*>(event))) {
-      // One reading of the document (and of the clipboard) serves both menus.
-      const TDocumentState state = CurrentDocumentState();
-      UpdateEditItems(state);
-      UpdateSearchItems(state);
-    }
-  }
   if (editor && type == QEvent::ShortcutOverride && Hooks.EditorTakesKey) {
     // Accepting the question sends the key to the editor instead of the menu shortcut.
     if (Hooks.EditorTakesKey(editor->Editor(), *static_cast<QKeyEvent*>(event))) {
@@ -591,6 +581,25 @@ bool TBrelixPhpEditorForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TBrelixPhpEditorForm::UpdateItemsBeforeShortcuts() {
+  // The Edit and Search items are brought up to date as their menus open; a key may run one only when it is
+  // enabled, so they are brought up to date before the shortcuts see a command key too, wherever the focus is
+  // (a menu closed with Esc leaves it on the menu bar). One reading of the document and the clipboard serves both.
+  const TDocumentState state = CurrentDocumentState();
+  UpdateEditItems(state);
+  UpdateSearchItems(state);
+}
+
+void TBrelixPhpEditorForm::EndEditorKeyStateFor(const QWidget* pressed) {
+  // A press in the text or on the editor's scroll bars is the editor's own business.
+  const TTabSheet* sheet = GetActiveSheet();
+  const TEasyEditWidget* widget = sheet ? SheetEditorWidget(sheet) : nullptr;
+  if (widget && (widget == pressed || widget->isAncestorOf(pressed)))
+    return;
+  if (TCustomEasyEdit* editor = GetActiveEditor())
+    editor->EndPendingState();
 }
 
 TEasyEditWidget* TBrelixPhpEditorForm::FilteredEditor(const QObject* watched) const {

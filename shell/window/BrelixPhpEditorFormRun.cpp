@@ -29,7 +29,7 @@
 #include "run/launch/RunPlan.h"
 #include "shell/documents/DocumentFiles.h"
 #include "shell/documents/DocumentTabControl.h"
-#include "shell/window/ModifierKeyWatch.h"
+#include "shell/window/WindowInputWatch.h"
 #include "shell/documents/PreviewBrowser.h"
 #include "shell/documents/PreviewPane.h"
 #include "shell/startup/ProgramStart.h"
@@ -62,13 +62,15 @@ void TBrelixPhpEditorForm::CreateRunActions() {
   runLayout->addWidget(FPreviewPane);
   // Ctrl or Alt anywhere in the window, and a click on the menu bar (eventFilter), return to the Edit page.
   menuBar()->installEventFilter(this);
-  auto* modifierKeys = new TModifierKeyWatch(this);
-  modifierKeys->OnModifierKey = [this] {
+  auto* input = new TWindowInputWatch(this);
+  input->OnModifierKey = [this] {
     if (FPageControlEx->currentIndex() != 1)
       return;
     ChangePagesToEdit();
     UpdateRunButtons();
   };
+  input->OnCommandKey = [this] { UpdateItemsBeforeShortcuts(); };
+  input->OnMousePress = [this](QWidget* widget) { EndEditorKeyStateFor(widget); };
   // The function hint is a window of its own and would stay above whatever program takes the focus.
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive && Hooks.HideHint)

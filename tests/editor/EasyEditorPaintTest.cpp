@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <span>
-#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/qt/RecordingCanvas.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/editor/RecordingEditWindow.h"
+#include "tests/support/CostGrowth.h"
 #include "text/syntax/EasyEditorParser.h"
 #include "text/lines/EasyWrapList.h"
 
@@ -235,21 +235,29 @@ TEST_F(EasyEditorPaintTest, BookmarkImagesAndNumbersOnTheGutterDoNotCoverEachOth
   }
 }
 
+// Only the rows of the update rectangle are drawn, and nothing else walks the document: a paint in the middle of
+// four times the lines costs the same.
 TEST_F(EasyEditorPaintTest, APaintVisitsOnlyTheRowsOfTheUpdateRectangle) {
-  SetText(100'000);
   editor.LineNumbers().SetVisible(true);
-  editor.SetTopLine(50'000);
-  const auto start = std::chrono::steady_clock::now();
-  Paint({0, 2 * lh, 400, 4 * lh});
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const int textLeft = editor.TextLeft();
-  EXPECT_EQ(canvas.Cells, (std::vector<std::string>{"line 50002@" + std::to_string(textLeft) + "," +
-                                                        std::to_string(2 * lh),
-                                                    "line 50003@" + std::to_string(textLeft) + "," +
-                                                        std::to_string(3 * lh)}));
-  EXPECT_EQ(canvas.Numbers.size(), 2u);
-  EXPECT_THAT(canvas.Numbers.front(), HasSubstr("50002@"));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(200));
+  double seconds[2] = {0, 0};
+  for (const int count : {25'000, 100'000}) {
+    SCOPED_TRACE(count);
+    SetText(count);
+    const int top = count / 2;
+    editor.SetTopLine(top);
+    seconds[count == 100'000] = testsupport::LeastCpuSeconds([&] {
+      for (int i = 0; i < 1000; ++i)
+        Paint({0, 2 * lh, 400, 4 * lh});
+    });
+    const int textLeft = editor.TextLeft();
+    EXPECT_EQ(canvas.Cells, (std::vector<std::string>{"line " + std::to_string(top + 2) + "@" +
+                                                          std::to_string(textLeft) + "," + std::to_string(2 * lh),
+                                                      "line " + std::to_string(top + 3) + "@" +
+                                                          std::to_string(textLeft) + "," + std::to_string(3 * lh)}));
+    EXPECT_EQ(canvas.Numbers.size(), 2u);
+    EXPECT_THAT(canvas.Numbers.front(), HasSubstr(std::to_string(top + 2) + "@"));
+  }
+  EXPECT_TRUE(testsupport::DoesNotGrow(seconds[0], seconds[1]));
 }
 
 TEST_F(EasyEditorPaintTest, TheMarginLineIsDrawnWhileItLiesRightOfTheTextStart) {

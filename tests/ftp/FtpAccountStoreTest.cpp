@@ -2,8 +2,8 @@
 
 #include "ftp/accounts/FtpAccountStore.h"
 #include "platform/core/Paths.h"
+#include "tests/support/CostGrowth.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <set>
@@ -208,24 +208,28 @@ TEST_F(FtpAccountStoreTest, DuplicateProxyIdsInAFileBecomeUnique) {
 }
 
 TEST_F(FtpAccountStoreTest, AFileFullOfDuplicateProxyIdsLoadsInLinearTime) {
-  // About 930 KB: every proxy claims Id 1, and the first holds the highest Id there can be.
-  QByteArray file = "P0<~>2147483647<~>0<~>h<~>1080<~>proxyuser<~><~>30<~>N<~>N\r\n";
-  const int count = 10000;
-  for (int i = 1; i < count; ++i)
-    file += "Proxy number " + QByteArray::number(i) + "<~>1<~>0<~>proxy.example.com<~>1080<~>proxyuser<~><~>30<~>N<~>N\r\n";
-  WriteDataFile("proxy.dat", file);
-  TMemorySecretStore none(false);
-  QElapsedTimer timer;
-  timer.start();
-  const TFtpAccountTables tables = TFtpAccountStore(none).LoadConnections();
-  EXPECT_LT(timer.elapsed(), 10000) << "ms; a quadratic load takes about half a minute";
-  ASSERT_EQ(tables.Proxies.size(), size_t(count));
-  std::set<QString> ids;
-  for (const TFtpProxy& proxy : tables.Proxies)
-    ids.insert(proxy.Id);
-  EXPECT_EQ(ids.size(), size_t(count));
-  EXPECT_EQ(tables.Proxies[1].Id, QStringLiteral("1"));
-  EXPECT_EQ(tables.Proxies[2].Id, QStringLiteral("2147483648"));
+  double seconds[2] = {0, 0};
+  for (const int count : {2500, 10000}) {
+    SCOPED_TRACE(count);
+    // About 930 KB at 10,000: every proxy claims Id 1, and the first holds the highest Id there can be.
+    QByteArray file = "P0<~>2147483647<~>0<~>h<~>1080<~>proxyuser<~><~>30<~>N<~>N\r\n";
+    for (int i = 1; i < count; ++i)
+      file += "Proxy number " + QByteArray::number(i) +
+              "<~>1<~>0<~>proxy.example.com<~>1080<~>proxyuser<~><~>30<~>N<~>N\r\n";
+    WriteDataFile("proxy.dat", file);
+    TMemorySecretStore none(false);
+    const testsupport::TCpuStopwatch clock;
+    const TFtpAccountTables tables = TFtpAccountStore(none).LoadConnections();
+    seconds[count == 10000] = clock.Seconds();
+    ASSERT_EQ(tables.Proxies.size(), size_t(count));
+    std::set<QString> ids;
+    for (const TFtpProxy& proxy : tables.Proxies)
+      ids.insert(proxy.Id);
+    EXPECT_EQ(ids.size(), size_t(count));
+    EXPECT_EQ(tables.Proxies[1].Id, QStringLiteral("1"));
+    EXPECT_EQ(tables.Proxies[2].Id, QStringLiteral("2147483648"));
+  }
+  EXPECT_TRUE(testsupport::GrowsLinearly(seconds[0], seconds[1])) << "a quadratic load takes about half a minute";
 }
 
 // Every window of one run reads what another saved; the next run, with a memory of its own, asks again.

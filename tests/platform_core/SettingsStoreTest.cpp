@@ -5,12 +5,13 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SettingsStore.h"
+#include "tests/support/CostGrowth.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +218,8 @@ TEST(SettingsStore, BatchWritesOnceAndDeletesMerge) {
   EXPECT_TRUE(other.ValueExists(Key, "B")) << "another store sees the new file";
 }
 
+// Each damaged file loads at a quarter of its size and at its size: the sound keys are kept in both, and the
+// cost grows with the size, not with its square.
 TEST(SettingsStore, DamagedFilesLoadInLinearTimeAndKeepTheirSoundKeys) {
   const std::string header = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + Key + "]\n\"Kept\"=\"yes\"\n";
   auto deepKey = [](int levels) {
@@ -225,34 +228,42 @@ TEST(SettingsStore, DamagedFilesLoadInLinearTimeAndKeepTheirSoundKeys) {
       line += "\\a";
     return line + "]\n\"Deep\"=\"x\"\n";
   };
-  std::string manyValues = "[HKEY_CURRENT_USER\\" + Key + "\\Many]\n";
-  for (int i = 0; i < 20000; ++i)
-    manyValues += "\"Value" + std::to_string(i) + "\"=dword:00000001\n";
+  auto manyValues = [](int count) {
+    std::string body = "[HKEY_CURRENT_USER\\" + Key + "\\Many]\n";
+    for (int i = 0; i < count; ++i)
+      body += "\"Value" + std::to_string(i) + "\"=dword:00000001\n";
+    return body;
+  };
   struct Case {
     const char* Picture;
-    std::string Body;
+    std::function<std::string(int)> Body;
+    int Size;
     bool ManyValuesKept;
   };
   const Case cases[] = {
-      {"40 KB: one key 20,000 levels deep", deepKey(20000), false},
-      {"200 KB: one key 100,000 levels deep", deepKey(100000), false},
-      {"20,000 values in one key", manyValues, true},
+      {"40 KB: one key 20,000 levels deep", deepKey, 20000, false},
+      {"200 KB: one key 100,000 levels deep", deepKey, 100000, false},
+      {"20,000 values in one key", manyValues, 20000, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Picture);
-    const std::string file = StoreFile("damaged");
-    ASSERT_TRUE(WriteStringToFile(file, header + c.Body + "[HKEY_CURRENT_USER\\" + Key + "\\After]\n\"Also\"=\"yes\"\n"));
-    const auto start = std::chrono::steady_clock::now();
-    TSettingsStore store(file);
-    EXPECT_EQ(store.ReadValue(Key, "Kept"), TRegValue::FromString("yes"));
-    EXPECT_EQ(store.ReadValue(Key + "\\After", "Also"), TRegValue::FromString("yes"));
-    EXPECT_EQ(store.GetValueNames(Key + "\\Many").size(), c.ManyValuesKept ? 20000u : 0u);
-    EXPECT_EQ(store.ReadValue(Key + "\\Many", "value19999").has_value(), c.ManyValuesKept);
-    // A write re-reads, merges and writes the whole file.
-    store.WriteValue(Key, "Written", TRegValue::FromInteger(1));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000)
-        << "ms; a quadratic load took from 10 s to minutes";
+    double seconds[2] = {0, 0};
+    for (const int size : {c.Size / 4, c.Size}) {
+      SCOPED_TRACE(size);
+      const std::string file = StoreFile("damaged");
+      ASSERT_TRUE(WriteStringToFile(file, header + c.Body(size) + "[HKEY_CURRENT_USER\\" + Key +
+                                              "\\After]\n\"Also\"=\"yes\"\n"));
+      const testsupport::TCpuStopwatch clock;
+      TSettingsStore store(file);
+      EXPECT_EQ(store.ReadValue(Key, "Kept"), TRegValue::FromString("yes"));
+      EXPECT_EQ(store.ReadValue(Key + "\\After", "Also"), TRegValue::FromString("yes"));
+      EXPECT_EQ(store.GetValueNames(Key + "\\Many").size(), c.ManyValuesKept ? static_cast<size_t>(size) : 0u);
+      EXPECT_EQ(store.ReadValue(Key + "\\Many", "value" + std::to_string(size - 1)).has_value(), c.ManyValuesKept);
+      // A write re-reads, merges and writes the whole file.
+      store.WriteValue(Key, "Written", TRegValue::FromInteger(1));
+      seconds[size == c.Size] = clock.Seconds();
+    }
+    EXPECT_TRUE(testsupport::GrowsLinearly(seconds[0], seconds[1])) << "a quadratic load took from 10 s to minutes";
   }
 }
 

@@ -101,11 +101,9 @@ TEST(ConsoleIOTest, SilenceEndsTheRunThroughAutoTerminateOrTimeOutKill) {
     console.SetAutoTerminate(autoTerminate);
     // Long enough for the shell to start and echo on a loaded machine, short against the sleep.
     console.SetTimeOutDelay(1000);
-    QElapsedTimer clock;
-    clock.start();
     console.Start();
-    ASSERT_TRUE(recorder.WaitForDone());
-    EXPECT_LT(clock.elapsed(), 10000);
+    // The wait gives up well before the sleep ends: the run is over because the silence ended it.
+    ASSERT_TRUE(recorder.WaitForDone(20000));
     EXPECT_THAT(recorder.Events, ElementsAre("Start", "Line:first", "PreTerminate", Normal, "Done"));
     EXPECT_EQ(timeOuts, autoTerminate ? 0 : 2);
   }

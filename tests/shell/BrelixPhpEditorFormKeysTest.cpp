@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -112,15 +113,44 @@ protected:
     e.SetCaretPos({0, 0});
     e.EditSource().SetModified(false);
     e.EditSource().ClearUndo();
-    QApplication::setActiveWindow(Form.get());
-    EditorWidget()->setFocus();
-    QApplication::processEvents();
-    return EditorWidget()->hasFocus();
+    // A menu that has just closed may take the activation once more before it hands it back.
+    return QTest::qWaitFor(
+        [this] {
+          QApplication::setActiveWindow(Form.get());
+          EditorWidget()->setFocus();
+          QApplication::processEvents();
+          return EditorWidget()->hasFocus();
+        },
+        5000);
   }
 
   void Press(const QKeySequence& keys) {
     for (int i = 0; i < keys.count(); ++i)
       QTest::keyClick(EditorWidget(), keys[i].key(), keys[i].keyboardModifiers());
+  }
+  // Keys as the window system sends them: to whichever widget has the focus.
+  void PressInFocus(const QKeySequence& keys) {
+    for (int i = 0; i < keys.count(); ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, keys[i].key(), keys[i].keyboardModifiers());
+    }
+  }
+  // Opens a menu of the menu bar with a click on its title; the open menu, or null when it did not open.
+  QMenu* ClickMenuTitle(const char* name) {
+    auto* menu = Form->findChild<QMenu*>(name);
+    QMenuBar* bar = Form->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    return QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000) ? menu : nullptr;
+  }
+  // Chooses an item of a menu of the menu bar with the mouse.
+  bool ClickMenuItem(const char* menuName, const char* itemName) {
+    QMenu* menu = ClickMenuTitle(menuName);
+    if (!menu)
+      return false;
+    QAction* item = Form->findChild<QAction*>(itemName);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000);
   }
 
   // Places the caret on the character at index of line.
@@ -313,6 +343,72 @@ TEST_P(BrelixPhpEditorFormKeys, TwoKeyChordsStillReachTheEditor) {
     break;
   }
   EXPECT_EQ(Form->SheetCount(), 1);
+}
+
+// A chord the user leaves ends: a menu item chosen with the mouse runs and so does a menu key the chord does not
+// bind, a click in the text moves the caret, and the key after any of them is a key of its own.
+TEST_P(BrelixPhpEditorFormKeys, APendingChordEndsWhenTheUserTurnsToTheMenusOrTheMouse) {
+  // The prefix of a chord in each scheme, and a key that completes a chord with it.
+  const std::pair<QKeySequence, Qt::Key> chords[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_K), Qt::Key_U}, {QKeySequence(Qt::CTRL | Qt::Key_K), Qt::Key_U},
+      {QKeySequence(Qt::ALT | Qt::Key_J), Qt::Key_1},  {QKeySequence(Qt::CTRL | Qt::Key_X), Qt::Key_U},
+      {QKeySequence(Qt::CTRL | Qt::Key_K), Qt::Key_U},
+  };
+  const auto& [prefix, second] = chords[GetParam()];
+  const QString typed = QKeySequence(second).toString().toLower();
+  const auto typedAt = [&](int line, int index) {
+    WideString text = Fixture;
+    std::size_t at = 0;
+    for (int i = 0; i < line; ++i)
+      at = text.find(u'\n', at) + 1;
+    return text.insert(at + static_cast<std::size_t>(index), typed.toStdU16String());
+  };
+
+  ASSERT_TRUE(Reset()) << "the platform gives no focus";
+  CaretAtChar(2, 2);
+  Press(prefix);
+  const bool highlighted = Form->findChild<QAction*>("TBHighlightLine")->isChecked();
+  ASSERT_TRUE(ClickMenuItem("TBView", "TBHighlightLine")) << "the menu did not open";
+  EXPECT_NE(Form->findChild<QAction*>("TBHighlightLine")->isChecked(), highlighted) << "the item ran";
+  Press(QKeySequence(second));
+  EXPECT_EQ(WideToUtf8(Text()), WideToUtf8(typedAt(2, 2))) << "after a menu item chosen with the mouse";
+
+  ASSERT_TRUE(Reset()) << "the platform gives no focus";
+  Press(prefix);
+  TCustomEasyEditSource& source = Editor().EditSource();
+  const TPoint point = Editor().TextPosToClient({source.CharIndexToColumn(source.Lines().GetRaw(1), 1), 1}, 0);
+  QTest::mouseClick(EditorWidget()->viewport(), Qt::LeftButton, {}, QPoint(point.X + 1, point.Y + 2));
+  Press(QKeySequence(second));
+  EXPECT_EQ(WideToUtf8(Text()), WideToUtf8(typedAt(1, 1))) << "after a click in the text";
+
+  ASSERT_TRUE(Reset()) << "the platform gives no focus";
+  CaretAtChar(3, 1);
+  Press(prefix);
+  const std::size_t dialogs = Seams.FileDialogs.size();
+  Press(QKeySequence(Qt::CTRL | Qt::Key_S));
+  ASSERT_EQ(Seams.FileDialogs.size(), dialogs + 1) << "File > Save asks where to save the new document";
+  EXPECT_EQ(Seams.FileDialogs.back().Kind, TFileDialogKind::Save);
+  Press(QKeySequence(second));
+  EXPECT_EQ(WideToUtf8(Text()), WideToUtf8(typedAt(3, 1))) << "after a menu key";
+}
+
+// A menu closed with Esc leaves the keyboard focus on the menu bar; the Edit items' keys still run them, as the
+// document stands when the key is pressed.
+TEST_P(BrelixPhpEditorFormKeys, EditKeysRunTheirItemsAfterAMenuClosedWithEsc) {
+  ASSERT_TRUE(Reset()) << "the platform gives no focus";
+  QTest::keyClicks(EditorWidget(), QStringLiteral("abc"));
+  const WideString typed = u"abc" + Fixture;
+  ASSERT_EQ(WideToUtf8(Text()), WideToUtf8(typed));
+  Press(Form->findChild<QAction*>("TBUndo")->shortcut());
+  ASSERT_EQ(WideToUtf8(Text()), WideToUtf8(Fixture));
+  QMenu* menu = ClickMenuTitle("TBView");
+  ASSERT_NE(menu, nullptr) << "the menu did not open";
+  QTest::keyClick(menu, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000));
+  PressInFocus(Form->findChild<QAction*>("TBRedo")->shortcut());
+  EXPECT_EQ(WideToUtf8(Text()), WideToUtf8(typed));
+  PressInFocus(Form->findChild<QAction*>("TBUndo")->shortcut());
+  EXPECT_EQ(WideToUtf8(Text()), WideToUtf8(Fixture));
 }
 
 std::string SchemeName(const ::testing::TestParamInfo<int>& info) {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "platform/core/FileUtils.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformError.h"
 #include "shell/projects/ProjectsFile.h"
+#include "tests/support/CostGrowth.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -106,32 +105,47 @@ TEST(ProjectsFile, LivesInTheDataFolder) {
 // Reading a project's list looks each key up: a file of many entries must be read in one pass, not once per key
 // (16,000 entries took over a minute when every lookup scanned the file).
 TEST(ProjectsFile, ListOfSixteenThousandFilesReadsInLinearTime) {
-  constexpr int kFiles = 16000;
-  std::string content = "[Proj1]\r\nProjectName=Big\r\nActive=1\r\n";
-  for (int k = 1; k <= kFiles; ++k)
-    content += "File" + std::to_string(k) + "Name=/w/src/f" + std::to_string(k) + ".php\r\nFile" + std::to_string(k) +
-               "Comments=c" + std::to_string(k) + "\r\n";
-  content += "\r\n[Proj2]\r\nProjectName=After\r\n";
-  TProjectsFile file(ProjectsFixture("large", content));
-  const auto started = std::chrono::steady_clock::now();
-  const std::vector<TProjectFileEntry> entries = file.ReadFileEntries("Proj1");
-  const auto elapsed = std::chrono::steady_clock::now() - started;
-  ASSERT_EQ(entries.size(), static_cast<size_t>(kFiles));
-  EXPECT_EQ(entries.back(), (TProjectFileEntry{"/w/src/f16000.php", "c16000"}));
-  EXPECT_LT(elapsed, std::chrono::seconds(3)) << "each lookup reads through the file again";
+  struct TCost {
+    double Read = 0;
+    double Write = 0;
+  };
+  const auto run = [](int files) {
+    SCOPED_TRACE(std::to_string(files) + " files");
+    TCost cost;
+    std::string content = "[Proj1]\r\nProjectName=Big\r\nActive=1\r\n";
+    for (int k = 1; k <= files; ++k)
+      content += "File" + std::to_string(k) + "Name=/w/src/f" + std::to_string(k) + ".php\r\nFile" +
+                 std::to_string(k) + "Comments=c" + std::to_string(k) + "\r\n";
+    content += "\r\n[Proj2]\r\nProjectName=After\r\n";
+    TProjectsFile file(ProjectsFixture("large", content));
+    std::vector<TProjectFileEntry> entries;
+    cost.Read = testsupport::LeastCpuSeconds([&] { entries = file.ReadFileEntries("Proj1"); });
+    EXPECT_EQ(entries.size(), static_cast<size_t>(files));
+    if (!entries.empty()) {
+      EXPECT_EQ(entries.back(),
+                (TProjectFileEntry{"/w/src/f" + std::to_string(files) + ".php", "c" + std::to_string(files)}));
+    }
 
-  // Writing keys both new and stored: one pass too, the new ones after the section's last entry.
-  std::vector<std::pair<std::string, std::string>> values;
-  for (int k = kFiles; k >= 1; --k)
-    values.emplace_back(TProjectsFile::FileCommentsKey(k), "d");
-  for (int k = kFiles + 1; k <= 2 * kFiles; ++k)
-    values.emplace_back(TProjectsFile::FileNameKey(k), "/w/new" + std::to_string(k) + ".php");
-  const auto writeStarted = std::chrono::steady_clock::now();
-  file.WriteValues("proj1", values);
-  EXPECT_LT(std::chrono::steady_clock::now() - writeStarted, std::chrono::seconds(3));
-  const std::vector<TProjectFileEntry> grown = file.ReadFileEntries("Proj1");
-  ASSERT_EQ(grown.size(), static_cast<size_t>(2 * kFiles));
-  EXPECT_EQ(grown[0], (TProjectFileEntry{"/w/src/f1.php", "d"}));
-  EXPECT_EQ(grown.back(), (TProjectFileEntry{"/w/new32000.php", ""}));
-  EXPECT_EQ(file.ReadValue("Proj2", "ProjectName"), "After");
+    // Writing keys both new and stored: one pass too, the new ones after the section's last entry.
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int k = files; k >= 1; --k)
+      values.emplace_back(TProjectsFile::FileCommentsKey(k), "d");
+    for (int k = files + 1; k <= 2 * files; ++k)
+      values.emplace_back(TProjectsFile::FileNameKey(k), "/w/new" + std::to_string(k) + ".php");
+    const testsupport::TCpuStopwatch writing;
+    file.WriteValues("proj1", values);
+    cost.Write = writing.Seconds();
+    const std::vector<TProjectFileEntry> grown = file.ReadFileEntries("Proj1");
+    EXPECT_EQ(grown.size(), static_cast<size_t>(2 * files));
+    if (!grown.empty()) {
+      EXPECT_EQ(grown[0], (TProjectFileEntry{"/w/src/f1.php", "d"}));
+      EXPECT_EQ(grown.back(), (TProjectFileEntry{"/w/new" + std::to_string(2 * files) + ".php", ""}));
+    }
+    EXPECT_EQ(file.ReadValue("Proj2", "ProjectName"), "After");
+    return cost;
+  };
+  const TCost quarter = run(4000);
+  const TCost full = run(16000);
+  EXPECT_TRUE(testsupport::GrowsLinearly(quarter.Read, full.Read)) << "each lookup reads through the file again";
+  EXPECT_TRUE(testsupport::GrowsLinearly(quarter.Write, full.Write)) << "writing";
 }

@@ -3,6 +3,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/qt/SeamRecorder.h"
 #include "shell/projects/ProjectsFrame.h"
+#include "tests/support/CostGrowth.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -24,7 +25,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 
@@ -389,36 +389,50 @@ TEST(ProjectsFrameFiles, OpeningAFileOrItsFolder) {
 }
 
 // A large project lists, and grows by a large drop, in time linear in its files: each entry once through the
-// projects file, the file system and the list.
+// projects file, the file system and the list. Half of the files are listed, the other half dropped.
 TEST(ProjectsFrameFiles, SixteenThousandFilesListAndAddInLinearTime) {
-  constexpr int kFiles = 16000;
-  std::vector<std::string> names;
-  for (int i = 0; i < kFiles; ++i)
-    names.push_back("f" + std::to_string(i) + ".php");
-  const auto listStarted = std::chrono::steady_clock::now();
-  TFilePane pane(std::vector<std::string>(names.begin(), names.begin() + kFiles / 2), names);
-  EXPECT_EQ(pane.Form->ProjectView->topLevelItemCount(), kFiles / 2);
-  EXPECT_LT(std::chrono::steady_clock::now() - listStarted, std::chrono::seconds(10));
+  struct TCost {
+    double List = 0;
+    double Add = 0;
+  };
+  const auto run = [](int files) {
+    SCOPED_TRACE(std::to_string(files) + " files");
+    TCost cost;
+    std::vector<std::string> names;
+    for (int i = 0; i < files; ++i)
+      names.push_back("f" + std::to_string(i) + ".php");
+    const testsupport::TCpuStopwatch listing;
+    TFilePane pane(std::vector<std::string>(names.begin(), names.begin() + files / 2), names);
+    cost.List = listing.Seconds();
+    EXPECT_EQ(pane.Form->ProjectView->topLevelItemCount(), files / 2);
 
-  QList<QUrl> dropped;
-  for (int i = kFiles / 2 - 1; i < kFiles; ++i) // the first is listed already
-    dropped << QUrl::fromLocalFile(pane.Full(names[static_cast<size_t>(i)]));
-  QMimeData data;
-  data.setUrls(dropped);
-  TSeamRecorder seams;
-  pane.Form->show();
-  const auto addStarted = std::chrono::steady_clock::now();
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(pane.Form.get(), &enter);
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(pane.Form.get(), &drop);
-  pane.Settle();
-  EXPECT_LT(std::chrono::steady_clock::now() - addStarted, std::chrono::seconds(10));
-  EXPECT_TRUE(seams.MessageBoxes.empty());
-  EXPECT_EQ(pane.Form->ProjectView->topLevelItemCount(), kFiles);
-  const std::vector<std::string> listed = pane.Listed();
-  ASSERT_EQ(listed.size(), static_cast<size_t>(kFiles));
-  EXPECT_EQ(listed[kFiles / 2], names[kFiles / 2]);
-  EXPECT_EQ(listed.back(), names.back());
-  EXPECT_EQ(pane.Value("File16000Comments"), "");
+    QList<QUrl> dropped;
+    for (int i = files / 2 - 1; i < files; ++i) // the first is listed already
+      dropped << QUrl::fromLocalFile(pane.Full(names[static_cast<size_t>(i)]));
+    QMimeData data;
+    data.setUrls(dropped);
+    TSeamRecorder seams;
+    pane.Form->show();
+    const testsupport::TCpuStopwatch adding;
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.Form.get(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.Form.get(), &drop);
+    pane.Settle();
+    cost.Add = adding.Seconds();
+    EXPECT_TRUE(seams.MessageBoxes.empty());
+    EXPECT_EQ(pane.Form->ProjectView->topLevelItemCount(), files);
+    const std::vector<std::string> listed = pane.Listed();
+    EXPECT_EQ(listed.size(), static_cast<size_t>(files));
+    if (listed.size() == static_cast<size_t>(files)) {
+      EXPECT_EQ(listed[static_cast<size_t>(files / 2)], names[static_cast<size_t>(files / 2)]);
+      EXPECT_EQ(listed.back(), names.back());
+    }
+    EXPECT_EQ(pane.Value("File" + std::to_string(files) + "Comments"), "");
+    return cost;
+  };
+  const TCost quarter = run(4000);
+  const TCost full = run(16000);
+  EXPECT_TRUE(testsupport::GrowsLinearly(quarter.List, full.List)) << "listing";
+  EXPECT_TRUE(testsupport::GrowsLinearly(quarter.Add, full.Add)) << "adding";
 }

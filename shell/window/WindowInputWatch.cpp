@@ -1,0 +1,36 @@
+// Watches the whole application for input in one window.
+#include "shell/window/WindowInputWatch.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "platform/qt/KeyTranslation.h"
+
+TWindowInputWatch::TWindowInputWatch(QWidget* window) : QObject(window), FWindow(window) {
+  qApp->installEventFilter(this);
+}
+
+bool TWindowInputWatch::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress)
+    return false;
+  if (!watched->isWidgetType() || !FWindow)
+    return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != FWindow)
+    return false;
+  if (type == QEvent::MouseButtonPress) {
+    if (OnMousePress)
+      OnMousePress(widget);
+    return false;
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (type == QEvent::ShortcutOverride) {
+    if (OnCommandKey && !IsPlainTyping(*key))
+      OnCommandKey();
+    return false;
+  }
+  if ((key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt) && OnModifierKey)
+    OnModifierKey();
+  return false;
+}
