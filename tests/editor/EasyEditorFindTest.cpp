@@ -20,6 +20,7 @@
 #include "editor/popups/EasyBox.h"
 #include "editor/control/EasyEditWidget.h"
 #include "editor/dialogs/EasyGoToDlg.h"
+#include "editor/dialogs/EasyHistoryList.h"
 #include "editor/dialogs/EasyReplDlg.h"
 #include "platform/qt/Seams.h"
 #include "tests/editor/EditorPicture.h"
@@ -624,6 +625,47 @@ TEST(EasyEditorFind, TheDialogsOfferTheirRememberedTextsSelected) {
       }
       dialog.reject();
     });
+}
+
+// A remembered text that begins with what is typed does not take its place.
+TEST(EasyEditorFind, TheDialogsUseWhatIsTypedNotARememberedText) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  std::u16string text = u"|";
+  for (int i = 1; i <= 30; ++i)
+    text += u"\tline " + Utf8ToWide(std::to_string(i)) + u"\n";
+  e.SetSourceOptions(e.SourceOptions() | srUseTab);
+  LoadPicture(e, text);
+  SaveHistoryList("FrmGoToDlgcbNewLineNumber", {"22"});
+  SaveHistoryList("FrmReplDlgcbTextToFind", {"line"});
+  SaveHistoryList("FrmReplDlgcbReplaceWith", {"FUNC"});
+  // A completer works in the box that has the focus.
+  const auto focus = [](QDialog& dialog, TEasyHistoryEditor* box) {
+    QApplication::setActiveWindow(&dialog);
+    box->lineEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(box->lineEdit()->hasFocus());
+  };
+  t.RunDialog(ecGotoLine, [&](QDialog& dialog) {
+    auto* box = dynamic_cast<TFrmGoToDlg&>(dialog).cbNewLineNumber;
+    focus(dialog, box);
+    QTest::keyClicks(box->lineEdit(), "2");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  });
+  EXPECT_EQ(e.CaretPos().Y, 1);
+  t.RunDialog(ecReplace, [&](QDialog& dialog) {
+    auto& replace = dynamic_cast<TFrmReplDlg&>(dialog);
+    replace.rbOriginEntire->setChecked(true);
+    replace.chbPromptOnReplace->setChecked(false);
+    focus(dialog, replace.cbTextToFind);
+    QTest::keyClicks(replace.cbTextToFind->lineEdit(), "LI");
+    focus(dialog, replace.cbReplaceWith);
+    QTest::keyClicks(replace.cbReplaceWith->lineEdit(), "F");
+    replace.btReplaceAll->click();
+  });
+  EXPECT_EQ(GetSearchSettings().TextToFind, u"LI");
+  EXPECT_EQ(GetSearchSettings().ReplaceWith, u"F");
+  EXPECT_EQ(e.Lines().GetRaw(29), u"\tFne 30");
 }
 
 TEST(EasyEditorFind, MaskThatBacktracksWithoutEndIsStoppedWithAMessage) {
