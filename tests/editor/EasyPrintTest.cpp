@@ -265,6 +265,8 @@ TEST_F(PrintTest, WrappedRowsCutInsideALongWordLoseNoCharacter) {
       editor.EditSource().SetTabStops(stops);
       settings.SetOption(prLineNumbers, numbers);
       settings.SetOption(prWrapLines, true);
+      // The header names the file's folder, which may hold an x of its own.
+      settings.SetOption(prPrintHeader, false);
       const QString text = PdfPages(PrintToPdf("runs.pdf")).join("");
       EXPECT_EQ(text.count(QLatin1Char('x')), total);
     }
