@@ -75,6 +75,44 @@ private:
   bool FPadded;
 };
 
+// A stream selection's end on the line a replace edits, kept as the character it stands before. The edit
+// moves it by the columns the replacement takes or frees, which a tab behind the match does not follow, so
+// the selection would take in characters the user did not select, or give up selected ones.
+class TSelectionEnd {
+public:
+  TSelectionEnd(TEasyEditViewState& view, const TCustomEasyEditSource& source, int line, bool inSelection)
+      : FView(view), FSource(source) {
+    const TEasySelection& sel = view.Selection();
+    if (!inSelection || sel.Mode != smStream || sel.End.Y != line || sel.End.X == WrapMaxCol)
+      return;
+    const WideString text = source.Lines().GetRaw(line);
+    FIndex = source.ColumnToCharIndex(text, sel.End.X);
+    // Inside a tab the end cuts, which stays cut.
+    FInside = sel.End.X - source.CharIndexToColumn(text, FIndex);
+  }
+
+  // The characters from the index on moved by delta.
+  void Restore(int from, int delta) {
+    if (FIndex < from)
+      return;
+    TEasySelection sel = FView.Selection();
+    if (sel.Mode != smStream)
+      return;
+    const WideString text = FSource.Lines().GetRaw(sel.End.Y);
+    const int index = FIndex + delta;
+    sel.End.X = FSource.CharIndexToColumn(text, index);
+    if (FInside > 0)
+      sel.End.X = std::min(sel.End.X + FInside, FSource.CharIndexToColumn(text, index + 1) - 1);
+    FView.SetSelection(sel);
+  }
+
+private:
+  TEasyEditViewState& FView;
+  const TCustomEasyEditSource& FSource;
+  int FIndex = -1;
+  int FInside = 0;
+};
+
 QString Printf(const char* format, const WideString& text) {
   return QString::fromUtf8(format).arg(QString::fromStdU16String(text));
 }
@@ -216,7 +254,8 @@ bool TCustomEasyEdit::ReplaceOnce(int& count) {
   const TPoint caret = source.Caret();
   const WideString line = source.Lines().GetRaw(caret.Y);
   const int caretIndex = source.ColumnToCharIndex(line, caret.X);
-  const TPoint columns = MatchColumns(source, line, forward ? caretIndex - length : caretIndex, length);
+  const int matchIndex = forward ? caretIndex - length : caretIndex;
+  const TPoint columns = MatchColumns(source, line, matchIndex, length);
   const TPoint matchStart{columns.X, caret.Y};
   const TPoint matchEnd{columns.Y, caret.Y};
 
@@ -250,6 +289,7 @@ bool TCustomEasyEdit::ReplaceOnce(int& count) {
   {
     TSourceChange change(source, ckOther);
     const WideString& replacement = settings.ReplaceWith;
+    TSelectionEnd selectionEnd(FView, source, caret.Y, settings.Scope == scSelectedText);
     if (forward)
       source.SetCaretColumn(matchStart.X);
     // Counted in columns: the characters that start before the match's end column go.
@@ -262,6 +302,7 @@ bool TCustomEasyEdit::ReplaceOnce(int& count) {
         source.SetCaretColumn(source.CharIndexToColumn(source.Lines().GetRaw(caret.Y),
                                                        index + static_cast<int>(replacement.size())));
     }
+    selectionEnd.Restore(matchIndex + length, static_cast<int>(replacement.size()) - length);
     ++count;
     if (FView.SearchMatch().Mode != smNone) {
       const TEasySelection old = FView.SearchMatch();

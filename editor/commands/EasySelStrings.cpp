@@ -106,6 +106,20 @@ WideString TEasySelStrings::Slice(const TSpan& span, int* origin) const {
 
 WideString TEasySelStrings::Get(int index) const { return Slice(SpanOf(index)); }
 
+bool TEasySelStrings::CutsLine(int index) const {
+  const TSpan span = SpanOf(index);
+  const TCustomEasyEditSource& source = FEditor.EditSource();
+  const TEasyStrings& lines = source.Lines();
+  if (span.Line < 0 || span.Line >= lines.GetCount() || span.To == WrapMaxCol)
+    return false;
+  WideString scratch;
+  const std::u16string_view text = FExpanded ? std::u16string_view(scratch = lines.Get(span.Line))
+                                             : lines.GetRawView(span.Line, scratch);
+  const int size = static_cast<int>(text.size());
+  const int shown = FExpanded || !source.KeepsTabs() ? size : source.TabStops().CharPosToColumn(text, size);
+  return span.To < shown;
+}
+
 TPoint TEasySelStrings::Origin(int index) const {
   const TSpan span = SpanOf(index);
   if (span.Line < 0)

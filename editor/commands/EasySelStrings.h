@@ -30,6 +30,8 @@ public:
   int GetCount() const override;
   WideString Get(int index) const override;
   WideString GetRaw(int index) const override { return Get(index); }
+  // A row that ends before its line's text does: its last characters are selected, blanks and tabs too.
+  bool CutsLine(int index) const override;
   // Deletes the selection from the text, except while the editor is being destroyed.
   void Clear() override;
   // The selection is not edited through the list.

@@ -42,6 +42,9 @@ private:
 
 TCustomEasyHistoryEditor::TCustomEasyHistoryEditor(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
+  // What is typed is what the dialog uses: the box's completer would finish a text from the list, without
+  // regard to case, so that typing 2 with 22 remembered gave 22. The list stays one click away.
+  setCompleter(nullptr);
   // The list is ours to order; the box must not add entries of its own on Return.
   setInsertPolicy(QComboBox::NoInsert);
   setDuplicatesEnabled(false);

@@ -63,9 +63,10 @@ void TEasyPrintCopy::Load(TCustomEasyEdit& editor) {
   const TEasyPage& first = copy.DefaultPage();
   copy.SetBounds(first.PixelWidth(), first.PixelHeight());
   copy.SetPageType(ptPageLayout);
-  copy.SetWordWrap(FSettings.HasOption(prWrapLines));
-  // Pages the layout adds copy the first page, so they are prepared too.
+  // Before the text is wrapped: a row is as wide as the page leaves beside the number column. Pages the
+  // layout adds copy the first page, so they are prepared too.
   PreparePages();
+  copy.SetWordWrap(FSettings.HasOption(prWrapLines));
   LayOutAllPages();
 }
 

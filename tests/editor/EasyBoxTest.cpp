@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
 #include "editor/dialogs/EasyHistoryList.h"
+#include "tests/editor/FocusedWindow.h"
 
 namespace {
 
@@ -76,6 +78,27 @@ TEST(EasyHistoryEditor, ReturnAddsTheTextAndStillReachesTheDefaultButton) {
     EXPECT_EQ(dialog.Box->currentText(), "needle");
     EXPECT_EQ(dialog.Dialog.result(), QDialog::Accepted);
     dialog.Dialog.show();
+  }
+}
+
+// The box completes nothing from its list: what is typed is its text, also where it begins a remembered one
+// in another letter case.
+TEST(EasyHistoryEditor, TypedTextIsUsedAsTyped) {
+  const char* const cases[] = {"2", "na", "NA", "F", "name", "Name"};
+  for (const char* typed : cases) {
+    SCOPED_TRACE(typed);
+    SaveHistoryList("FrmBoxTestDlgcbTyped", {"22", "name", "FUNC"});
+    HistoryDialog dialog("cbTyped");
+    // A completer works in the box that has the focus.
+    ASSERT_TRUE(ShowFocused(dialog.Dialog, dialog.Box->lineEdit()));
+    dialog.Box->lineEdit()->clear();
+    QTest::keyClicks(dialog.Box->lineEdit(), typed);
+    EXPECT_EQ(dialog.Box->currentText().toStdString(), typed);
+    QTest::keyClick(dialog.Box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.Dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Box->currentText().toStdString(), typed);
+    EXPECT_EQ(dialog.Box->History().first().toStdString(), typed);
+    EXPECT_TRUE(dialog.Box->History().contains("22"));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "editor/popups/EasyBox.h"
 #include "editor/control/EasyEditWidget.h"
 #include "editor/dialogs/EasyGoToDlg.h"
+#include "editor/dialogs/EasyHistoryList.h"
 #include "editor/dialogs/EasyReplDlg.h"
 #include "platform/qt/Seams.h"
 #include "tests/editor/EditorPicture.h"
@@ -443,6 +444,100 @@ TEST(EasyEditorFind, ReplaceAllChangesTheCharactersFoundAndNoOthers) {
     }
 }
 
+// A selection that ends in tabs holds them: Find, search again, Replace and Replace All read its last
+// characters up to the selection's edge, which is a display column, not a count of characters.
+TEST(EasyEditorFind, TabsAtTheEndOfTheSelectionAreSearched) {
+  for (const int w : {4, 8}) {
+    const auto stop = [w](int column) { return (column / w + 1) * w; };
+    const auto match = [](TPoint a, TPoint b) {
+      return "(" + std::to_string(a.X) + "," + std::to_string(a.Y) + ")-(" + std::to_string(b.X) + "," +
+             std::to_string(b.Y) + ")";
+    };
+    struct TFindCase {
+      const char* Name;
+      TFindInput Input;
+      TEasySelection Selection;
+      std::vector<std::string> Matches; // the first search, then each search again until nothing is found
+    };
+    const TFindCase finds[] = {
+        {"[\\t]\\t$text", {.Text = u"\t", .Selected = true}, {{0, 0}, {w, 0}, smStream}, {match({0, 0}, {w, 0})}},
+        {"[\\t]\\t$text backward", {.Text = u"\t", .Backward = true, .Selected = true, .EntireScope = true},
+         {{0, 0}, {w, 0}, smStream}, {match({0, 0}, {w, 0})}},
+        {"[\\t\\t]$text", {.Text = u"\t\t", .Selected = true}, {{0, 0}, {2 * w, 0}, smStream},
+         {match({0, 0}, {2 * w, 0})}},
+        {"[\\t\\t]$b and again", {.Text = u"\t", .Selected = true, .EntireScope = true},
+         {{0, 3}, {2 * w, 3}, smStream}, {match({0, 3}, {w, 3}), match({w, 3}, {2 * w, 3})}},
+        {"[\\t\\t]$b backward and again", {.Text = u"\t", .Backward = true, .Selected = true, .EntireScope = true},
+         {{0, 3}, {2 * w, 3}, smStream}, {match({w, 3}, {2 * w, 3}), match({0, 3}, {w, 3})}},
+        {"\\t\\t[$b\\t]= 3", {.Text = u"\t", .Selected = true}, {{2 * w, 3}, {stop(2 * w + 2), 3}, smStream},
+         {match({2 * w + 2, 3}, {stop(2 * w + 2), 3})}},
+        {"stream from inside a tab to [\\t]}", {.Text = u"\t", .Selected = true, .EntireScope = true},
+         {{3, 2}, {w, 4}, smStream},
+         {match({0, 3}, {w, 3}), match({w, 3}, {2 * w, 3}), match({2 * w + 2, 3}, {stop(2 * w + 2), 3}),
+          match({0, 4}, {w, 4})}},
+        {"block [\\t] of two lines", {.Text = u"\t", .Selected = true, .EntireScope = true},
+         {{0, 2}, {w - 1, 3}, smBlock}, {match({0, 2}, {w, 2}), match({0, 3}, {w, 3})}},
+    };
+    for (const TFindCase& c : finds) {
+      SCOPED_TRACE(std::string(c.Name) + ", tab width " + std::to_string(w));
+      FindEditor t;
+      TCustomEasyEdit& e = t.Editor();
+      KeepTabs(e, w);
+      e.SetSelection(c.Selection.Start, c.Selection.End, c.Selection.Mode);
+      // A search that finds nothing says so and leaves the last match highlighted.
+      const auto result = [&] { return t.boxes.empty() ? MatchText(e) : t.BoxTexts().back(); };
+      t.FindThroughDialog(c.Input);
+      std::vector<std::string> found{result()};
+      while (t.boxes.empty() && found.size() <= c.Matches.size()) {
+        e.SearchAgain(ecFind);
+        found.push_back(result());
+      }
+      std::vector<std::string> expected = c.Matches;
+      expected.push_back("Search string '" + Narrow(c.Input.Text) + "' not found");
+      EXPECT_EQ(found, expected);
+    }
+
+    struct TReplaceCase {
+      const char* Name;
+      TFindInput Input;
+      TEasySelection Selection;
+      bool All; // else Replace answered Yes, then search again answered Yes until nothing is found
+      std::vector<std::u16string> After;
+    };
+    const TReplaceCase replaces[] = {
+        {"\\t[\\t$text .. \\t]\\t$b: \\t -> ->", {.Text = u"\t", .Selected = true, .ReplaceWith = u"->"},
+         {{w, 0}, {w, 3}, smStream}, true,
+         {u"\t->$text = 1;", u"    $text = 2;", u"->if ($a) {", u"->\t$b\t= 3;", u"\t}"}},
+        {"[\\t\\t]$b\\t: \\t -> nothing", {.Text = u"\t", .Selected = true, .ReplaceWith = u""},
+         {{0, 3}, {2 * w, 3}, smStream}, true, {u"\t\t$text = 1;", u"    $text = 2;", u"\tif ($a) {", u"$b\t= 3;", u"\t}"}},
+        {"[\\t\\t]$b\\t: \\t -> blank backward",
+         {.Text = u"\t", .Backward = true, .Selected = true, .EntireScope = true, .ReplaceWith = u" "},
+         {{0, 3}, {2 * w, 3}, smStream}, true, {u"\t\t$text = 1;", u"    $text = 2;", u"\tif ($a) {", u"  $b\t= 3;", u"\t}"}},
+        {"[\\t\\t]$b\\t: \\t -> \\t\\t", {.Text = u"\t", .Selected = true, .ReplaceWith = u"\t\t"},
+         {{0, 3}, {2 * w, 3}, smStream}, true,
+         {u"\t\t$text = 1;", u"    $text = 2;", u"\tif ($a) {", u"\t\t\t\t$b\t= 3;", u"\t}"}},
+        {"[\\t\\t]$b\\t: \\t -> blank, asked", {.Text = u"\t", .Selected = true, .ReplaceWith = u" ", .Prompt = true},
+         {{0, 3}, {2 * w, 3}, smStream}, false,
+         {u"\t\t$text = 1;", u"    $text = 2;", u"\tif ($a) {", u"  $b\t= 3;", u"\t}"}},
+    };
+    for (const TReplaceCase& c : replaces) {
+      SCOPED_TRACE(std::string(c.Name) + ", tab width " + std::to_string(w));
+      FindEditor t;
+      TCustomEasyEdit& e = t.Editor();
+      KeepTabs(e, w);
+      e.SetSelection(c.Selection.Start, c.Selection.End, c.Selection.Mode);
+      t.answers.assign(8, IDYES);
+      t.ReplaceThroughDialog(c.Input, c.All);
+      for (int i = 0; i < 4 && !c.All; ++i)
+        e.SearchAgain(ecFind);
+      std::vector<std::u16string> after;
+      for (int i = 0; i < e.Lines().GetCount(); ++i)
+        after.push_back(e.Lines().GetRaw(i));
+      EXPECT_EQ(after, c.After);
+    }
+  }
+}
+
 TEST(EasyEditorFind, IncrementalSearchFindsTheCharactersTheLineHolds) {
   for (const int w : {4, 8}) {
     SCOPED_TRACE("tab width " + std::to_string(w));
@@ -530,6 +625,47 @@ TEST(EasyEditorFind, TheDialogsOfferTheirRememberedTextsSelected) {
       }
       dialog.reject();
     });
+}
+
+// A remembered text that begins with what is typed does not take its place.
+TEST(EasyEditorFind, TheDialogsUseWhatIsTypedNotARememberedText) {
+  FindEditor t;
+  TCustomEasyEdit& e = t.Editor();
+  std::u16string text = u"|";
+  for (int i = 1; i <= 30; ++i)
+    text += u"\tline " + Utf8ToWide(std::to_string(i)) + u"\n";
+  e.SetSourceOptions(e.SourceOptions() | srUseTab);
+  LoadPicture(e, text);
+  SaveHistoryList("FrmGoToDlgcbNewLineNumber", {"22"});
+  SaveHistoryList("FrmReplDlgcbTextToFind", {"line"});
+  SaveHistoryList("FrmReplDlgcbReplaceWith", {"FUNC"});
+  // A completer works in the box that has the focus.
+  const auto focus = [](QDialog& dialog, TEasyHistoryEditor* box) {
+    QApplication::setActiveWindow(&dialog);
+    box->lineEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(box->lineEdit()->hasFocus());
+  };
+  t.RunDialog(ecGotoLine, [&](QDialog& dialog) {
+    auto* box = dynamic_cast<TFrmGoToDlg&>(dialog).cbNewLineNumber;
+    focus(dialog, box);
+    QTest::keyClicks(box->lineEdit(), "2");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  });
+  EXPECT_EQ(e.CaretPos().Y, 1);
+  t.RunDialog(ecReplace, [&](QDialog& dialog) {
+    auto& replace = dynamic_cast<TFrmReplDlg&>(dialog);
+    replace.rbOriginEntire->setChecked(true);
+    replace.chbPromptOnReplace->setChecked(false);
+    focus(dialog, replace.cbTextToFind);
+    QTest::keyClicks(replace.cbTextToFind->lineEdit(), "LI");
+    focus(dialog, replace.cbReplaceWith);
+    QTest::keyClicks(replace.cbReplaceWith->lineEdit(), "F");
+    replace.btReplaceAll->click();
+  });
+  EXPECT_EQ(GetSearchSettings().TextToFind, u"LI");
+  EXPECT_EQ(GetSearchSettings().ReplaceWith, u"F");
+  EXPECT_EQ(e.Lines().GetRaw(29), u"\tFne 30");
 }
 
 TEST(EasyEditorFind, MaskThatBacktracksWithoutEndIsStoppedWithAMessage) {

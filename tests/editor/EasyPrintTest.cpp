@@ -244,6 +244,34 @@ TEST_F(PrintTest, WrappedRowsLeaveRoomForTheNumberColumn) {
   }
 }
 
+// A word longer than a row is cut where the row is full: every character of it reaches the paper, with the
+// number column beside the rows or without it.
+TEST_F(PrintTest, WrappedRowsCutInsideALongWordLoseNoCharacter) {
+  int total = 0;
+  {
+    std::ofstream out(folder + "/runs.php");
+    out << "<?php\n";
+    for (int i = 0; i < 80; ++i) {
+      const int run = 30 + i * 37 % 260;
+      out << std::string(static_cast<std::size_t>(i % 3 + 1), '\t') << "$v" << i << " = '" << std::string(run, 'x')
+          << "';\n";
+      total += run;
+    }
+  }
+  for (const char* stops : {"4", "8"})
+    for (const bool numbers : {true, false}) {
+      SCOPED_TRACE(std::string("tab stops ") + stops + (numbers ? ", line numbers" : ""));
+      editor.EditSource().LoadFromFile(folder + "/runs.php");
+      editor.EditSource().SetTabStops(stops);
+      settings.SetOption(prLineNumbers, numbers);
+      settings.SetOption(prWrapLines, true);
+      // The header names the file's folder, which may hold an x of its own.
+      settings.SetOption(prPrintHeader, false);
+      const QString text = PdfPages(PrintToPdf("runs.pdf")).join("");
+      EXPECT_EQ(text.count(QLatin1Char('x')), total);
+    }
+}
+
 TEST_F(PrintTest, SelectionOnlyPrintHoldsOnlyTheSelection) {
   editor.View().SetSelection({{4, 101}, {0, 111}, smStream});
   settings.SetScope(psSelectedText);

@@ -71,6 +71,9 @@ public:
   virtual int NextLineMayHold(int from, bool /*backward*/, std::u16string_view /*text*/, bool /*foldCase*/) const {
     return from;
   }
+  // Whether line index ends before the end of the text line it is cut from, as a selection's last row may:
+  // the blanks before such a cut are characters a search reads, where at a line's end it drops them.
+  virtual bool CutsLine(int /*index*/) const { return false; }
   // The line as views see it, without a copy where nothing changes it: a view of the stored text or of
   // scratch, valid until the list or scratch changes.
   virtual std::u16string_view GetView(int index, WideString& scratch) const {

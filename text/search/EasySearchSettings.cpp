@@ -18,6 +18,12 @@ std::u16string_view TrimRightView(std::u16string_view s) {
   return s;
 }
 
+// The line as the search reads it: as stored, without the blanks that end it, unless the list cut it there.
+std::u16string_view SearchedLine(const TEasyWideStrings& lines, int index, WideString& scratch) {
+  const std::u16string_view line = lines.GetRawView(index, scratch);
+  return lines.CutsLine(index) ? line : TrimRightView(line);
+}
+
 // The hit is a whole word when it does not continue a word on either side: the character before it (or its
 // own first character) is a delimiter or the line start, and likewise after it. A search that ignores case
 // judges the characters in upper case.
@@ -118,7 +124,7 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
         y = next;
         x = 1;
       }
-      line = TrimRightView(lines.GetRawView(y, scratch));
+      line = SearchedLine(lines, y, scratch);
       const int lineLength = static_cast<int>(line.size());
       // A matcher sees an empty line once, when the search enters it at its start.
       if (x + shortest - 1 > lineLength && !(matcher && lineLength == 0 && x == 1))
@@ -141,7 +147,7 @@ bool FindTextInLines(std::u16string_view text, const TEasyWideStrings& lines, in
         y = next;
         startLine = false;
       }
-      line = TrimRightView(lines.GetRawView(y, scratch));
+      line = SearchedLine(lines, y, scratch);
       const int lineLength = static_cast<int>(line.size());
       // The start line is searched up to where the search began; each line above it is
       // searched from its end, and a matcher sees an empty one once.
@@ -279,7 +285,8 @@ bool TEasySearchSettings::Search(const TEasyWideStrings& lines, const TEasyCharS
   const bool found = FindTextInLines(TextToFind, lines, options, delimiters, pos, foundLen, matcher);
   if (found && forward && foundLen == 0 && pos == start && !expression.IsAnchorMask()) {
     // An empty match where the search began: move on so that the next search makes progress.
-    if (pos.X <= static_cast<int>(TrimRightView(lines.GetRaw(pos.Y)).size()))
+    WideString scratch;
+    if (pos.X <= static_cast<int>(SearchedLine(lines, pos.Y, scratch).size()))
       ++pos.X;
     else if (pos.Y + 1 < count)
       pos = {1, pos.Y + 1};

@@ -30,7 +30,7 @@ void WideUpperCaseInPlace(WideString& text);
 
 // Finds text in the lines from pos (X a 1-based character position, Y a line index), reading each line as
 // it holds its characters (GetRaw: a tab is one character that only a tab matches) without its trailing
-// blanks. With soWholeWords a hit counts only where it neither
+// blanks (unless the list cut the line there: CutsLine). With soWholeWords a hit counts only where it neither
 // continues nor is continued by a word (delimiters end words; characters above 255 never do). True when
 // found: pos is the occurrence and foundLen its length; false otherwise, with pos.X 0. An empty text or no
 // lines finds nothing and leaves pos alone. A matcher sees an empty line once, at position 1.
