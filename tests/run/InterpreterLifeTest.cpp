@@ -134,7 +134,67 @@ protected:
 
 class ResidentInterpreterTest : public InterpreterLifeTest {};
 
-// The editor's own descriptors (its browser engine's files, sockets, shared memory) stay with the editor.
+// A program a script leaves behind: its parent ends at once, so the script cannot wait for it. Run by the PHP
+// command line as "leftover.php <folder> <group|setsid> <accept|write|stay>", it writes its id to
+// <folder>/leftover, then takes connections on its standard input where that is a listening socket (keeping
+// what they bring in <folder>/stolen), or writes to its standard output and error once <folder>/go is there.
+// It ends by itself after a minute.
+constexpr char LeftoverProgram[] = R"(<?php
+[, $dir, $session, $task] = $argv;
+if (pcntl_fork() !== 0)
+  exit(0);
+if ($session === 'setsid')
+  posix_setsid();
+file_put_contents("$dir/leftover.tmp", getmypid());
+rename("$dir/leftover.tmp", "$dir/leftover");
+$deadline = time() + 60;
+if ($task === 'accept' && ($listener = @socket_import_stream(STDIN))) {
+  while (time() < $deadline) {
+    $read = [$listener];
+    $none = null;
+    if (@socket_select($read, $none, $none, 1) === 1 && ($connection = @socket_accept($listener))) {
+      file_put_contents("$dir/stolen", socket_read($connection, 65536), FILE_APPEND);
+      socket_close($connection);
+    }
+  }
+}
+if ($task === 'write') {
+  while (!file_exists("$dir/go") && time() < $deadline)
+    usleep(10000);
+  fwrite(STDERR, "LEFTOVER-ERR\n");
+  fwrite(STDOUT, "LEFTOVER-OUT\n");
+  touch("$dir/written");
+}
+while (time() < $deadline)
+  sleep(1);
+)";
+
+// Leaves one behind (a forked copy of the interpreter itself when kind is "copy"), waits until it runs, and
+// answers "A". Its marks go to the folder "marks" beside the served one, where the interpreters' caches do not
+// look for changes; its interpreter's id goes to marks/a-pid.
+constexpr char LeavingScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/a-pid", getmypid());
+if ($_GET['kind'] === 'copy') {
+  if (pcntl_fork() === 0) {
+    posix_setsid();
+    file_put_contents("$marks/leftover.tmp", getmypid());
+    rename("$marks/leftover.tmp", "$marks/leftover");
+    exit();
+  }
+} else {
+  proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks,
+                        $_GET['kind'] === 'program' ? 'group' : 'setsid', $_GET['task']], [], $pipes));
+}
+for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
+  usleep(10000);
+echo 'A';
+)";
+
+// The editor's own descriptors (its browser engine's files, sockets, shared memory) stay with the editor, and
+// the keeper adds none: neither the interpreter nor a program its script starts gets them. Such a program gets
+// what php-cgi itself passes on (its listening socket, the request's connection, the script file), which is why
+// it ends with the request.
 TEST_P(InterpreterLifeTest, InterpreterInheritsOnlyItsStandardStreamsAndSocket) {
   const QString marker = Root + "/held-by-the-editor";
   WriteFile(marker, "x");
@@ -144,18 +204,28 @@ TEST_P(InterpreterLifeTest, InterpreterInheritsOnlyItsStandardStreamsAndSocket) 
   struct stat pairStat {};
   ::fstat(pair[0], &pairStat);
   WriteFile(DocDir + "/fds.php", "<?php foreach (scandir('/proc/self/fd') as $fd) if ($fd[0] !== '.')"
-                                 " echo $fd, ' ', @readlink(\"/proc/self/fd/$fd\"), \"\\n\";");
+                                 " echo $fd, ' ', @readlink(\"/proc/self/fd/$fd\"), \"\\n\";"
+                                 " echo \"--\\n\";"
+                                 " $sh = proc_open(['/bin/sh', '-c', 'for f in /proc/$$/fd/*;"
+                                 " do echo \"${f##*/} $(readlink $f)\"; done'], [1 => ['pipe', 'w']], $pipes);"
+                                 " echo stream_get_contents($pipes[1]); proc_close($sh);");
 
   const std::string listing = Get("/fds.php").Body();
   ::close(file);
   ::close(pair[0]);
   ::close(pair[1]);
-  EXPECT_THAT(listing, HasSubstr("\n1 "));
-  EXPECT_THAT(listing, HasSubstr("\n2 "));
-  EXPECT_THAT(listing, Not(HasSubstr(marker.toStdString())));
-  EXPECT_THAT(listing, Not(HasSubstr("socket:[" + std::to_string(pairStat.st_ino) + "]")));
+  const auto separator = listing.find("--\n");
+  ASSERT_NE(separator, std::string::npos) << listing;
+  const std::string own = listing.substr(0, separator);
+  const std::string started = "\n" + listing.substr(separator + 3);
+  for (const std::string& fds : {own, started}) {
+    EXPECT_THAT(fds, HasSubstr("\n1 "));
+    EXPECT_THAT(fds, HasSubstr("\n2 "));
+    EXPECT_THAT(fds, Not(HasSubstr(marker.toStdString())));
+    EXPECT_THAT(fds, Not(HasSubstr("socket:[" + std::to_string(pairStat.st_ino) + "]")));
+  }
   if (GetParam()) {
-    EXPECT_THAT(listing, StartsWith("0 socket:[")) << "its listening socket";
+    EXPECT_THAT(own, StartsWith("0 socket:[")) << "its listening socket";
   }
 }
 
@@ -188,10 +258,38 @@ TEST_P(InterpreterLifeTest, ForkedLeftoversNeverAnswerAnotherRequest) {
   EXPECT_EQ(second.Body(), "B");
   if (!GetParam())
     return;
-  EXPECT_TRUE(ProcessGone(ReadFile(DocDir + "/forked").toLongLong())) << "killed with the interpreter's group";
+  EXPECT_TRUE(ProcessGone(ReadFile(DocDir + "/forked").toLongLong())) << "ended with its interpreter";
   EXPECT_FALSE(QFile::exists(DocDir + "/leaked"));
   EXPECT_TRUE(Gateway.Interpreters().Serves(PhpCgi));
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// Whatever a script leaves running, in its interpreter's session or one of its own, ends with the request: it
+// cannot take the interpreter's later requests from its listening socket, and the interpreter it came from
+// serves no more.
+TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
+  const QString marks = Root + "/marks";
+  WriteFile(Root + "/leftover.php", LeftoverProgram);
+  WriteFile(DocDir + "/a.php", LeavingScript);
+  WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
+  Gateway.SetCgiTimeOutMs(30000);
+  Gateway.Interpreters().SetMaxChildren(1);
+  for (const std::string kind : {"program", "session", "copy"}) {
+    SCOPED_TRACE(kind);
+    QDir(marks).removeRecursively();
+    QDir().mkpath(marks);
+    EXPECT_THAT(Get("/a.php?task=accept&kind=" + kind).Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
+    const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
+    ASSERT_GT(leftover, 0);
+    for (int i = 0; i < 6; ++i) {
+      const std::string body = Get("/b.php").Body();
+      EXPECT_THAT(body, StartsWith("B")) << "request " << i;
+      EXPECT_NE(body, "B" + std::to_string(leftover)) << "request " << i;
+    }
+    EXPECT_FALSE(QFile::exists(marks + "/stolen")) << ReadFile(marks + "/stolen").toStdString();
+    EXPECT_TRUE(ProcessGone(leftover)) << "left behind";
+    EXPECT_TRUE(ProcessGone(ReadFile(marks + "/a-pid").toLongLong())) << "its interpreter serves no more";
+  }
 }
 
 // Without the end of its answer, an answer is never taken for whole: a held one becomes a 502 page, a streamed
