@@ -191,6 +191,18 @@ for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
 echo 'A';
 )";
 
+// Starts a program it waits for and leaves one behind in a session of its own, writes their ids and its
+// interpreter's to marks/sleeper, marks/leftover and marks/slow, and sleeps a minute.
+constexpr char SlowScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+$sleeper = proc_open(['sleep', '60'], [], $pipes);
+proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks, 'setsid', 'stay'], [], $pipes));
+file_put_contents("$marks/sleeper", proc_get_status($sleeper)['pid']);
+file_put_contents("$marks/slow.tmp", getmypid());
+rename("$marks/slow.tmp", "$marks/slow");
+sleep(60);
+)";
+
 // The editor's own descriptors (its browser engine's files, sockets, shared memory) stay with the editor, and
 // the keeper adds none: neither the interpreter nor a program its script starts gets them. Such a program gets
 // what php-cgi itself passes on (its listening socket, the request's connection, the script file), which is why
@@ -290,6 +302,29 @@ TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
     EXPECT_TRUE(ProcessGone(leftover)) << "left behind";
     EXPECT_TRUE(ProcessGone(ReadFile(marks + "/a-pid").toLongLong())) << "its interpreter serves no more";
   }
+}
+
+// Stopping the server ends every interpreter and all that their scripts started, in whatever session.
+TEST_P(InterpreterLifeTest, StopEndsWhatRunningScriptsStarted) {
+  const QString marks = Root + "/marks";
+  QDir().mkpath(marks);
+  WriteFile(Root + "/leftover.php", LeftoverProgram);
+  WriteFile(DocDir + "/slow.php", SlowScript);
+  Gateway.SetCgiTimeOutMs(60000);
+  const int client = ConnectLoopback(Port);
+  const std::string request = Request("/slow.php", Port, Gateway.AccessToken());
+  ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/slow"); }, 10000));
+  const qint64 interpreter = ReadFile(marks + "/slow").toLongLong();
+  const qint64 sleeper = ReadFile(marks + "/sleeper").toLongLong();
+  const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
+  ASSERT_GT(leftover, 0);
+
+  Server.Stop();
+  ::close(client);
+  EXPECT_TRUE(ProcessGone(interpreter));
+  EXPECT_TRUE(ProcessGone(sleeper));
+  EXPECT_TRUE(ProcessGone(leftover)) << "in a session of its own";
 }
 
 // Without the end of its answer, an answer is never taken for whole: a held one becomes a 502 page, a streamed
@@ -451,19 +486,21 @@ TEST_P(ResidentInterpreterTest, InterpreterBreakingTheProtocolIsReplaced) {
   EXPECT_THAT(Messages[0].toStdString(), HasSubstr("could not be kept running as a FastCGI server"));
 }
 
-// The editor ended from outside, by a signal it cannot catch or by one it handles, leaves no interpreter
-// behind; handling the signal, it also ends what the scripts started.
+// However the editor ends (it quits, a signal it handles, or one it cannot catch), it leaves no interpreter
+// behind, nor anything a script started, in whatever session.
 TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
-  const QString docDir = QString::fromStdString(testsupport::MakeScratchDir("owner"));
+  const QString root = QString::fromStdString(testsupport::MakeScratchDir("owner"));
+  const QString docDir = root + "/www";
+  const QString marks = root + "/marks";
+  WriteFile(root + "/leftover.php", LeftoverProgram);
   WriteFile(docDir + "/pid.php", "<?php echo getmypid();");
-  WriteFile(docDir + "/slow.php", "<?php $sleeper = proc_open(['sleep', '60'], [], $pipes);"
-                                  " file_put_contents(__DIR__ . '/sleeper', proc_get_status($sleeper)['pid']);"
-                                  " file_put_contents(__DIR__ . '/slow', getmypid()); sleep(60);");
+  WriteFile(docDir + "/slow.php", SlowScript);
   const QString socketFolder = QString::fromStdString(GetTempFolder());
-  for (const int signal : {SIGKILL, SIGTERM}) {
-    SCOPED_TRACE(strsignal(signal));
-    QFile::remove(docDir + "/slow");
-    QFile::remove(docDir + "/sleeper");
+  // 0: the editor quits.
+  for (const int signal : {0, SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(signal ? strsignal(signal) : "quit");
+    QDir(marks).removeRecursively();
+    QDir().mkpath(marks);
     QProcess owner;
     owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     owner.start(AZAROD_BIN_DIR "/interpreter_owner_probe", {docDir, PhpCgi});
@@ -473,32 +510,35 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     const quint16 port = quint16(words[1].toUInt());
     const QByteArray token = words[3];
 
-    // One interpreter runs a script that started a program, another waits for work.
+    // One interpreter runs a script that started programs, another waits for work.
     const int client = ConnectLoopback(port);
     const std::string slowRequest = Request("/slow.php", port, token);
     ::send(client, slowRequest.data(), slowRequest.size(), MSG_NOSIGNAL);
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(docDir + "/slow") && QFile::exists(docDir + "/sleeper"); }, 10000));
-    const qint64 busy = ReadFile(docDir + "/slow").toLongLong();
-    const qint64 sleeper = ReadFile(docDir + "/sleeper").toLongLong();
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 10000));
+    const qint64 busy = ReadFile(marks + "/slow").toLongLong();
+    const qint64 sleeper = ReadFile(marks + "/sleeper").toLongLong();
+    const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
+    ASSERT_GT(leftover, 0);
     const qint64 idle = QByteArray::fromStdString(Exchange(port, Request("/pid.php", port, token)).Body()).toLongLong();
     ASSERT_GT(idle, 0);
     ASSERT_NE(idle, busy);
     const QString sockets = QString("fcgi-%1-*.sock").arg(owner.processId());
     EXPECT_FALSE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
 
-    ::kill(pid_t(owner.processId()), signal);
+    if (signal)
+      ::kill(pid_t(owner.processId()), signal);
+    else
+      owner.closeWriteChannel();
     EXPECT_TRUE(owner.waitForFinished(10000));
-    EXPECT_EQ(owner.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(owner.exitStatus(), signal ? QProcess::CrashExit : QProcess::NormalExit);
     ::close(client);
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(idle); }, 10000)) << "waiting interpreter " << idle;
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(busy); }, 10000)) << "busy interpreter " << busy;
-    if (signal == SIGKILL) {
-      // What a script started has no tie to the editor; the sockets' names go at the next start.
-      ::kill(pid_t(sleeper), SIGKILL);
+    EXPECT_TRUE(WaitFor([&] { return ProcessEnded(sleeper); }, 10000)) << "started by the script";
+    EXPECT_TRUE(WaitFor([&] { return ProcessEnded(leftover); }, 10000)) << "left in a session of its own";
+    // A killed editor's socket names go at the next start.
+    if (signal == SIGKILL)
       TPhpFastCgiChild::RemoveStaleSockets();
-    } else {
-      EXPECT_TRUE(WaitFor([&] { return ProcessEnded(sleeper); }, 10000)) << "started by the script";
-    }
     EXPECT_TRUE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
   }
 }
