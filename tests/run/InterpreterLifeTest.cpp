@@ -304,6 +304,36 @@ TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
   }
 }
 
+// What a leftover would write once another script runs never shows as that script's messages or answer.
+TEST_P(InterpreterLifeTest, LeftoverOutputIsNeverPutUnderAnotherScript) {
+  const QString marks = Root + "/marks";
+  WriteFile(Root + "/leftover.php", LeftoverProgram);
+  WriteFile(DocDir + "/a.php", LeavingScript);
+  // Lets the leftover write, and waits until it has, or until it is gone.
+  WriteFile(DocDir + "/b.php", "<?php $marks = dirname(__DIR__) . '/marks'; touch(\"$marks/go\");"
+                               " $stat = '/proc/' . (int) file_get_contents(\"$marks/leftover\") . '/stat';"
+                               " for ($i = 0; $i < 3000 && !file_exists(\"$marks/written\"); ++$i) {"
+                               "   $s = @file_get_contents($stat);"
+                               "   if ($s === false || substr($s, strrpos($s, ')') + 2, 1) === 'Z') break;"
+                               "   usleep(10000);"
+                               " }"
+                               " echo 'B';");
+  Gateway.SetCgiTimeOutMs(60000);
+  Gateway.Interpreters().SetMaxChildren(1);
+  for (const std::string kind : {"program", "session"}) {
+    SCOPED_TRACE(kind);
+    QDir(marks).removeRecursively();
+    QDir().mkpath(marks);
+    EXPECT_EQ(Get("/a.php?task=write&kind=" + kind).Body(), "A");
+    const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
+    ASSERT_GT(leftover, 0);
+    EXPECT_EQ(Get("/b.php").Body(), "B");
+    EXPECT_FALSE(QFile::exists(marks + "/written"));
+    EXPECT_TRUE(ProcessGone(leftover)) << "left behind";
+  }
+  EXPECT_THAT(Messages.join('\n').toStdString(), Not(HasSubstr("LEFTOVER")));
+}
+
 // Stopping the server ends every interpreter and all that their scripts started, in whatever session.
 TEST_P(InterpreterLifeTest, StopEndsWhatRunningScriptsStarted) {
   const QString marks = Root + "/marks";
