@@ -29,6 +29,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -135,10 +136,11 @@ protected:
 class ResidentInterpreterTest : public InterpreterLifeTest {};
 
 // A program a script leaves behind: its parent ends at once, so the script cannot wait for it. Run by the PHP
-// command line as "leftover.php <folder> <group|setsid> <accept|write|stay>", it writes its id to
+// command line as "leftover.php <folder> <group|setsid> <accept|unblock|write|stay>", it writes its id to
 // <folder>/leftover, then takes connections on its standard input where that is a listening socket (keeping
-// what they bring in <folder>/stolen), or writes to its standard output and error once <folder>/go is there.
-// It ends by itself after a minute.
+// what they bring in <folder>/stolen), makes its standard input non-blocking (which ends a php-cgi sharing it
+// in its next accept), or writes to its standard output and error once <folder>/go is there. It ends by itself
+// after a minute.
 constexpr char LeftoverProgram[] = R"(<?php
 [, $dir, $session, $task] = $argv;
 if (pcntl_fork() !== 0)
@@ -158,6 +160,8 @@ if ($task === 'accept' && ($listener = @socket_import_stream(STDIN))) {
     }
   }
 }
+if ($task === 'unblock')
+  stream_set_blocking(STDIN, false);
 if ($task === 'write') {
   while (!file_exists("$dir/go") && time() < $deadline)
     usleep(10000);
@@ -286,11 +290,13 @@ TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
   WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
   Gateway.SetCgiTimeOutMs(30000);
   Gateway.Interpreters().SetMaxChildren(1);
-  for (const std::string kind : {"program", "session", "copy"}) {
-    SCOPED_TRACE(kind);
+  const std::pair<std::string, std::string> leftovers[] = {
+      {"program", "accept"}, {"session", "accept"}, {"copy", "accept"}, {"session", "unblock"}};
+  for (const auto& [kind, task] : leftovers) {
+    SCOPED_TRACE(kind + " " + task);
     QDir(marks).removeRecursively();
     QDir().mkpath(marks);
-    EXPECT_THAT(Get("/a.php?task=accept&kind=" + kind).Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_THAT(Get("/a.php?task=" + task + "&kind=" + kind).Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
     const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
     ASSERT_GT(leftover, 0);
     for (int i = 0; i < 6; ++i) {
