@@ -60,6 +60,7 @@ public:
   void FilesChanged(const QStringList& paths);
 
   int ChildCount() const { return int(FChildren.size()); }
+  // The interpreters' ids, each once it has answered as a FastCGI server.
   QList<qint64> ChildProcessIds() const;
   // Children that have answered as FastCGI servers and wait for a request.
   QList<qint64> ReadyChildProcessIds() const;
