@@ -1,6 +1,8 @@
 // The keeper's and its program's lists of children in /proc.
 #include "platform/core/KeptProgram.h"
 
+#include "platform/core/Paths.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,10 @@ ssize_t ReadFromStart(int fd, char* buffer, size_t size) {
 }
 
 } // namespace
+
+std::string ProcessKeeperPath() {
+  return ProgramDir() + "azarod-keeper";
+}
 
 TKeptProgram::~TKeptProgram() {
   Detach();

@@ -2,7 +2,11 @@
 // program's id, and whether anything else is alive below the keeper.
 #pragma once
 
+#include <string>
 #include <sys/types.h>
+
+// The keeper program beside the executable.
+std::string ProcessKeeperPath();
 
 class TKeptProgram {
 public:

@@ -2,7 +2,6 @@
 #include "platform/core/ProcessKeeper.h"
 
 #include "platform/core/ChildProcess.h"
-#include "platform/core/Paths.h"
 
 #include <cerrno>
 #include <csignal>
@@ -15,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -104,10 +104,6 @@ void EndEverything(const sigset_t& childEnded) {
 }
 
 } // namespace
-
-std::string ProcessKeeperPath() {
-  return ProgramDir() + "azarod-keeper";
-}
 
 int RunProcessKeeper(char* const* argv) {
   if (!argv || !argv[0])

@@ -2,11 +2,6 @@
 // program starts, so that nothing it leaves behind, in whatever process group or session, outlives it.
 #pragma once
 
-#include <string>
-
-// The keeper program beside the executable.
-std::string ProcessKeeperPath();
-
 // The keeper's work, in the keeper's own process: runs argv[0] with the arguments after it (argv ends with a null)
 // in the keeper's environment, with only the standard streams, default signal actions, an empty signal mask and a
 // process group of its own. Everything below the keeper is killed once the program ends, once the keeper gets

@@ -2,7 +2,7 @@
 #include "run/gateway/KeptInterpreter.h"
 
 #include "platform/core/ChildProcess.h"
-#include "platform/core/ProcessKeeper.h"
+#include "platform/core/KeptProgram.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,6 @@
 // The keeper with real programs: what it runs starts with clean signal state, and nothing below it outlives it,
 // in whatever session, however the program or the keeper ends.
+#include "platform/core/KeptProgram.h"
 #include "platform/core/ProcessKeeper.h"
 
 #include "tests/support/TestEnvironment.h"
