@@ -145,6 +145,8 @@ constexpr char LeftoverProgram[] = R"(<?php
 [, $dir, $session, $task] = $argv;
 if (pcntl_fork() !== 0)
   exit(0);
+// Ends it even in an accept that another process's accept left waiting.
+pcntl_alarm(60);
 if ($session === 'setsid')
   posix_setsid();
 file_put_contents("$dir/leftover.tmp", getmypid());
