@@ -3,24 +3,20 @@
 // unread, the pipe holds the child back until the answer has room.
 #include "run/gateway/PhpConsole.h"
 
-#include "platform/core/ChildProcess.h"
-#include "run/gateway/ChildExec.h"
+#include "run/gateway/KeptInterpreter.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
-// A killed child is gone at once; this only bounds the reaping of one that is slow to go.
-constexpr int ReapWaitMs = 1000;
 constexpr qsizetype ReadChunk = 64 * 1024;
 // Reads per wake-up, so that a script writing without pause cannot hold the event loop.
 constexpr int ReadsPerWake = 16;
@@ -37,33 +33,19 @@ TPHPConsole::~TPHPConsole() {
 }
 
 void TPHPConsole::Start() {
+  // The keeper would start, and only then fail to run it.
+  const QByteArray program = QFile::encodeName(FCall.Program);
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+  if (::access(program.constData(), X_OK) != 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0)
     return Finish(TEnd::FailedToStart);
   FOutput = pipeFds[0];
   ::fcntl(FOutput, F_SETFL, ::fcntl(FOutput, F_GETFL) | O_NONBLOCK);
   const int writeEnd = pipeFds[1];
 
   FProcess = new QProcess(this);
-  FProcess->setProgram(FCall.Program);
-  FProcess->setArguments(FCall.Arguments);
-  FProcess->setEnvironment(FEnvironment);
-  // The child is started with the bytes of its names (a name need not be UTF-8); a folder that is gone fails
-  // the start as QProcess reports it.
-  const auto exec = std::make_shared<const TChildExec>(FCall.Program, FCall.Arguments, FCall.WorkingFolder, FEnvironment);
-  if (!exec->FolderExists())
-    FProcess->setWorkingDirectory(FCall.WorkingFolder);
   FProcess->setStandardOutputFile(QProcess::nullDevice());
-  // A session of its own makes the child lead a process group, so whatever the script starts can be ended
-  // with it; its standard output becomes our pipe.
-  const pid_t editor = ::getpid();
-  FProcess->setChildProcessModifier([writeEnd, editor, exec] {
-    ::dup2(writeEnd, STDOUT_FILENO);
-    ::setsid();
-    PrepareChildProcess(editor);
-    if (!exec->ExecInChild())
-      ::_exit(127);
-  });
+  // Its standard output becomes our pipe.
+  SetUpKeptInterpreter(*FProcess, FCall, FEnvironment, writeEnd, STDOUT_FILENO);
   connect(FProcess, &QProcess::started, this, [this] {
     FProcess->write(FInput);
     FInput.clear();
@@ -175,25 +157,12 @@ void TPHPConsole::Finish(TEnd end) {
     handler(end);
 }
 
-// Until the child is reaped its id is still its group's, so the signal reaches no stranger.
-void TPHPConsole::KillGroup() {
-  if (!FProcess || FProcess->state() == QProcess::NotRunning)
-    return;
-  const qint64 pid = FProcess->processId();
-  if (pid > 0)
-    ::kill(-pid_t(pid), SIGKILL);
-  FProcess->kill();
-}
-
 void TPHPConsole::ReleaseProcess() {
   if (!FProcess)
     return;
   // Disconnected first: reaping the child must not report into a console that is going away.
   FProcess->disconnect(this);
-  if (FProcess->state() != QProcess::NotRunning) {
-    KillGroup();
-    FProcess->waitForFinished(ReapWaitMs);
-  }
+  EndKeptInterpreter(*FProcess);
   // Deleted later, as this may run inside one of the process's own signals.
   FProcess->deleteLater();
   FProcess = nullptr;

@@ -11,11 +11,11 @@ class QSocketNotifier;
 
 class TPHPConsole : public TCgiScriptRun {
 public:
-  // Runs call with exactly this environment, in a session of its own; input is written once the child runs,
-  // then its input is closed.
+  // Runs call with exactly this environment under the keeper, which ends whatever the script leaves running
+  // when the interpreter ends; input is written once the child runs, then its input is closed.
   TPHPConsole(const TProgramCall& call, const QStringList& environment, const QByteArray& input,
               QObject* parent = nullptr);
-  // A child still running is killed with its process group and reaped.
+  // A child still running is ended with all below it.
   ~TPHPConsole() override;
 
   void Start() override;
@@ -29,7 +29,6 @@ private:
   void ProcessEnded();
   void CloseOutput();
   void Finish(TEnd end);
-  void KillGroup();
   void ReleaseProcess();
 
   TProgramCall FCall;

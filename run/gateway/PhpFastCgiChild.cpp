@@ -1,9 +1,8 @@
 // A resident php-cgi and its FastCGI connections, on the event loop without waiting in place.
 #include "run/gateway/PhpFastCgiChild.h"
 
-#include "run/gateway/ChildExec.h"
+#include "run/gateway/KeptInterpreter.h"
 
-#include "platform/core/ChildProcess.h"
 #include "platform/core/Paths.h"
 
 #include <QDir>
@@ -24,8 +23,6 @@
 
 namespace {
 
-// A killed child is gone at once; this only bounds the reaping of one that is slow to go.
-constexpr int ReapWaitMs = 1000;
 constexpr qsizetype ReadChunk = 64 * 1024;
 // Reads per wake-up, so that a script writing without pause cannot hold the event loop.
 constexpr int ReadsPerWake = 16;
@@ -68,12 +65,17 @@ TPhpFastCgiChild::TPhpFastCgiChild(const TPhpFastCgiSetup& setup, std::shared_pt
     : QObject(parent), FSetup(setup), FPoller(std::move(poller)), FMaxRequests(MaxRequestsOf(setup.Environment)) {}
 
 TPhpFastCgiChild::~TPhpFastCgiChild() {
-  KillGroup();
+  EndInterpreter();
   CloseSockets();
 }
 
 qint64 TPhpFastCgiChild::ProcessId() const {
-  return FProcess ? FProcess->processId() : 0;
+  return FKept.ProgramId();
+}
+
+bool TPhpFastCgiChild::AttachInterpreter() {
+  return FKept.Attached() || (FProcess && FProcess->state() == QProcess::Running &&
+                              FKept.Attach(pid_t(FProcess->processId())));
 }
 
 void TPhpFastCgiChild::RemoveStaleSockets() {
@@ -138,27 +140,10 @@ bool TPhpFastCgiChild::Start(QString& error) {
   }
 
   FProcess = new QProcess(this);
-  FProcess->setProgram(FSetup.Call.Program);
-  FProcess->setArguments(FSetup.Call.Arguments);
-  FProcess->setEnvironment(FSetup.Environment);
-  // The child is started with the bytes of its names (a name need not be UTF-8); a folder that is gone fails
-  // the start as QProcess reports it.
-  const auto exec = std::make_shared<const TChildExec>(FSetup.Call.Program, FSetup.Call.Arguments,
-                                                       FSetup.Call.WorkingFolder, FSetup.Environment);
-  if (!exec->FolderExists())
-    FProcess->setWorkingDirectory(FSetup.Call.WorkingFolder);
   FProcess->setStandardInputFile(QProcess::nullDevice());
   FProcess->setProcessChannelMode(QProcess::MergedChannels);
-  // php-cgi serves FastCGI on a listening socket given as its standard input. A session of its own makes it
-  // lead a process group, so whatever a script starts can be ended with it.
-  const pid_t editor = ::getpid();
-  FProcess->setChildProcessModifier([listener, editor, exec] {
-    ::dup2(listener, STDIN_FILENO);
-    ::setsid();
-    PrepareChildProcess(editor);
-    if (!exec->ExecInChild())
-      ::_exit(127);
-  });
+  // php-cgi serves FastCGI on a listening socket given as its standard input.
+  SetUpKeptInterpreter(*FProcess, FSetup.Call, FSetup.Environment, listener, STDIN_FILENO);
   connect(FProcess, &QProcess::readyReadStandardOutput, this, [this] {
     const QByteArray bytes = FProcess->readAllStandardOutput();
     if (FRequest)
@@ -209,6 +194,7 @@ void TPhpFastCgiChild::ReadProbe() {
         continue;
       // A FastCGI server: it waits for the next connection once this one is closed.
       FVerified = true;
+      AttachInterpreter();
       FProbeNotifier->setEnabled(false);
       ::close(std::exchange(FProbe, -1));
       return;
@@ -265,7 +251,7 @@ bool TPhpFastCgiChild::Serve(TPhpFastCgiRequest& request) {
     if (!FVerified) {
       Fail(QStringLiteral("it ended before answering as a FastCGI server"));
     } else {
-      KillGroup();
+      EndInterpreter();
       CloseSockets();
       ReportGone(true, {});
     }
@@ -310,7 +296,7 @@ void TPhpFastCgiChild::WriteRequest() {
     // The interpreter is gone; what it answered before going is still read.
     SetWriteWanted(false);
     if (FOutgoingSent == 0) {
-      KillGroup();
+      EndInterpreter();
       CloseSockets();
       ReportGone(true, {});
     }
@@ -395,24 +381,11 @@ void TPhpFastCgiChild::Answered() {
     OnIdle(*this);
 }
 
-// The list of the process's children is opened once and read again from its start after each request: the
-// kernel makes it anew on every read, and an open per request would cost a walk through /proc each time.
+// Orphans of the script's processes come to the keeper, so its list of children and the interpreter's show every
+// process the script left, whatever its session. After the end record the interpreter runs nothing of the script
+// until its next request, so a process not there now can only appear through one that is.
 bool TPhpFastCgiChild::LeftProcessesBehind() {
-  const qint64 pid = ProcessId();
-  if (pid <= 0)
-    return false;
-  if (FChildrenList < 0) {
-    const QByteArray path = "/proc/" + QByteArray::number(pid) + "/task/" + QByteArray::number(pid) + "/children";
-    FChildrenList = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (FChildrenList < 0)
-      return false;
-  }
-  char buffer[64];
-  ssize_t n = 0;
-  do
-    n = ::pread(FChildrenList, buffer, sizeof buffer, 0);
-  while (n < 0 && errno == EINTR);
-  return n > 0;
+  return !AttachInterpreter() || FKept.HasOthers();
 }
 
 void TPhpFastCgiChild::EndRequest(TCgiScriptRun::TEnd end) {
@@ -464,7 +437,7 @@ void TPhpFastCgiChild::ProcessFinished() {
 void TPhpFastCgiChild::Ended() {
   if (FGone)
     return;
-  KillGroup();
+  EndInterpreter();
   CloseSockets();
   TPhpFastCgiRequest* request = std::exchange(FRequest, nullptr);
   ReportGone(true, {});
@@ -477,7 +450,7 @@ void TPhpFastCgiChild::Kill() {
     return;
   if (FRequest)
     std::exchange(FRequest, nullptr)->FChild = nullptr;
-  KillGroup();
+  EndInterpreter();
   CloseSockets();
   ReportGone(true, {});
 }
@@ -486,7 +459,7 @@ void TPhpFastCgiChild::Kill() {
 void TPhpFastCgiChild::Fail(const QString& reason) {
   if (FGone)
     return;
-  KillGroup();
+  EndInterpreter();
   CloseSockets();
   TPhpFastCgiRequest* request = std::exchange(FRequest, nullptr);
   ReportGone(false, reason);
@@ -506,8 +479,7 @@ void TPhpFastCgiChild::ReportGone(bool servesFastCgi, const QString& reason) {
 }
 
 void TPhpFastCgiChild::CloseSockets() {
-  if (FChildrenList >= 0)
-    ::close(std::exchange(FChildrenList, -1));
+  FKept.Detach();
   if (FProbeNotifier)
     FProbeNotifier->setEnabled(false);
   if (FProbe >= 0)
@@ -540,16 +512,9 @@ QByteArray TPhpFastCgiChild::TakeStale() {
   return list;
 }
 
-// Until the child is reaped its id is still its group's, so the signal reaches no stranger.
-void TPhpFastCgiChild::KillGroup() {
+void TPhpFastCgiChild::EndInterpreter() {
   if (!FProcess)
     return;
   FProcess->disconnect(this);
-  if (FProcess->state() != QProcess::NotRunning) {
-    const qint64 pid = FProcess->processId();
-    if (pid > 0)
-      ::kill(-pid_t(pid), SIGKILL);
-    FProcess->kill();
-    FProcess->waitForFinished(ReapWaitMs);
-  }
+  EndKeptInterpreter(*FProcess);
 }

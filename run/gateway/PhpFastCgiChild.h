@@ -4,13 +4,18 @@
 //
 // Each request gets a connection of its own, opened when the request is sent and closed once it is answered,
 // and an id of its own: whatever a script leaves running (a forked copy of the interpreter, a program holding
-// the connection) can reach no other request's answer. An idle child holds no connection, so php-cgi waits in
-// accept, where it has no time limit, instead of dropping a connection that brings no request in time.
+// the connection) can reach no other request's answer. Nor does it live on: php-cgi passes its listening
+// socket to every program a script starts, so an interpreter whose script left any process below its keeper
+// ends with all of them once its answer is complete, before another request could be offered on that socket.
+// An idle child holds no connection, so php-cgi waits in accept, where it has no time limit, instead of
+// dropping a connection that brings no request in time.
 #pragma once
 
 #include "run/gateway/FastCgiRecords.h"
 #include "run/gateway/PhpFastCgiPool.h"
 #include "run/server/SocketPoller.h"
+
+#include "platform/core/KeptProgram.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -27,12 +32,13 @@ class TPhpFastCgiChild : public QObject, public TPolledSocket {
 public:
   // Its request connections are watched by poller.
   TPhpFastCgiChild(const TPhpFastCgiSetup& setup, std::shared_ptr<TSocketPoller> poller, QObject* parent = nullptr);
-  // Kills the process group and reaps the child.
+  // Ends the interpreter and all below it.
   ~TPhpFastCgiChild() override;
 
   // Makes the socket and starts the process; false with error set when the socket cannot be made.
   bool Start(QString& error);
   const TPhpFastCgiSetup& Setup() const { return FSetup; }
+  // The interpreter's id; 0 until it has answered as a FastCGI server.
   qint64 ProcessId() const;
   bool Busy() const { return FRequest != nullptr; }
   bool Alive() const { return !FGone; }
@@ -46,7 +52,7 @@ public:
   // Sends the request; false when the child turned out to be gone before taking any of it.
   bool Serve(TPhpFastCgiRequest& request);
   void SetPaused(bool paused);
-  // Kills the process and what it started; Gone follows on the event loop.
+  // Ends the interpreter and all that its scripts started; Gone follows on the event loop.
   void Kill();
 
   // Files changed since it may have compiled them, which its cache must drop before its next request; all
@@ -83,12 +89,13 @@ private:
   void Fail(const QString& reason);
   // The interpreter ended or broke off (closed its connection, exited), something other than the request's own
   // answer came, or the script left processes behind: a request in hand is cut off with what arrived, and the
-  // child is killed with its group and gone.
+  // interpreter ends with all below it and is gone.
   void Ended();
+  bool AttachInterpreter();
   bool LeftProcessesBehind();
   void ReportGone(bool servesFastCgi, const QString& reason);
   void CloseSockets();
-  void KillGroup();
+  void EndInterpreter();
 
   TPhpFastCgiSetup FSetup;
   QProcess* FProcess = nullptr;
@@ -96,8 +103,8 @@ private:
   bool FBound = false;
   int FProbe = -1;
   int FSocket = -1;
-  // The process's list of children in /proc, open while it lives.
-  int FChildrenList = -1;
+  // The interpreter below its keeper, found once it has answered.
+  TKeptProgram FKept;
   QSocketNotifier* FProbeNotifier = nullptr;
   std::shared_ptr<TSocketPoller> FPoller;
   bool FWriteWanted = false;

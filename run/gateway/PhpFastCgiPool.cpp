@@ -63,7 +63,7 @@ QString TPhpFastCgiPool::TakeUnavailableNote() {
 QList<qint64> TPhpFastCgiPool::ChildProcessIds() const {
   QList<qint64> ids;
   for (const TPhpFastCgiChild* child : FChildren)
-    if (child->Alive())
+    if (child->Alive() && child->ProcessId() > 0)
       ids.append(child->ProcessId());
   return ids;
 }

@@ -1,11 +1,11 @@
 // Resident php-cgi interpreters answering script requests over FastCGI, so that a request costs no start of
 // the interpreter and the opcode cache lasts from one request to the next.
 //
-// Each child is a php-cgi of its own, in a session of its own, serving one request at a time, each on a
+// Each child is a php-cgi of its own under a keeper of its own, serving one request at a time, each on a
 // connection of its own. A php-cgi that forks its own workers would hide which process runs which request; with
 // one process per child the worker of a request that runs too long, or whose client left, or whose script left
-// processes behind, is killed with its process group without touching the others, and replaced. A child that
-// takes its last request before it retires is replaced at once, so that the next request finds one started.
+// processes behind, ends with everything below its keeper without touching the others, and is replaced. A child
+// that takes its last request before it retires is replaced at once, so that the next request finds one started.
 #pragma once
 
 #include "run/gateway/CgiScriptRun.h"
@@ -60,6 +60,7 @@ public:
   void FilesChanged(const QStringList& paths);
 
   int ChildCount() const { return int(FChildren.size()); }
+  // The interpreters' ids, each once it has answered as a FastCGI server.
   QList<qint64> ChildProcessIds() const;
   // Children that have answered as FastCGI servers and wait for a request.
   QList<qint64> ReadyChildProcessIds() const;

@@ -29,6 +29,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -134,7 +135,84 @@ protected:
 
 class ResidentInterpreterTest : public InterpreterLifeTest {};
 
-// The editor's own descriptors (its browser engine's files, sockets, shared memory) stay with the editor.
+// A program a script leaves behind: its parent ends at once, so the script cannot wait for it. Run by the PHP
+// command line as "leftover.php <folder> <group|setsid> <accept|unblock|write|stay>", it writes its id to
+// <folder>/leftover, then takes connections on its standard input where that is a listening socket (keeping
+// what they bring in <folder>/stolen), makes its standard input non-blocking (which ends a php-cgi sharing it
+// in its next accept), or writes to its standard output and error once <folder>/go is there. It ends by itself
+// after a minute.
+constexpr char LeftoverProgram[] = R"(<?php
+[, $dir, $session, $task] = $argv;
+if (pcntl_fork() !== 0)
+  exit(0);
+// Ends it even in an accept that another process's accept left waiting.
+pcntl_alarm(60);
+if ($session === 'setsid')
+  posix_setsid();
+file_put_contents("$dir/leftover.tmp", getmypid());
+rename("$dir/leftover.tmp", "$dir/leftover");
+$deadline = time() + 60;
+if ($task === 'accept' && ($listener = @socket_import_stream(STDIN))) {
+  while (time() < $deadline) {
+    $read = [$listener];
+    $none = null;
+    if (@socket_select($read, $none, $none, 1) === 1 && ($connection = @socket_accept($listener))) {
+      file_put_contents("$dir/stolen", socket_read($connection, 65536), FILE_APPEND);
+      socket_close($connection);
+    }
+  }
+}
+if ($task === 'unblock')
+  stream_set_blocking(STDIN, false);
+if ($task === 'write') {
+  while (!file_exists("$dir/go") && time() < $deadline)
+    usleep(10000);
+  fwrite(STDERR, "LEFTOVER-ERR\n");
+  fwrite(STDOUT, "LEFTOVER-OUT\n");
+  touch("$dir/written");
+}
+while (time() < $deadline)
+  sleep(1);
+)";
+
+// Leaves one behind (a forked copy of the interpreter itself when kind is "copy"), waits until it runs, and
+// answers "A". Its marks go to the folder "marks" beside the served one, where the interpreters' caches do not
+// look for changes; its interpreter's id goes to marks/a-pid.
+constexpr char LeavingScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/a-pid", getmypid());
+if ($_GET['kind'] === 'copy') {
+  if (pcntl_fork() === 0) {
+    posix_setsid();
+    file_put_contents("$marks/leftover.tmp", getmypid());
+    rename("$marks/leftover.tmp", "$marks/leftover");
+    exit();
+  }
+} else {
+  proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks,
+                        $_GET['kind'] === 'program' ? 'group' : 'setsid', $_GET['task']], [], $pipes));
+}
+for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
+  usleep(10000);
+echo 'A';
+)";
+
+// Starts a program it waits for and leaves one behind in a session of its own, writes their ids and its
+// interpreter's to marks/sleeper, marks/leftover and marks/slow, and sleeps a minute.
+constexpr char SlowScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+$sleeper = proc_open(['sleep', '60'], [], $pipes);
+proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks, 'setsid', 'stay'], [], $pipes));
+file_put_contents("$marks/sleeper", proc_get_status($sleeper)['pid']);
+file_put_contents("$marks/slow.tmp", getmypid());
+rename("$marks/slow.tmp", "$marks/slow");
+sleep(60);
+)";
+
+// The editor's own descriptors (its browser engine's files, sockets, shared memory) stay with the editor, and
+// the keeper adds none: neither the interpreter nor a program its script starts gets them. Such a program gets
+// what php-cgi itself passes on (its listening socket, the request's connection, the script file), which is why
+// it ends with the request.
 TEST_P(InterpreterLifeTest, InterpreterInheritsOnlyItsStandardStreamsAndSocket) {
   const QString marker = Root + "/held-by-the-editor";
   WriteFile(marker, "x");
@@ -144,18 +222,28 @@ TEST_P(InterpreterLifeTest, InterpreterInheritsOnlyItsStandardStreamsAndSocket) 
   struct stat pairStat {};
   ::fstat(pair[0], &pairStat);
   WriteFile(DocDir + "/fds.php", "<?php foreach (scandir('/proc/self/fd') as $fd) if ($fd[0] !== '.')"
-                                 " echo $fd, ' ', @readlink(\"/proc/self/fd/$fd\"), \"\\n\";");
+                                 " echo $fd, ' ', @readlink(\"/proc/self/fd/$fd\"), \"\\n\";"
+                                 " echo \"--\\n\";"
+                                 " $sh = proc_open(['/bin/sh', '-c', 'for f in /proc/$$/fd/*;"
+                                 " do echo \"${f##*/} $(readlink $f)\"; done'], [1 => ['pipe', 'w']], $pipes);"
+                                 " echo stream_get_contents($pipes[1]); proc_close($sh);");
 
   const std::string listing = Get("/fds.php").Body();
   ::close(file);
   ::close(pair[0]);
   ::close(pair[1]);
-  EXPECT_THAT(listing, HasSubstr("\n1 "));
-  EXPECT_THAT(listing, HasSubstr("\n2 "));
-  EXPECT_THAT(listing, Not(HasSubstr(marker.toStdString())));
-  EXPECT_THAT(listing, Not(HasSubstr("socket:[" + std::to_string(pairStat.st_ino) + "]")));
+  const auto separator = listing.find("--\n");
+  ASSERT_NE(separator, std::string::npos) << listing;
+  const std::string own = listing.substr(0, separator);
+  const std::string started = "\n" + listing.substr(separator + 3);
+  for (const std::string& fds : {own, started}) {
+    EXPECT_THAT(fds, HasSubstr("\n1 "));
+    EXPECT_THAT(fds, HasSubstr("\n2 "));
+    EXPECT_THAT(fds, Not(HasSubstr(marker.toStdString())));
+    EXPECT_THAT(fds, Not(HasSubstr("socket:[" + std::to_string(pairStat.st_ino) + "]")));
+  }
   if (GetParam()) {
-    EXPECT_THAT(listing, StartsWith("0 socket:[")) << "its listening socket";
+    EXPECT_THAT(own, StartsWith("0 socket:[")) << "its listening socket";
   }
 }
 
@@ -188,10 +276,93 @@ TEST_P(InterpreterLifeTest, ForkedLeftoversNeverAnswerAnotherRequest) {
   EXPECT_EQ(second.Body(), "B");
   if (!GetParam())
     return;
-  EXPECT_TRUE(ProcessGone(ReadFile(DocDir + "/forked").toLongLong())) << "killed with the interpreter's group";
+  EXPECT_TRUE(ProcessGone(ReadFile(DocDir + "/forked").toLongLong())) << "ended with its interpreter";
   EXPECT_FALSE(QFile::exists(DocDir + "/leaked"));
   EXPECT_TRUE(Gateway.Interpreters().Serves(PhpCgi));
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// Whatever a script leaves running, in its interpreter's session or one of its own, ends with the request: it
+// cannot take the interpreter's later requests from its listening socket, and the interpreter it came from
+// serves no more.
+TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
+  const QString marks = Root + "/marks";
+  WriteFile(Root + "/leftover.php", LeftoverProgram);
+  WriteFile(DocDir + "/a.php", LeavingScript);
+  WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
+  Gateway.SetCgiTimeOutMs(30000);
+  Gateway.Interpreters().SetMaxChildren(1);
+  const std::pair<std::string, std::string> leftovers[] = {
+      {"program", "accept"}, {"session", "accept"}, {"copy", "accept"}, {"session", "unblock"}};
+  for (const auto& [kind, task] : leftovers) {
+    SCOPED_TRACE(kind + " " + task);
+    QDir(marks).removeRecursively();
+    QDir().mkpath(marks);
+    EXPECT_THAT(Get("/a.php?task=" + task + "&kind=" + kind).Bytes, StartsWith("HTTP/1.1 200 OK\r\n"));
+    const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
+    ASSERT_GT(leftover, 0);
+    for (int i = 0; i < 6; ++i) {
+      const std::string body = Get("/b.php").Body();
+      EXPECT_THAT(body, StartsWith("B")) << "request " << i;
+      EXPECT_NE(body, "B" + std::to_string(leftover)) << "request " << i;
+    }
+    EXPECT_FALSE(QFile::exists(marks + "/stolen")) << ReadFile(marks + "/stolen").toStdString();
+    EXPECT_TRUE(ProcessGone(leftover)) << "left behind";
+    EXPECT_TRUE(ProcessGone(ReadFile(marks + "/a-pid").toLongLong())) << "its interpreter serves no more";
+  }
+}
+
+// What a leftover would write once another script runs never shows as that script's messages or answer.
+TEST_P(InterpreterLifeTest, LeftoverOutputIsNeverPutUnderAnotherScript) {
+  const QString marks = Root + "/marks";
+  WriteFile(Root + "/leftover.php", LeftoverProgram);
+  WriteFile(DocDir + "/a.php", LeavingScript);
+  // Lets the leftover write, and waits until it has, or until it is gone.
+  WriteFile(DocDir + "/b.php", "<?php $marks = dirname(__DIR__) . '/marks'; touch(\"$marks/go\");"
+                               " $stat = '/proc/' . (int) file_get_contents(\"$marks/leftover\") . '/stat';"
+                               " for ($i = 0; $i < 3000 && !file_exists(\"$marks/written\"); ++$i) {"
+                               "   $s = @file_get_contents($stat);"
+                               "   if ($s === false || substr($s, strrpos($s, ')') + 2, 1) === 'Z') break;"
+                               "   usleep(10000);"
+                               " }"
+                               " echo 'B';");
+  Gateway.SetCgiTimeOutMs(60000);
+  Gateway.Interpreters().SetMaxChildren(1);
+  for (const std::string kind : {"program", "session"}) {
+    SCOPED_TRACE(kind);
+    QDir(marks).removeRecursively();
+    QDir().mkpath(marks);
+    EXPECT_EQ(Get("/a.php?task=write&kind=" + kind).Body(), "A");
+    const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
+    ASSERT_GT(leftover, 0);
+    EXPECT_EQ(Get("/b.php").Body(), "B");
+    EXPECT_FALSE(QFile::exists(marks + "/written"));
+    EXPECT_TRUE(ProcessGone(leftover)) << "left behind";
+  }
+  EXPECT_THAT(Messages.join('\n').toStdString(), Not(HasSubstr("LEFTOVER")));
+}
+
+// Stopping the server ends every interpreter and all that their scripts started, in whatever session.
+TEST_P(InterpreterLifeTest, StopEndsWhatRunningScriptsStarted) {
+  const QString marks = Root + "/marks";
+  QDir().mkpath(marks);
+  WriteFile(Root + "/leftover.php", LeftoverProgram);
+  WriteFile(DocDir + "/slow.php", SlowScript);
+  Gateway.SetCgiTimeOutMs(60000);
+  const int client = ConnectLoopback(Port);
+  const std::string request = Request("/slow.php", Port, Gateway.AccessToken());
+  ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/slow"); }, 10000));
+  const qint64 interpreter = ReadFile(marks + "/slow").toLongLong();
+  const qint64 sleeper = ReadFile(marks + "/sleeper").toLongLong();
+  const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
+  ASSERT_GT(leftover, 0);
+
+  Server.Stop();
+  ::close(client);
+  EXPECT_TRUE(ProcessGone(interpreter));
+  EXPECT_TRUE(ProcessGone(sleeper));
+  EXPECT_TRUE(ProcessGone(leftover)) << "in a session of its own";
 }
 
 // Without the end of its answer, an answer is never taken for whole: a held one becomes a 502 page, a streamed
@@ -353,19 +524,21 @@ TEST_P(ResidentInterpreterTest, InterpreterBreakingTheProtocolIsReplaced) {
   EXPECT_THAT(Messages[0].toStdString(), HasSubstr("could not be kept running as a FastCGI server"));
 }
 
-// The editor ended from outside, by a signal it cannot catch or by one it handles, leaves no interpreter
-// behind; handling the signal, it also ends what the scripts started.
+// However the editor ends (it quits, a signal it handles, or one it cannot catch), it leaves no interpreter
+// behind, nor anything a script started, in whatever session.
 TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
-  const QString docDir = QString::fromStdString(testsupport::MakeScratchDir("owner"));
+  const QString root = QString::fromStdString(testsupport::MakeScratchDir("owner"));
+  const QString docDir = root + "/www";
+  const QString marks = root + "/marks";
+  WriteFile(root + "/leftover.php", LeftoverProgram);
   WriteFile(docDir + "/pid.php", "<?php echo getmypid();");
-  WriteFile(docDir + "/slow.php", "<?php $sleeper = proc_open(['sleep', '60'], [], $pipes);"
-                                  " file_put_contents(__DIR__ . '/sleeper', proc_get_status($sleeper)['pid']);"
-                                  " file_put_contents(__DIR__ . '/slow', getmypid()); sleep(60);");
+  WriteFile(docDir + "/slow.php", SlowScript);
   const QString socketFolder = QString::fromStdString(GetTempFolder());
-  for (const int signal : {SIGKILL, SIGTERM}) {
-    SCOPED_TRACE(strsignal(signal));
-    QFile::remove(docDir + "/slow");
-    QFile::remove(docDir + "/sleeper");
+  // 0: the editor quits.
+  for (const int signal : {0, SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(signal ? strsignal(signal) : "quit");
+    QDir(marks).removeRecursively();
+    QDir().mkpath(marks);
     QProcess owner;
     owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     owner.start(AZAROD_BIN_DIR "/interpreter_owner_probe", {docDir, PhpCgi});
@@ -375,32 +548,35 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     const quint16 port = quint16(words[1].toUInt());
     const QByteArray token = words[3];
 
-    // One interpreter runs a script that started a program, another waits for work.
+    // One interpreter runs a script that started programs, another waits for work.
     const int client = ConnectLoopback(port);
     const std::string slowRequest = Request("/slow.php", port, token);
     ::send(client, slowRequest.data(), slowRequest.size(), MSG_NOSIGNAL);
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(docDir + "/slow") && QFile::exists(docDir + "/sleeper"); }, 10000));
-    const qint64 busy = ReadFile(docDir + "/slow").toLongLong();
-    const qint64 sleeper = ReadFile(docDir + "/sleeper").toLongLong();
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 10000));
+    const qint64 busy = ReadFile(marks + "/slow").toLongLong();
+    const qint64 sleeper = ReadFile(marks + "/sleeper").toLongLong();
+    const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
+    ASSERT_GT(leftover, 0);
     const qint64 idle = QByteArray::fromStdString(Exchange(port, Request("/pid.php", port, token)).Body()).toLongLong();
     ASSERT_GT(idle, 0);
     ASSERT_NE(idle, busy);
     const QString sockets = QString("fcgi-%1-*.sock").arg(owner.processId());
     EXPECT_FALSE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
 
-    ::kill(pid_t(owner.processId()), signal);
+    if (signal)
+      ::kill(pid_t(owner.processId()), signal);
+    else
+      owner.closeWriteChannel();
     EXPECT_TRUE(owner.waitForFinished(10000));
-    EXPECT_EQ(owner.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(owner.exitStatus(), signal ? QProcess::CrashExit : QProcess::NormalExit);
     ::close(client);
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(idle); }, 10000)) << "waiting interpreter " << idle;
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(busy); }, 10000)) << "busy interpreter " << busy;
-    if (signal == SIGKILL) {
-      // What a script started has no tie to the editor; the sockets' names go at the next start.
-      ::kill(pid_t(sleeper), SIGKILL);
+    EXPECT_TRUE(WaitFor([&] { return ProcessEnded(sleeper); }, 10000)) << "started by the script";
+    EXPECT_TRUE(WaitFor([&] { return ProcessEnded(leftover); }, 10000)) << "left in a session of its own";
+    // A killed editor's socket names go at the next start.
+    if (signal == SIGKILL)
       TPhpFastCgiChild::RemoveStaleSockets();
-    } else {
-      EXPECT_TRUE(WaitFor([&] { return ProcessEnded(sleeper); }, 10000)) << "started by the script";
-    }
     EXPECT_TRUE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
   }
 }

@@ -1,13 +1,16 @@
 // Plays the editor owning the preview's server, so that the tests can end it from outside and look for what it
 // left: serves the folder given as its first argument through the php-cgi given as its second, prints
-// "port <port> token <access token>", and handles SIGTERM, SIGINT and SIGHUP as the editor does.
+// "port <port> token <access token>", handles SIGTERM, SIGINT and SIGHUP as the editor does, and quits as the
+// editor does when its standard input ends.
 #include "platform/qt/TerminationSignals.h"
 #include "run/gateway/CgiGateway.h"
 #include "run/server/HttpServer.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -20,6 +23,12 @@ int main(int argc, char** argv) {
   server.Start();
   gateway.SetPhpPath(QString::fromLocal8Bit(argv[2]));
   TTerminationSignals termination([&server] { server.Stop(); });
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+    char byte = 0;
+    if (::read(STDIN_FILENO, &byte, 1) <= 0)
+      app.quit();
+  });
   std::printf("port %d token %s\n", int(server.ListeningPort()), gateway.AccessToken().constData());
   std::fflush(stdout);
   return app.exec();
