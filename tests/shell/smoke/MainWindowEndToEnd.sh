@@ -6,64 +6,12 @@
 # temporary folder may keep anything else.
 # Usage: MainWindowEndToEnd.sh <program>
 set -uo pipefail
-program=$(realpath "$1")
-title='^Brelix DIR Azarod 4.2.5$'
-work=$(mktemp -d "${TMPDIR:-/tmp}/azarod-e2e.XXXXXX")
-xvfb_pid=
-app_pid=
-
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- program output"; cat "$work/out" 2>/dev/null
-  echo "--- program errors"; tail -n 40 "$work/err" 2>/dev/null
-  echo "--- second start"; cat "$work/out2" 2>/dev/null
-  exit 1
-}
-
-# Polls until the command succeeds; the limit is generous, the verdict comes from the event.
-wait_for() {
-  local limit=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
-
-windows() { xdotool search --onlyvisible --name "$title" 2>/dev/null; }
-window_count_is() { [ "$(windows | wc -l)" -eq "$1" ]; }
-out_has() { grep -q -- "$1" "$work/out"; }
-running() { kill -0 "$app_pid" 2>/dev/null; }
+source "$(dirname "$0")/SmokeDesktop.sh" "$1"
 # The first line of a file without its line break.
 first_line() { head -n 1 "$1" | tr -d '\r'; }
 
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime" "$work/site"
-chmod 700 "$work/runtime"
 printf '<p>first</p>\n' >"$work/site/page.php"
 printf '<p>second</p>\n' >"$work/site/second.php"
-
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
-# As root the program itself must keep the preview from ending it; other users have no sandbox to spare here.
-if [ "$(id -u)" = 0 ]; then unset QTWEBENGINE_DISABLE_SANDBOX; else export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-export AZAROD_TEST_LOG=1
-unset WAYLAND_DISPLAY
-
-# The server picks a free display number itself and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-wait_for 20 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.err")"
-export DISPLAY=":$(head -n 1 "$work/display")"
 
 "$program" "$work/site/page.php" >"$work/out" 2>"$work/err" &
 app_pid=$!

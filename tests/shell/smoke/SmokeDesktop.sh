@@ -18,6 +18,7 @@ fail() {
   echo "FAILED: $*"
   echo "--- program output"; cat "$work/out" 2>/dev/null
   echo "--- program errors"; tail -n 40 "$work/err" 2>/dev/null
+  [ -e "$work/out2" ] && { echo "--- second start"; cat "$work/out2"; }
   exit 1
 }
 
@@ -62,7 +63,9 @@ mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime" 
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
   XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+export QT_QPA_PLATFORM=xcb QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+# As root the program itself must keep the preview from ending it; other users have no sandbox to spare here.
+if [ "$(id -u)" = 0 ]; then unset QTWEBENGINE_DISABLE_SANDBOX; else export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export AZAROD_TEST_LOG=1
 unset WAYLAND_DISPLAY
 
