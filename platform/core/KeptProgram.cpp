@@ -1,33 +1,11 @@
 // The keeper's and its program's lists of children in /proc.
 #include "platform/core/KeptProgram.h"
 
+#include "platform/core/ChildrenList.h"
 #include "platform/core/Paths.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
+#include <algorithm>
 #include <unistd.h>
-
-namespace {
-
-int OpenChildrenList(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", int(pid), int(pid));
-  return ::open(path, O_RDONLY | O_CLOEXEC);
-}
-
-// The start of the list, NUL-terminated; empty when it cannot be read.
-ssize_t ReadFromStart(int fd, char* buffer, size_t size) {
-  ssize_t n = 0;
-  do
-    n = ::pread(fd, buffer, size - 1, 0);
-  while (n < 0 && errno == EINTR);
-  buffer[n > 0 ? n : 0] = '\0';
-  return n;
-}
-
-} // namespace
 
 std::string ProcessKeeperPath() {
   return ProgramDir() + "azarod-keeper";
@@ -45,16 +23,15 @@ bool TKeptProgram::Attach(pid_t keeper) {
   if (FKeeperChildren < 0)
     return false;
   // The keeper's first child is the program, started before anything could be left to the keeper.
-  char list[32];
-  ReadFromStart(FKeeperChildren, list, sizeof list);
-  const long program = std::strtol(list, nullptr, 10);
+  const std::optional<std::vector<pid_t>> kept = ReadChildren(FKeeperChildren);
+  const pid_t program = kept && !kept->empty() ? kept->front() : 0;
   if (program > 0)
-    FProgramChildren = OpenChildrenList(pid_t(program));
+    FProgramChildren = OpenChildrenList(program);
   if (FProgramChildren < 0) {
     Detach();
     return false;
   }
-  FProgram = pid_t(program);
+  FProgram = program;
   return true;
 }
 
@@ -70,18 +47,12 @@ void TKeptProgram::Detach() {
 bool TKeptProgram::HasOthers() const {
   if (FProgram <= 0)
     return false;
-  char list[64];
-  if (ReadFromStart(FProgramChildren, list, sizeof list) != 0)
+  const std::optional<std::vector<pid_t>> own = ReadChildren(FProgramChildren);
+  if (!own || !own->empty())
     return true;
   // Not even the program: it has ended, and what it left may not have been reaped yet.
-  if (ReadFromStart(FKeeperChildren, list, sizeof list) <= 0)
+  const std::optional<std::vector<pid_t>> kept = ReadChildren(FKeeperChildren);
+  if (!kept || kept->empty())
     return true;
-  const char* p = list;
-  char* end = nullptr;
-  for (long pid = std::strtol(p, &end, 10); end != p; pid = std::strtol(p, &end, 10)) {
-    if (pid != FProgram)
-      return true;
-    p = end;
-  }
-  return false;
+  return std::any_of(kept->begin(), kept->end(), [this](pid_t pid) { return pid != FProgram; });
 }

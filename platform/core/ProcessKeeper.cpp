@@ -2,11 +2,11 @@
 #include "platform/core/ProcessKeeper.h"
 
 #include "platform/core/ChildProcess.h"
+#include "platform/core/ChildrenList.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -14,7 +14,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace {
@@ -27,27 +26,12 @@ constexpr int GiveUpWaits = 100;
 
 // The keeper's children: its program, and whatever the program's descendants left when their parents ended.
 std::vector<pid_t> Children() {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/task/%d/children", int(::getpid()));
-  std::vector<pid_t> children;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return children;
-  std::string text;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0)
-      text.append(buffer, size_t(n));
-  ::close(fd);
-  const char* p = text.c_str();
-  char* end = nullptr;
-  for (long pid = std::strtol(p, &end, 10); end != p; pid = std::strtol(p, &end, 10)) {
-    if (pid > 0)
-      children.push_back(pid_t(pid));
-    p = end;
-  }
-  return children;
+  const int list = OpenChildrenList(::getpid());
+  if (list < 0)
+    return {};
+  std::optional<std::vector<pid_t>> children = ReadChildren(list);
+  ::close(list);
+  return children.value_or(std::vector<pid_t>{});
 }
 
 // Each child is killed; what it leaves comes to the keeper and is killed in turn, until no child is left. A

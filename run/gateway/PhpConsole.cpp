@@ -3,9 +3,9 @@
 // unread, the pipe holds the child back until the answer has room.
 #include "run/gateway/PhpConsole.h"
 
+#include "platform/qt/FileNameBytes.h"
 #include "run/gateway/KeptInterpreter.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -34,7 +34,7 @@ TPHPConsole::~TPHPConsole() {
 
 void TPHPConsole::Start() {
   // The keeper would start, and only then fail to run it.
-  const QByteArray program = QFile::encodeName(FCall.Program);
+  const QByteArray program = EncodeFileName(FCall.Program);
   int pipeFds[2];
   if (::access(program.constData(), X_OK) != 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0)
     return Finish(TEnd::FailedToStart);

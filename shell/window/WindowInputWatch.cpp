@@ -26,7 +26,10 @@ bool TWindowInputWatch::eventFilter(QObject* watched, QEvent* event) {
   }
   const auto* key = static_cast<QKeyEvent*>(event);
   if (type == QEvent::ShortcutOverride) {
-    if (OnCommandKey && !IsPlainTyping(*key))
+    // The question goes to the focus widget first, then to each parent while none takes the key: it is
+    // answered once, where it arrives first, as the items are read from the whole document each time.
+    QWidget* focus = QApplication::focusWidget();
+    if (OnCommandKey && widget == (focus ? focus : FWindow.data()) && !IsPlainTyping(*key))
       OnCommandKey();
     return false;
   }
