@@ -303,6 +303,7 @@ bool TCustomEasyEdit::ReplaceOnce(int& count) {
                                                        index + static_cast<int>(replacement.size())));
     }
     selectionEnd.Restore(matchIndex + length, static_cast<int>(replacement.size()) - length);
+    SelStrings().MovePinnedRows(caret.Y, matchIndex, static_cast<int>(replacement.size()) - length);
     ++count;
     if (FView.SearchMatch().Mode != smNone) {
       const TEasySelection old = FView.SearchMatch();
@@ -348,6 +349,16 @@ bool TCustomEasyEdit::ReplaceText(int& count) {
     return false;
   TEasySearchSettings& settings = GetSearchSettings();
   TKeepScope keepSelection(FView, TEasyEditViewState::kpSelection);
+  // A block keeps to the characters it held when the replace began; search again, which repeats a replace
+  // without FirstSearch, goes on with them. Unpinned last, once the command's changes are closed.
+  struct TPinnedBlock {
+    TEasySelStrings& Rows;
+    TPinnedBlock(TEasySelStrings& rows, bool inSelection, bool keep) : Rows(rows) {
+      if (inSelection)
+        Rows.PinRows(keep);
+    }
+    ~TPinnedBlock() { Rows.UnpinRows(); }
+  } pinnedBlock(SelStrings(), settings.Scope == scSelectedText, !settings.FirstSearch);
   // The caret leaving a line drops its trailing blanks; a replace changes the matches and nothing else, so
   // that its undo gives the text back as it was.
   struct TKeepTrailingBlanks {

@@ -5,7 +5,30 @@
 
 #include "editor/control/EasyEditor.h"
 
+namespace {
+
+// The pinned rows of line: rows are kept in the order of the lines, and of the text within a line.
+template <class Rows>
+auto RowsOfLine(Rows& rows, int line) {
+  const auto first =
+      std::lower_bound(rows.begin(), rows.end(), line, [](const auto& row, int at) { return row.Line < at; });
+  const auto last = std::upper_bound(first, rows.end(), line, [](int at, const auto& row) { return at < row.Line; });
+  return std::pair{first, last};
+}
+
+// Of the rows first .. last of one line, the one that holds character index: the last that begins at or
+// before it, else the first.
+template <class Iterator>
+Iterator RowHolding(Iterator first, Iterator last, int index) {
+  auto row = std::upper_bound(first, last, index, [](int at, const auto& r) { return at < r.Begin; });
+  return row == first ? first : row - 1;
+}
+
+} // namespace
+
 int TEasySelStrings::GetCount() const {
+  if (FPinActive)
+    return static_cast<int>(FPinned.size());
   const TEasySelection& sel = FEditor.View().Selection();
   if (sel.Mode == smNone)
     return 0;
@@ -104,9 +127,79 @@ WideString TEasySelStrings::Slice(const TSpan& span, int* origin) const {
   return result;
 }
 
-WideString TEasySelStrings::Get(int index) const { return Slice(SpanOf(index)); }
+WideString TEasySelStrings::Get(int index) const {
+  if (!FPinActive)
+    return Slice(SpanOf(index));
+  const TEasyStrings& lines = FEditor.EditSource().Lines();
+  if (index < 0 || index >= GetCount() || FPinned[static_cast<std::size_t>(index)].Line >= lines.GetCount())
+    return {};
+  const TPinnedRow& row = FPinned[static_cast<std::size_t>(index)];
+  WideString scratch;
+  const std::u16string_view text = lines.GetRawView(row.Line, scratch);
+  const int size = static_cast<int>(text.size());
+  const int begin = std::min(row.Begin, size);
+  const int end = std::clamp(row.End, begin, size);
+  return WideString(text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+}
+
+void TEasySelStrings::PinRows(bool keep) {
+  const TEasySelection& sel = FEditor.View().Selection();
+  if (keep && !FPinned.empty() && sel == FPinnedSelection && FEditor.EditSource().TextState() == FPinnedState) {
+    FPinActive = true;
+    return;
+  }
+  FPinActive = false;
+  FPinned.clear();
+  if (sel.Mode != smBlock)
+    return;
+  const bool expanded = FExpanded;
+  const bool padded = FPadded;
+  FExpanded = false;
+  FPadded = false;
+  const int count = GetCount();
+  FPinned.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const TSpan span = SpanOf(i);
+    int begin = 0;
+    const WideString text = Slice(span, &begin);
+    FPinned.push_back({span.Line, begin, begin + static_cast<int>(text.size())});
+  }
+  FExpanded = expanded;
+  FPadded = padded;
+  FPinnedSelection = sel;
+  FPinActive = true;
+}
+
+void TEasySelStrings::UnpinRows() {
+  if (!FPinActive)
+    return;
+  FPinActive = false;
+  FPinnedState = FEditor.EditSource().TextState();
+}
+
+void TEasySelStrings::MovePinnedRows(int line, int index, int delta) {
+  if (!FPinActive || delta == 0)
+    return;
+  const auto [first, last] = RowsOfLine(FPinned, line);
+  if (first == last)
+    return;
+  auto row = RowHolding(first, last, index);
+  row->End += delta;
+  // Only wrap rows share a line; the edit has copied the rest of the line already, so this costs no more.
+  for (++row; row != last; ++row) {
+    row->Begin += delta;
+    row->End += delta;
+  }
+}
 
 bool TEasySelStrings::CutsLine(int index) const {
+  if (FPinActive) {
+    const TEasyStrings& lines = FEditor.EditSource().Lines();
+    if (index < 0 || index >= GetCount())
+      return false;
+    const TPinnedRow& row = FPinned[static_cast<std::size_t>(index)];
+    return row.Line < lines.GetCount() && row.End < lines.GetRawLength(row.Line);
+  }
   const TSpan span = SpanOf(index);
   const TCustomEasyEditSource& source = FEditor.EditSource();
   const TEasyStrings& lines = source.Lines();
@@ -121,6 +214,12 @@ bool TEasySelStrings::CutsLine(int index) const {
 }
 
 TPoint TEasySelStrings::Origin(int index) const {
+  if (FPinActive) {
+    if (index < 0 || index >= GetCount())
+      return {-1, -1};
+    const TPinnedRow& row = FPinned[static_cast<std::size_t>(index)];
+    return {row.Begin, row.Line};
+  }
   const TSpan span = SpanOf(index);
   if (span.Line < 0)
     return {-1, -1};
@@ -133,6 +232,14 @@ int TEasySelStrings::IndexOf(TPoint pos) const {
   const TEasySelection& sel = FEditor.View().Selection();
   if (sel.Mode == smNone || pos.Y < sel.Start.Y || pos.Y > sel.End.Y)
     return -1;
+  if (FPinActive) {
+    const auto [first, last] = RowsOfLine(FPinned, pos.Y);
+    if (first == last)
+      return -1;
+    const TCustomEasyEditSource& source = FEditor.EditSource();
+    const int at = source.ColumnToCharIndex(source.Lines().GetRaw(pos.Y), pos.X);
+    return static_cast<int>(RowHolding(first, last, at) - FPinned.begin());
+  }
   if (sel.Mode == smBlock && FEditor.WordWrap()) {
     TEasyWrapList& rows = FEditor.WrapList();
     const int first = rows.FindRow(sel.Start, sel.StartWrapPart != 0);

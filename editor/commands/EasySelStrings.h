@@ -2,6 +2,10 @@
 // never out of step with the text.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "editor/control/EasyEditViewState.h"
 #include "text/base/EasyTypes.h"
 #include "text/lines/EasyWideStrings.h"
 
@@ -25,6 +29,17 @@ public:
   TPoint Origin(int index) const;
   // The list line that holds the text point pos (a display column), -1 when none does.
   int IndexOf(TPoint pos) const;
+
+  // A replace in a block pins its rows to the characters they hold: a replacement longer or shorter than
+  // its match moves the rest of the line across the block's columns, and what moves in was not selected.
+  // Pinned rows read as a search reads them (as stored, no blanks) until UnpinRows. With keep, the rows
+  // pinned last are taken up again while the block and the text are as the last replace left them, so
+  // that search again goes on with them; otherwise, and for a stream selection, the columns decide.
+  void PinRows(bool keep);
+  void UnpinRows();
+  // A replacement at character index of line, delta characters longer than its match: the pinned row that
+  // held the match ends delta further, and the rows behind it in the same line move by delta.
+  void MovePinnedRows(int line, int index, int delta);
 
   // 0 without a selection; a block under word wrap counts wrap rows.
   int GetCount() const override;
@@ -53,7 +68,17 @@ private:
   // The span's text; origin is set to where it begins in the line's text as read.
   WideString Slice(const TSpan& span, int* origin = nullptr) const;
 
+  // The characters Begin .. End (exclusive) of line Line's stored text.
+  struct TPinnedRow {
+    int Line = 0;
+    int Begin = 0;
+    int End = 0;
+  };
   TCustomEasyEdit& FEditor;
   bool FExpanded = false;
   bool FPadded = true;
+  std::vector<TPinnedRow> FPinned;
+  bool FPinActive = false;
+  TEasySelection FPinnedSelection;
+  std::uint32_t FPinnedState = 0;
 };

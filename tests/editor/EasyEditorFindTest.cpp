@@ -445,8 +445,9 @@ TEST(EasyEditorFind, ReplaceAllChangesTheCharactersFoundAndNoOthers) {
 }
 
 // A selection that ends in tabs holds them: Find, search again, Replace and Replace All read its last
-// characters up to the selection's edge, which is a display column, not a count of characters.
-TEST(EasyEditorFind, TabsAtTheEndOfTheSelectionAreSearched) {
+// characters up to the selection's edge, which is a display column, not a count of characters. A replace
+// in a block keeps to the characters each row held when it began, however the replacements move the rest.
+TEST(EasyEditorFind, SearchAndReplaceKeepToTheCharactersSelected) {
   for (const int w : {4, 8}) {
     const auto stop = [w](int column) { return (column / w + 1) * w; };
     const auto match = [](TPoint a, TPoint b) {
@@ -503,7 +504,9 @@ TEST(EasyEditorFind, TabsAtTheEndOfTheSelectionAreSearched) {
       TEasySelection Selection;
       bool All; // else Replace answered Yes, then search again answered Yes until nothing is found
       std::vector<std::u16string> After;
+      const char16_t* Fixture = nullptr; // else TabFixture
     };
+    const char16_t* const as = u"\taaaaaa\n\taaaaaa\n\tzz";
     const TReplaceCase replaces[] = {
         {"\\t[\\t$text .. \\t]\\t$b: \\t -> ->", {.Text = u"\t", .Selected = true, .ReplaceWith = u"->"},
          {{w, 0}, {w, 3}, smStream}, true,
@@ -519,12 +522,39 @@ TEST(EasyEditorFind, TabsAtTheEndOfTheSelectionAreSearched) {
         {"[\\t\\t]$b\\t: \\t -> blank, asked", {.Text = u"\t", .Selected = true, .ReplaceWith = u" ", .Prompt = true},
          {{0, 3}, {2 * w, 3}, smStream}, false,
          {u"\t\t$text = 1;", u"    $text = 2;", u"\tif ($a) {", u"  $b\t= 3;", u"\t}"}},
+        {"block \\t[aa]aaaa: aa -> nothing", {.Text = u"aa", .Selected = true, .EntireScope = true},
+         {{w, 0}, {w + 1, 1}, smBlock}, true, {u"\taaaa", u"\taaaa", u"\tzz"}, as},
+        {"block \\t[aa]aaaa: aa -> nothing, asked", {.Text = u"aa", .Selected = true, .EntireScope = true, .Prompt = true},
+         {{w, 0}, {w + 1, 1}, smBlock}, false, {u"\taaaa", u"\taaaa", u"\tzz"}, as},
+        {"block \\t[aaaa]aa: aa -> b", {.Text = u"aa", .Selected = true, .EntireScope = true, .ReplaceWith = u"b"},
+         {{w, 0}, {w + 3, 1}, smBlock}, true, {u"\tbbaa", u"\tbbaa", u"\tzz"}, as},
+        {"block \\t[aaaa]aa: aa -> b backward",
+         {.Text = u"aa", .Backward = true, .Selected = true, .EntireScope = true, .ReplaceWith = u"b"},
+         {{w, 0}, {w + 3, 1}, smBlock}, true, {u"\tbbaa", u"\tbbaa", u"\tzz"}, as},
+        {"block \\t[aa]aaaa: a -> bb", {.Text = u"a", .Selected = true, .EntireScope = true, .ReplaceWith = u"bb"},
+         {{w, 0}, {w + 1, 1}, smBlock}, true, {u"\tbbbbaaaa", u"\tbbbbaaaa", u"\tzz"}, as},
+        {"block [\\t]\\t: mask #9 -> <T>",
+         {.Text = u"#9", .Mask = true, .Selected = true, .EntireScope = true, .ReplaceWith = u"<T>"},
+         {{0, 0}, {w - 1, 3}, smBlock}, true,
+         {u"<T>\t$text = 1;", u"    $text = 2;", u"<T>if ($a) {", u"<T>\t$b\t= 3;", u"\t}"}},
+        {"block [\\t]\\t: mask #9 -> <T>, asked",
+         {.Text = u"#9", .Mask = true, .Selected = true, .EntireScope = true, .ReplaceWith = u"<T>", .Prompt = true},
+         {{0, 0}, {w - 1, 3}, smBlock}, false,
+         {u"<T>\t$text = 1;", u"    $text = 2;", u"<T>if ($a) {", u"<T>\t$b\t= 3;", u"\t}"}},
+        {"block [\\t]\\t: mask #9 -> <T> backward, asked",
+         {.Text = u"#9", .Mask = true, .Backward = true, .Selected = true, .EntireScope = true, .ReplaceWith = u"<T>",
+          .Prompt = true},
+         {{0, 0}, {w - 1, 3}, smBlock}, false,
+         {u"<T>\t$text = 1;", u"    $text = 2;", u"<T>if ($a) {", u"<T>\t$b\t= 3;", u"\t}"}},
     };
     for (const TReplaceCase& c : replaces) {
       SCOPED_TRACE(std::string(c.Name) + ", tab width " + std::to_string(w));
       FindEditor t;
       TCustomEasyEdit& e = t.Editor();
       KeepTabs(e, w);
+      if (c.Fixture)
+        LoadPicture(e, c.Fixture);
+      const WideString before = e.Lines().GetRawTextStr();
       e.SetSelection(c.Selection.Start, c.Selection.End, c.Selection.Mode);
       t.answers.assign(8, IDYES);
       t.ReplaceThroughDialog(c.Input, c.All);
@@ -534,6 +564,10 @@ TEST(EasyEditorFind, TabsAtTheEndOfTheSelectionAreSearched) {
       for (int i = 0; i < e.Lines().GetCount(); ++i)
         after.push_back(e.Lines().GetRaw(i));
       EXPECT_EQ(after, c.After);
+      if (c.All) {
+        e.EditSource().Undo();
+        EXPECT_EQ(e.Lines().GetRawTextStr(), before) << "one undo step";
+      }
     }
   }
 }

@@ -236,6 +236,8 @@ public:
   // Tabs stay characters in the text.
   virtual bool KeepsTabs() const { return HasOption(srUseTab) || HasOption(srLeaveTabs); }
   bool Modified() const { return FModified; }
+  // Names the current text: every edit makes a new state, and undo and redo return to the states they name.
+  std::uint32_t TextState() const { return FState; }
   // False takes the text as saved; true keeps the source modified until the next save.
   void SetModified(bool value);
   virtual bool GetReadOnly() const { return FReadOnly; }
