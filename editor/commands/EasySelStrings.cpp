@@ -144,7 +144,10 @@ WideString TEasySelStrings::Get(int index) const {
 
 void TEasySelStrings::PinRows(bool keep) {
   const TEasySelection& sel = FEditor.View().Selection();
-  if (keep && !FPinned.empty() && sel == FPinnedSelection && FEditor.EditSource().TextState() == FPinnedState) {
+  const TCustomEasyEditSource& source = FEditor.EditSource();
+  // States count per source: another source shown since may have reached the same number.
+  if (keep && !FPinned.empty() && sel == FPinnedSelection && &source == FPinnedSource &&
+      source.TextState() == FPinnedState) {
     FPinActive = true;
     return;
   }
@@ -167,6 +170,7 @@ void TEasySelStrings::PinRows(bool keep) {
   FExpanded = expanded;
   FPadded = padded;
   FPinnedSelection = sel;
+  FPinnedSource = &source;
   FPinActive = true;
 }
 

@@ -10,6 +10,7 @@
 #include "text/lines/EasyWideStrings.h"
 
 class TCustomEasyEdit;
+class TCustomEasyEditSource;
 
 class TEasySelStrings : public TEasyWideStrings {
 public:
@@ -80,5 +81,6 @@ private:
   std::vector<TPinnedRow> FPinned;
   bool FPinActive = false;
   TEasySelection FPinnedSelection;
+  const TCustomEasyEditSource* FPinnedSource = nullptr; // only compared, never followed
   std::uint32_t FPinnedState = 0;
 };
