@@ -506,7 +506,7 @@ TEST(EasyEditorFind, SearchAndReplaceKeepToTheCharactersSelected) {
       std::vector<std::u16string> After;
       const char16_t* Fixture = nullptr; // else TabFixture
     };
-    const char16_t* const as = u"\taaaaaa\n\taaaaaa\n\tzz";
+    const char16_t* const aRows = u"\taaaaaa\n\taaaaaa\n\tzz";
     const TReplaceCase replaces[] = {
         {"\\t[\\t$text .. \\t]\\t$b: \\t -> ->", {.Text = u"\t", .Selected = true, .ReplaceWith = u"->"},
          {{w, 0}, {w, 3}, smStream}, true,
@@ -523,16 +523,16 @@ TEST(EasyEditorFind, SearchAndReplaceKeepToTheCharactersSelected) {
          {{0, 3}, {2 * w, 3}, smStream}, false,
          {u"\t\t$text = 1;", u"    $text = 2;", u"\tif ($a) {", u"  $b\t= 3;", u"\t}"}},
         {"block \\t[aa]aaaa: aa -> nothing", {.Text = u"aa", .Selected = true, .EntireScope = true},
-         {{w, 0}, {w + 1, 1}, smBlock}, true, {u"\taaaa", u"\taaaa", u"\tzz"}, as},
+         {{w, 0}, {w + 1, 1}, smBlock}, true, {u"\taaaa", u"\taaaa", u"\tzz"}, aRows},
         {"block \\t[aa]aaaa: aa -> nothing, asked", {.Text = u"aa", .Selected = true, .EntireScope = true, .Prompt = true},
-         {{w, 0}, {w + 1, 1}, smBlock}, false, {u"\taaaa", u"\taaaa", u"\tzz"}, as},
+         {{w, 0}, {w + 1, 1}, smBlock}, false, {u"\taaaa", u"\taaaa", u"\tzz"}, aRows},
         {"block \\t[aaaa]aa: aa -> b", {.Text = u"aa", .Selected = true, .EntireScope = true, .ReplaceWith = u"b"},
-         {{w, 0}, {w + 3, 1}, smBlock}, true, {u"\tbbaa", u"\tbbaa", u"\tzz"}, as},
+         {{w, 0}, {w + 3, 1}, smBlock}, true, {u"\tbbaa", u"\tbbaa", u"\tzz"}, aRows},
         {"block \\t[aaaa]aa: aa -> b backward",
          {.Text = u"aa", .Backward = true, .Selected = true, .EntireScope = true, .ReplaceWith = u"b"},
-         {{w, 0}, {w + 3, 1}, smBlock}, true, {u"\tbbaa", u"\tbbaa", u"\tzz"}, as},
+         {{w, 0}, {w + 3, 1}, smBlock}, true, {u"\tbbaa", u"\tbbaa", u"\tzz"}, aRows},
         {"block \\t[aa]aaaa: a -> bb", {.Text = u"a", .Selected = true, .EntireScope = true, .ReplaceWith = u"bb"},
-         {{w, 0}, {w + 1, 1}, smBlock}, true, {u"\tbbbbaaaa", u"\tbbbbaaaa", u"\tzz"}, as},
+         {{w, 0}, {w + 1, 1}, smBlock}, true, {u"\tbbbbaaaa", u"\tbbbbaaaa", u"\tzz"}, aRows},
         {"block [\\t]\\t: mask #9 -> <T>",
          {.Text = u"#9", .Mask = true, .Selected = true, .EntireScope = true, .ReplaceWith = u"<T>"},
          {{0, 0}, {w - 1, 3}, smBlock}, true,
@@ -569,6 +569,24 @@ TEST(EasyEditorFind, SearchAndReplaceKeepToTheCharactersSelected) {
         EXPECT_EQ(e.Lines().GetRawTextStr(), before) << "one undo step";
       }
     }
+  }
+}
+
+// Search again goes on with the characters the block held when the replace began; a new replace reads
+// the block's columns as they are now.
+TEST(EasyEditorFind, ANewReplaceInABlockReadsItsColumnsAgain) {
+  for (const int w : {4, 8}) {
+    SCOPED_TRACE("tab width " + std::to_string(w));
+    FindEditor t;
+    TCustomEasyEdit& e = t.Editor();
+    KeepTabs(e, w);
+    LoadPicture(e, u"\taaaaaa\n\taaaaaa");
+    e.SetSelection({w, 0}, {w + 1, 1}, smBlock);
+    const TFindInput input{.Text = u"aa", .Selected = true, .EntireScope = true};
+    t.ReplaceThroughDialog(input, true);
+    t.ReplaceThroughDialog(input, true);
+    EXPECT_EQ(Narrow(e.Lines().GetRawTextStr()), "\taa\r\n\taa\r\n");
+    EXPECT_TRUE(t.boxes.empty());
   }
 }
 
