@@ -2,6 +2,7 @@
 #include "editor/commands/EasySelStrings.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/control/EasyEditor.h"
 
