@@ -268,6 +268,23 @@ TEST(FtpControl, AnUploadTheServerCutsOffFailsWithItsReplyAndKeepsTheSession) {
   sigaction(SIGPIPE, &previous, nullptr);
 }
 
+TEST(FtpControl, ARefusalOfSeveralLinesKeepsTheLinesThatSayWhy) {
+  ServerAndControl s(Tls::None, {"--max-store", "1048576", "--max-store-reply",
+                                 "451-Error during write to file\r\n451-Transfer aborted\r\n"
+                                 "451 0.006 seconds (measured here), 97.21 Mbytes per second"});
+  s.Login();
+  WriteFile(s.local + "/big.bin", RandomBytes(24 << 20));
+  try {
+    s.ftp.PutFile("big.bin", s.local + "/big.bin");
+    ADD_FAILURE() << "the refused upload must fail";
+  } catch (const EFtpError& error) {
+    EXPECT_EQ(error.ReplyCode(), 451);
+    EXPECT_STREQ(error.what(), "451 Error during write to file\nTransfer aborted\n"
+                               "0.006 seconds (measured here), 97.21 Mbytes per second");
+  }
+  EXPECT_EQ(s.ftp.State(), ftpStateConnected);
+}
+
 // The server resets the data connection part way and says why on the control connection, as a server whose
 // writes to the network failed does.
 TEST(FtpControl, ADownloadTheServerCutsOffFailsWithItsReplyAndKeepsTheSession) {
