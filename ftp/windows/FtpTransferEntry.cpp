@@ -121,7 +121,8 @@ QString FtpUploadWarningText(const QString& message, const QString& remotePath) 
 }
 
 QString FtpDownloadFailureText(const QString& file, const QString& message) {
-  return QStringLiteral("The file ") + file + QStringLiteral(" could not be downloaded from the FTP server.\n") + message;
+  return QStringLiteral("The file ") + file + QStringLiteral(" could not be downloaded from the FTP server.\n") +
+         message;
 }
 
 QString FtpInternalErrorText() {
