@@ -64,7 +64,7 @@ TEST(FtpReply, ARefusalsMessageKeepsEveryLineThatSaysWhy) {
     std::string message;
   } cases[] = {
       {"one line, as it is", "550 New: File exists\r\n", "550 New: File exists"},
-      {"pure-ftpd's failed upload",
+      {"a failed upload, a speed report last",
        "451-Error during write to file\r\n451-Transfer aborted\r\n451 0.006 seconds (measured here), 97.21 Mbytes "
        "per second\r\n",
        "451 Error during write to file\nTransfer aborted\n0.006 seconds (measured here), 97.21 Mbytes per second"},
