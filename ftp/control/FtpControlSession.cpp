@@ -102,7 +102,7 @@ FtpReply FtpSession::Command(int code, const std::string& line) {
   return reply;
 }
 
-void FtpSession::Fail(const FtpReply& reply) const { throw EFtpError(reply.LastLine, reply.Code); }
+void FtpSession::Fail(const FtpReply& reply) const { throw EFtpError(FtpReplyMessage(reply), reply.Code); }
 
 FtpReply FtpSession::Expect(int code, const std::string& line, int firstDigit) {
   FtpReply reply = Command(code, line);

@@ -106,6 +106,10 @@ private:
   void FinishTransfer(DataChannel& data, int code, int64_t count, int64_t size);
   // Stops a running transfer with ABOR and reads the server back into step.
   void AbortTransfer(DataChannel& data);
+  // Called while the data connection's failure is being handled: the server that cut it usually says why
+  // on the control connection ("426 ...", "552 Disk full"), and then its reply is the error and the session
+  // stays in step. Without such a reply the data connection's own error goes on.
+  [[noreturn]] void FailCutDataConnection(DataChannel& data);
   // Reads the rest of the data stream into sink and returns its length; the remaining are for the
   // transfer's progress.
   int64_t ReceiveData(DataChannel& data, int code, int64_t size, const std::function<void(const char*, size_t)>& sink);

@@ -26,20 +26,6 @@ void SetNonBlocking(int fd) {
   fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
-std::string AddressText(const sockaddr_storage& address) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (address.ss_family == AF_INET)
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
-  else if (address.ss_family == AF_INET6) {
-    const auto& a6 = reinterpret_cast<const sockaddr_in6&>(address);
-    if (IN6_IS_ADDR_V4MAPPED(&a6.sin6_addr))
-      inet_ntop(AF_INET, &a6.sin6_addr.s6_addr[12], text, sizeof text);
-    else
-      inet_ntop(AF_INET6, &a6.sin6_addr, text, sizeof text);
-  }
-  return text;
-}
-
 // OpenSSL's socket BIO writes with plain write(), so a peer that has closed the connection would end the whole
 // program by SIGPIPE; this one differs only in sending with MSG_NOSIGNAL, as the plain branch does.
 int SendWithoutSignal(BIO* bio, const char* data, int size) {
@@ -70,6 +56,20 @@ BIO_METHOD* SocketWithoutSignal() {
 }
 
 } // namespace
+
+std::string FtpAddressText(const sockaddr_storage& address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (address.ss_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
+  else if (address.ss_family == AF_INET6) {
+    const auto& a6 = reinterpret_cast<const sockaddr_in6&>(address);
+    if (IN6_IS_ADDR_V4MAPPED(&a6.sin6_addr))
+      inet_ntop(AF_INET, &a6.sin6_addr.s6_addr[12], text, sizeof text);
+    else
+      inet_ntop(AF_INET6, &a6.sin6_addr, text, sizeof text);
+  }
+  return text;
+}
 
 std::string FtpTlsErrorText() {
   const unsigned long code = ERR_get_error();
@@ -274,14 +274,14 @@ std::string FtpSocket::PeerAddress() const {
   sockaddr_storage address{};
   socklen_t length = sizeof address;
   if (FFd < 0 || getpeername(FFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
-  return AddressText(address);
+  return FtpAddressText(address);
 }
 
 std::string FtpSocket::LocalAddress() const {
   sockaddr_storage address{};
   socklen_t length = sizeof address;
   if (FFd < 0 || getsockname(FFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
-  return AddressText(address);
+  return FtpAddressText(address);
 }
 
 bool FtpSocket::IsIpv6() const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include "ftp/control/FtpControlTypes.h"
 
@@ -89,6 +90,9 @@ private:
 
 // Waits for the interrupt bits or the time-out on an arbitrary descriptor.
 void FtpWaitForDescriptor(int fd, bool forWrite, const FtpWait& wait);
+
+// An address's text form ("127.0.0.1", "::1"); an IPv4 address mapped into IPv6 is given as IPv4.
+std::string FtpAddressText(const sockaddr_storage& address);
 
 // The text of OpenSSL's most recent error, for messages.
 std::string FtpTlsErrorText();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -139,9 +140,13 @@ void FtpSession::StartData(DataChannel& data, const std::string& line, FtpReply&
       socklen_t length = sizeof peer;
       const int fd = accept4(data.ListenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
       if (fd < 0) continue;
-      data.Socket.Adopt(fd);
-      if (data.Socket.PeerAddress() == data.ExpectedPeer) break;
-      data.Socket.Close();
+      // The address accept gives, not the socket's peer name: a connection the server already reset has
+      // none, and its failure is to be read from it, not waited past.
+      if (FtpAddressText(peer) == data.ExpectedPeer) {
+        data.Socket.Adopt(fd);
+        break;
+      }
+      ::close(fd);
     }
     ::close(data.ListenFd);
     data.ListenFd = -1;
@@ -154,20 +159,9 @@ void FtpSession::StartData(DataChannel& data, const std::string& line, FtpReply&
     } catch (const EFtpInterrupted&) {
       if (session) SSL_SESSION_free(session);
       throw;
-    } catch (const EFtpError& error) {
+    } catch (const EFtpError&) {
       if (session) SSL_SESSION_free(session);
-      data.Socket.Close();
-      // The server usually says why it refused the handshake; its reply is the better message.
-      FtpReply reply;
-      try {
-        FtpWait shortWait = wait;
-        shortWait.TimeoutMs = std::min(wait.TimeoutMs, 5000);
-        reply = ReadReply(shortWait);
-      } catch (const EFtpError&) {
-        throw error;
-      }
-      if (reply.Code >= 400) Fail(reply);
-      throw;
+      FailCutDataConnection(data);
     }
     if (session) SSL_SESSION_free(session);
   }
@@ -179,6 +173,21 @@ void FtpSession::FinishTransfer(DataChannel& data, int code, int64_t count, int6
   const FtpReply reply = ReadReply(wait);
   if (FEvents.Progress) FEvents.Progress(code, ftpEnded, reply.Text, count, size);
   if (reply.Code / 100 != 2) Fail(reply);
+}
+
+void FtpSession::FailCutDataConnection(DataChannel& data) {
+  const std::exception_ptr cut = std::current_exception();
+  data.Socket.Close();
+  FtpReply reply;
+  try {
+    FtpWait shortWait = Wait();
+    shortWait.TimeoutMs = std::min(shortWait.TimeoutMs, 5000);
+    reply = ReadReply(shortWait);
+  } catch (const EFtpError&) {
+    std::rethrow_exception(cut);
+  }
+  if (reply.Code >= 400) Fail(reply);
+  std::rethrow_exception(cut);
 }
 
 void FtpSession::AbortTransfer(DataChannel& data) {
@@ -227,6 +236,8 @@ int64_t FtpSession::ReceiveData(DataChannel& data, int code, int64_t size,
   } catch (const EFtpLocalFileError&) {
     AbortTransfer(data);
     throw;
+  } catch (const EFtpError&) {
+    FailCutDataConnection(data);
   }
   if (FEvents.Progress) FEvents.Progress(code, ftpMoved, std::string(), count, size);
   FinishTransfer(data, code, count, size);
@@ -363,19 +374,8 @@ void FtpSession::Store(const std::string& remotePath, const std::string& localFi
       } catch (const EFtpLocalFileError&) {
         AbortTransfer(*data);
         throw;
-      } catch (const EFtpError& error) {
-        // The server dropped the data connection; its reply says why ("552 Disk full").
-        data->Socket.Close();
-        FtpReply reply;
-        try {
-          FtpWait shortWait = wait;
-          shortWait.TimeoutMs = std::min(wait.TimeoutMs, 5000);
-          reply = ReadReply(shortWait);
-        } catch (const EFtpError&) {
-          throw error;
-        }
-        if (reply.Code >= 400) Fail(reply);
-        throw;
+      } catch (const EFtpError&) {
+        FailCutDataConnection(*data);
       }
       if (FEvents.Progress) FEvents.Progress(ftpStor, ftpMoved, std::string(), count, size);
       FinishTransfer(*data, ftpStor, count, size);

@@ -1,6 +1,7 @@
 // Reply reader and reply-number parsers; every number is read digit by digit with its range checked.
 #include "ftp/control/FtpReply.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "ftp/control/FtpControlTypes.h"
@@ -22,7 +23,19 @@ bool ReadNumber(std::string_view text, size_t& at, int64_t limit, int64_t& value
   return at > start;
 }
 
-std::string Shortened(const std::string& line) { return line.size() > 200 ? line.substr(0, 200) + "..." : line; }
+// At most FtpMaxMessageLine bytes, cut where a UTF-8 character starts.
+std::string ShortenedLine(std::string_view line) {
+  if (line.size() <= FtpMaxMessageLine) return std::string(line);
+  size_t end = FtpMaxMessageLine;
+  while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+  return std::string(line.substr(0, end)) + "...";
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
 
 } // namespace
 
@@ -59,7 +72,7 @@ bool FtpReplyReader::Next(FtpReply& reply) {
     const bool hasCode = line.size() >= 3 && IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2]);
     bool last = false;
     if (FCode.empty()) {
-      if (!hasCode) throw EFtpError("The server sent an invalid reply: " + Shortened(line));
+      if (!hasCode) throw EFtpError("The server sent an invalid reply: " + ShortenedLine(line));
       FCode = line.substr(0, 3);
       last = !(line.size() > 3 && line[3] == '-');
     } else {
@@ -79,6 +92,32 @@ bool FtpReplyReader::Next(FtpReply& reply) {
     FLines = 0;
     return true;
   }
+}
+
+std::string FtpReplyMessage(const FtpReply& reply) {
+  // A reply of one line is kept as it is: callers compare some refusals letter for letter.
+  if (reply.Text.find('\n') == std::string::npos) return ShortenedLine(reply.Text);
+  const std::string_view code = std::string_view(reply.Text).substr(0, 3);
+  std::string message(code);
+  size_t lines = 0;
+  std::string_view rest = reply.Text;
+  while (!rest.empty()) {
+    const size_t end = rest.find("\r\n");
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+    // "451-" and "451 " open the lines that repeat the code; the lines between them may have none.
+    if (line.substr(0, 3) == code && (line.size() == 3 || line[3] == ' ' || line[3] == '-'))
+      line.remove_prefix(std::min<size_t>(line.size(), 4));
+    line = Trimmed(line);
+    if (line.empty()) continue;
+    if (++lines > FtpMaxMessageLines) {
+      message += "\n...";
+      break;
+    }
+    message += lines == 1 ? " " : "\n";
+    message += ShortenedLine(line);
+  }
+  return message;
 }
 
 bool ParseQuotedPath(std::string_view line, std::string& path) {

@@ -36,6 +36,15 @@ private:
   size_t FLines = 0;
 };
 
+// Bounds of an error message made from a reply: room for any reason a server gives, not for a flood.
+constexpr size_t FtpMaxMessageLines = 8;
+constexpr size_t FtpMaxMessageLine = 200; // bytes, cut at a character's start and marked "..."
+
+// The error message of a refusal. A reply of one line is kept as it is; of several, the message is the code
+// and every line that says something, without the code the lines repeat ("451 Error during write to
+// file\nTransfer aborted"), at most FtpMaxMessageLines of them and then "...".
+std::string FtpReplyMessage(const FtpReply& reply);
+
 // The folder of a 257 reply: between the first quote and its closing quote, doubled quotes standing for one.
 bool ParseQuotedPath(std::string_view line, std::string& path);
 // The port of a 229 reply ("(|||port|)"), or -1.

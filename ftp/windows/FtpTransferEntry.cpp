@@ -120,6 +120,11 @@ QString FtpUploadWarningText(const QString& message, const QString& remotePath) 
                         "properties.");
 }
 
+QString FtpDownloadFailureText(const QString& file, const QString& message) {
+  return QStringLiteral("The file ") + file + QStringLiteral(" could not be downloaded from the FTP server.\n") +
+         message;
+}
+
 QString FtpInternalErrorText() {
   return QStringLiteral("Internal error: Temporary file doesn't exist. Please report this error to ") +
          QString::fromStdString(GetSupportAddress());

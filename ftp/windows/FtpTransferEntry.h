@@ -45,5 +45,9 @@ QString FtpTransferStatusText(const QString& lastLogLine, bool uploading);
 // saved, and what to try.
 QString FtpUploadWarningText(const QString& message, const QString& remotePath);
 
+// The text of a download the server stopped for a reason of the moment (a 4xx reply: "426 Failure writing
+// network stream."): the file is there, so the server's own words say what went wrong.
+QString FtpDownloadFailureText(const QString& file, const QString& message);
+
 // The error when the copy to upload is missing, naming where to report it.
 QString FtpInternalErrorText();

@@ -229,7 +229,7 @@ void TFTPAutoForm::RunEntry(int index) {
   try {
     FFtp->SetDirectory(folder);
   } catch (const EFtpError& error) {
-    AddLog(QString::fromUtf8(error.what()) + CrLf);
+    LogFailure(QString::fromUtf8(error.what()));
     // The folder is gone or closed to this user: said as the transfer itself would fail.
     if (opening)
       Fail(Formatted(NotFoundText(), {file}),
@@ -278,7 +278,7 @@ bool TFTPAutoForm::ConFTP(int slot) {
   try {
     FFtp->Login(FSettings.Host.trimmed(), FSettings.User, FSettings.Password, QString(), FSettings.Port);
   } catch (const EFtpError& error) {
-    AddLog(QString::fromUtf8(error.what()) + CrLf);
+    LogFailure(QString::fromUtf8(error.what()));
     FFtp->Abort();
     FProgress->setValue(0);
     // The window closes after this entry, so a refused certificate is named as the reason.
@@ -312,19 +312,22 @@ void TFTPAutoForm::DownloadFile(const QString& file, const QString& entry) {
   FFtp->Settype_(FBinary ? 1 : 0);
   FStartTick.start();
   bool cancelled = false;
+  QString serverFailure;
   try {
     FFtp->GetFile(remote, cache);
   } catch (const EFtpError& error) {
-    AddLog(QString::fromUtf8(error.what()) + CrLf);
-    FFailed = true;
+    LogFailure(QString::fromUtf8(error.what()));
     cancelled = error.HelpContext() == FtpUserCancelledHelpContext || FClosed;
+    if (error.ReplyCode() / 100 == 4) serverFailure = QString::fromUtf8(error.what());
   }
   FProgress->setValue(0);
   FRateLabel->clear();
   if (FFailed || !QFileInfo(cache).isFile()) {
     // What a failed download left is no document of the user's.
     if (IsInFtpTempDir(Local(cache))) QFile::remove(cache);
-    if (!cancelled) Fail(Formatted(NotFoundText(), {file}), MB_OK | MB_ICONERROR);
+    if (!cancelled)
+      Fail(serverFailure.isEmpty() ? Formatted(NotFoundText(), {file}) : FtpDownloadFailureText(file, serverFailure),
+           MB_OK | MB_ICONERROR);
     return;
   }
   bool binary = true;
@@ -344,7 +347,7 @@ void TFTPAutoForm::UploadFile(const QString& file, const QString& entry) {
     FTarget.WriteDocument(sheet, cache);
     FTarget.WriteDocument(sheet, FtpDatedCopyPath(file, GetDateTimeStamp()));
   } catch (const std::exception& error) {
-    AddLog(QString::fromUtf8(error.what()) + CrLf);
+    LogFailure(QString::fromUtf8(error.what()));
     Fail(QStringLiteral("Cannot save the file to ") + cache + QLatin1Char('\n') + QString::fromUtf8(error.what()),
          MB_OK | MB_ICONERROR);
     return;
@@ -360,7 +363,7 @@ void TFTPAutoForm::UploadFile(const QString& file, const QString& entry) {
     if (!QFileInfo(cache).isFile()) throw EFtpError(FtpInternalErrorText().toStdString());
     FFtp->PutFile(remote, cache);
   } catch (const EFtpError& error) {
-    AddLog(QString::fromUtf8(error.what()) + CrLf);
+    LogFailure(QString::fromUtf8(error.what()));
     FProgress->setValue(0);
     if (error.HelpContext() == FtpUserCancelledHelpContext || FClosed)
       FFailed = true;
@@ -414,6 +417,13 @@ void TFTPAutoForm::AddLog(const QString& text) {
   QString line = text;
   while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
   if (!line.isEmpty()) FLog->appendPlainText(line);
+}
+
+void TFTPAutoForm::LogFailure(const QString& message) {
+  // Failed first: the status follows the log's last line, and a message of several lines ends in one
+  // without a reply code.
+  FFailed = true;
+  AddLog(message + CrLf);
 }
 
 void TFTPAutoForm::ShowLogPane(bool open) {

@@ -77,6 +77,8 @@ private:
   void Ftp1Progress(int ftpCmd, int status, const QString& reply, qint64 count, qint64 size);
   void Ftp1State();
   void AddLog(const QString& text);
+  // Logs the message of what failed and marks the entry failed.
+  void LogFailure(const QString& message);
   void ShowLogPane(bool open);
   void SetStatus(const QString& text);
   void Fail(const QString& text, int flags);

@@ -268,6 +268,71 @@ TEST(FtpControl, AnUploadTheServerCutsOffFailsWithItsReplyAndKeepsTheSession) {
   sigaction(SIGPIPE, &previous, nullptr);
 }
 
+TEST(FtpControl, ARefusalOfSeveralLinesKeepsTheLinesThatSayWhy) {
+  ServerAndControl s(Tls::None, {"--max-store", "1048576", "--max-store-reply",
+                                 "451-Error during write to file\r\n451-Transfer aborted\r\n"
+                                 "451 0.006 seconds (measured here), 97.21 Mbytes per second"});
+  s.Login();
+  WriteFile(s.local + "/big.bin", RandomBytes(24 << 20));
+  try {
+    s.ftp.PutFile("big.bin", s.local + "/big.bin");
+    ADD_FAILURE() << "the refused upload must fail";
+  } catch (const EFtpError& error) {
+    EXPECT_EQ(error.ReplyCode(), 451);
+    EXPECT_STREQ(error.what(), "451 Error during write to file\nTransfer aborted\n"
+                               "0.006 seconds (measured here), 97.21 Mbytes per second");
+  }
+  EXPECT_EQ(s.ftp.State(), ftpStateConnected);
+}
+
+// The server resets the data connection part way and says why on the control connection, as a server whose
+// writes to the network failed does.
+TEST(FtpControl, ADownloadTheServerCutsOffFailsWithItsReplyAndKeepsTheSession) {
+  const struct {
+    const char* label;
+    Tls tls;
+    bool passive;
+    bool listing;
+  } cases[] = {
+      {"file, plain passive", Tls::None, true, false},
+      {"file, plain active", Tls::None, false, false},
+      {"file, explicit TLS passive", Tls::Explicit, true, false},
+      {"file, explicit TLS active", Tls::Explicit, false, false},
+      {"file, implicit TLS passive", Tls::Implicit, true, false},
+      {"listing, plain passive", Tls::None, true, true},
+      {"listing, explicit TLS active", Tls::Explicit, false, true},
+  };
+  const QByteArray data = RandomBytes(8 << 20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // Past what one listing of a few files sends, short of the big file and the long listing.
+    ServerAndControl s(c.tls, {"--cut-download", "262144"});
+    s.ftp.SetPassive(c.passive);
+    s.Login();
+    WriteFile(s.root + "/big.bin", data);
+    QDir(s.root).mkdir("many");
+    for (int i = 0; i < 2000; ++i)
+      WriteFile(s.root + QStringLiteral("/many/%1-%2").arg(i, 4, 10, QLatin1Char('0')).arg(QString(100, 'n')), "x");
+    WriteFile(s.local + "/big.bin", "previous copy");
+    try {
+      if (c.listing)
+        s.ftp.List("many");
+      else
+        s.ftp.GetFile("big.bin", s.local + "/big.bin");
+      ADD_FAILURE() << "the cut download must fail";
+    } catch (const EFtpError& error) {
+      EXPECT_EQ(error.ReplyCode(), 426);
+      EXPECT_STREQ(error.what(), "426 Failure writing network stream.");
+    }
+    EXPECT_EQ(ReadFile(s.local + "/big.bin"), "previous copy");
+    EXPECT_EQ(QDir(s.local).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(s.ftp.State(), ftpStateConnected);
+    s.ftp.Settype_(0);
+    s.ftp.List("");
+    EXPECT_NE(FindEntry(s.ftp.Listing(), "big.bin"), nullptr);
+  }
+}
+
 TEST(FtpControl, SilentServerTimesOut) {
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};

@@ -57,6 +57,59 @@ TEST(FtpReply, BrokenOrUnboundedRepliesRaise) {
   }
 }
 
+TEST(FtpReply, ARefusalsMessageKeepsEveryLineThatSaysWhy) {
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"one line, as it is", "550 New: File exists\r\n", "550 New: File exists"},
+      {"a failed upload, a speed report last",
+       "451-Error during write to file\r\n451-Transfer aborted\r\n451 0.006 seconds (measured here), 97.21 Mbytes "
+       "per second\r\n",
+       "451 Error during write to file\nTransfer aborted\n0.006 seconds (measured here), 97.21 Mbytes per second"},
+      {"a last line that says nothing", "530-Login incorrect.\r\n530 \r\n", "530 Login incorrect."},
+      {"lines without the code between", "550-Cannot open:\r\n  the file is locked\r\n\r\n550 End\r\n",
+       "550 Cannot open:\nthe file is locked\nEnd"},
+      {"the code inside a line stays", "421-Closing\r\n 421 soon\r\n421 Bye\r\n", "421 Closing\n421 soon\nBye"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<FtpReply> replies = Split(c.bytes);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(FtpReplyMessage(replies[0]), c.message);
+  }
+}
+
+TEST(FtpReply, ARefusalsMessageStaysShortWhateverTheReply) {
+  // A character of two bytes after one of one, so that the bound falls inside a character.
+  const std::string wide = "\xC3\xA9";
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"many lines", "550-Reason\r\n" + Repeated("550-more\r\n", FtpMaxReplyLines - 2) + "550 End\r\n"},
+      {"long lines", Repeated("550-x" + Repeated(wide, FtpMaxReplyLine / 4) + "\r\n", 3) + "550 End\r\n"},
+      {"one long line", "550 x" + Repeated(wide, FtpMaxReplyLine / 4) + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FtpReplyReader reader;
+    reader.Append(c.bytes.data(), c.bytes.size());
+    FtpReply reply;
+    ASSERT_TRUE(reader.Next(reply));
+    const std::string message = FtpReplyMessage(reply);
+    EXPECT_EQ(message.substr(0, 4), "550 ");
+    EXPECT_LE(message.size(), FtpMaxMessageLines * (FtpMaxMessageLine + 4) + 4);
+    size_t lines = 1;
+    for (size_t at = 0; (at = message.find('\n', at)) != std::string::npos; ++at) ++lines;
+    EXPECT_LE(lines, FtpMaxMessageLines + 1);
+    // Every line still ends on a whole character.
+    for (size_t at = message.find("...", 1); at != std::string::npos; at = message.find("...", at + 3))
+      EXPECT_NE(static_cast<unsigned char>(message[at - 1]), 0xC3);
+  }
+}
+
 TEST(FtpReply, NumbersInRepliesAreReadWithinTheirRange) {
   const struct {
     const char* line;

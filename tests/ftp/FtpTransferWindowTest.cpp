@@ -91,6 +91,7 @@ protected:
     form.Run();
     EXPECT_TRUE(form.Finished());
     Log = form.Log()->toPlainText();
+    Status = form.StatusPanel(1)->text();
   }
 
   QString Entry(const QString& path, int sheet) const { return "[site] ftp://127.0.0.1" + path + QString("{%1}").arg(sheet); }
@@ -103,6 +104,7 @@ protected:
   TSeamRecorder Seams;
   TFakeSheets Sheets;
   QString Log;
+  QString Status;
 };
 
 TEST_F(FTPAutofrm, OpeningLoadsTheFileIntoASheetAndLeavesNoCacheFile) {
@@ -138,6 +140,18 @@ TEST_F(FTPAutofrm, MissingConnectionFileOrFolderIsReportedAndOpensNothing) {
   }
 }
 
+TEST_F(FTPAutofrm, ADownloadTheServerCutsOffIsReportedInTheServersWords) {
+  Server = std::make_unique<PythonFixture>("ftp_server.py", QStringList{"--root", Root, "--cut-download", "65536"});
+  SaveAccount("secret");
+  WriteFile(Root + "/dir/big.php", QByteArray(4 << 20, 'x'));
+  Transfer("FTPOpen", Entry("/dir/big.php", -1));
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Seams.MessageBoxes[0].Text,
+            "The file big.php could not be downloaded from the FTP server.\n426 Failure writing network stream.");
+  EXPECT_TRUE(Sheets.Opened.empty());
+  EXPECT_TRUE(CacheFiles().isEmpty());
+}
+
 TEST_F(FTPAutofrm, SavingUploadsTheSheetKeepsADatedCopyAndMarksItSaved) {
   Transfer("FTPSave", Entry("/dir/a.php", 0));
   EXPECT_TRUE(Seams.MessageBoxes.empty()) << Seams.MessageBoxes.front().Text.toStdString();
@@ -165,6 +179,20 @@ TEST_F(FTPAutofrm, RefusedUploadSaysWhyAndLeavesTheSheetModified) {
   Transfer("FTPSave", Entry("/nodir/a.php", 0));
   ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
   EXPECT_TRUE(Seams.MessageBoxes[0].Text.startsWith("Saving error (550)")) << Seams.MessageBoxes[0].Text.toStdString();
+  EXPECT_TRUE(Sheets.Uploaded.empty());
+}
+
+TEST_F(FTPAutofrm, AnUploadRefusedInSeveralLinesLogsThemAllAndEndsFailed) {
+  Server = std::make_unique<PythonFixture>(
+      "ftp_server.py", QStringList{"--root", Root, "--max-store", "4", "--max-store-reply",
+                                   "451-Error during write to file\r\n451-Transfer aborted\r\n"
+                                   "451 0.006 seconds (measured here), 97.21 Mbytes per second"});
+  SaveAccount("secret");
+  Transfer("FTPSave", Entry("/dir/a.php", 0));
+  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+  EXPECT_TRUE(Seams.MessageBoxes[0].Text.startsWith("Saving error (451)")) << Seams.MessageBoxes[0].Text.toStdString();
+  EXPECT_TRUE(Log.contains("451 Error during write to file\nTransfer aborted\n0.006 seconds")) << Log.toStdString();
+  EXPECT_EQ(Status.toStdString(), " Status: Transfer Failed.");
   EXPECT_TRUE(Sheets.Uploaded.empty());
 }
 
