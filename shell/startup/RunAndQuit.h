@@ -3,7 +3,8 @@
 //   to standard output as soon as the page holds that text, and closes its window.
 // - AZAROD_TEST_LOG set: what a script driving the window by keyboard and mouse cannot see is printed to
 //   standard output: every page the preview completes from the built-in server, the active document and the
-//   number of documents after the start and after a hand-over, and the explorer bar's width and where its edge can be dragged.
+//   number of documents after the start and after a hand-over, and the explorer bar's width and where its edge
+//   can be dragged.
 #pragma once
 
 class TBrelixPhpEditorForm;
