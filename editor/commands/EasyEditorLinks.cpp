@@ -9,6 +9,7 @@
 
 #include "editor/control/EasyEditor.h"
 #include "platform/qt/Seams.h"
+#include "platform/qt/ShellUtils.h"
 #include "text/search/EasyLinks.h"
 
 namespace {
@@ -28,7 +29,7 @@ QString ExplicitScheme(const QString& address) {
 
 // Hands web, FTP, mail and file addresses to the desktop; "www.example.org" without a scheme is a web address.
 // An address that names another scheme is refused as it stands: read as a host and port ("tel:1" as
-// "http://tel:1"), it would open as something it does not say.
+// "http://tel:1"), it would open as something it does not say. One the desktop cannot open is reported.
 bool OpenLinkUrl(const WideString& address) {
   const QString text = QString::fromStdU16String(address).trimmed();
   QUrl url;
@@ -43,7 +44,10 @@ bool OpenLinkUrl(const WideString& address) {
   }
   if (!url.isValid() || !IsOpenableScheme(url.scheme()))
     return false;
-  return OpenUrl(url);
+  if (OpenUrl(url))
+    return true;
+  ReportShellOpenFailure(nullptr, text);
+  return false;
 }
 
 } // namespace

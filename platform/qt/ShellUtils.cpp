@@ -32,6 +32,20 @@ bool ShellOpenFromApp(const QString& fileOrUrl) {
   return ShellOpen(fileOrUrl);
 }
 
+void ReportShellOpenFailure(QWidget* parent, const QString& name) {
+  const QString text = QString::fromStdString(
+      GetLangString("const_ShellOpenFailed", "Unable to open \"%s\": the desktop found no application for it."));
+  ShowMessageBox(parent ? parent : QApplication::activeWindow(), QString(text).replace("%s", name),
+                 QApplication::applicationName(), MB_OK | MB_ICONERROR);
+}
+
+bool ShellOpenOrReport(QWidget* parent, const QString& fileOrUrl) {
+  if (ShellOpen(fileOrUrl))
+    return true;
+  ReportShellOpenFailure(parent, fileOrUrl);
+  return false;
+}
+
 void SafeSetFocus(QWidget* control) {
   try {
     if (control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus)

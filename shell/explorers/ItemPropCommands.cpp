@@ -2,11 +2,8 @@
 #include "shell/explorers/ItemPropCommands.h"
 
 #include "platform/core/LangStrings.h"
-#include "platform/qt/Seams.h"
 #include "platform/qt/ShellUtils.h"
 #include "shell/explorers/ShellNamespace.h"
-
-#include <QApplication>
 
 #include <algorithm>
 
@@ -40,16 +37,8 @@ bool CarryOutItemCommand(int command, const QStringList& items) {
   switch (command) {
   case ItemMenuOpen: {
     bool all = true;
-    for (const QString& item : items) {
-      if (ShellOpen(item))
-        continue;
-      all = false;
-      // Without a desktop opener, or one that knows the file's kind, nothing would show that the command failed.
-      const QString text = LangText("const_ItemMenuOpenFailed",
-                                    "Unable to open \"%s\": the desktop found no application for it.");
-      ShowMessageBox(QApplication::activeWindow(), QString(text).replace("%s", item), QApplication::applicationName(),
-                     MB_OK | MB_ICONERROR);
-    }
+    for (const QString& item : items)
+      all = ShellOpenOrReport(nullptr, item) && all;
     return all;
   }
   case ItemMenuMoveToTrash:

@@ -213,11 +213,11 @@ void TAboutForm::OkBtnClick() {
 }
 
 void TAboutForm::lbEmailClick() {
-  ShellOpenFromApp(BuildSupportMailUrl());
+  ShellOpenOrReport(this, BuildSupportMailUrl());
 }
 
 void TAboutForm::lbWebClick() {
-  ShellOpenFromApp(BuildWebSiteUrl());
+  ShellOpenOrReport(this, BuildWebSiteUrl());
 }
 
 void TAboutForm::lbBuildMouseDown(Qt::KeyboardModifiers modifiers) {
@@ -248,5 +248,5 @@ void TBAboutClick(QWidget* mainWindow, const TLCDate& buildDate) {
 }
 
 void TBItemSupportClick() {
-  ShellOpenFromApp(BuildSupportMailUrl());
+  ShellOpenOrReport(nullptr, BuildSupportMailUrl());
 }

@@ -110,7 +110,7 @@ void TFunctionHelp::LoadFunctionHints() {
   if (!FFunctionHints) {
     if (ShowMessageBox(&FForm, MissingProgramFilesQuestion(), QString::fromUtf8(AppTitle),
                        MB_YESNO | MB_ICONERROR) == IDYES)
-      ShellOpenFromApp(BuildWebSiteUrl());
+      ShellOpenOrReport(&FForm, BuildWebSiteUrl());
     return;
   }
   FFunctionsListBox->addItems(FunctionListNames(FFunctionHints->Lines()));

@@ -70,10 +70,7 @@ bool KeywordHelpAvailable(const QString& helpFile) {
 }
 
 void OpenHelpTarget(QWidget* parent, const QString& target) {
-  if (ShellOpenFromApp(target))
-    return;
-  const QString text = QString::fromStdString(GetLangString("const_CanNotOpenHelp", "Unable to open %s."));
-  ShowMessageBox(parent, QString(text).replace("%s", target), QString::fromUtf8(AppTitle), MB_OK | MB_ICONERROR);
+  ShellOpenOrReport(parent, target);
 }
 
 void OpenEditorHelp(QWidget* parent) {

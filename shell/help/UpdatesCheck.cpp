@@ -56,7 +56,7 @@ QString BuildUpdatesCheckUrl(const std::string& webSiteHost, const std::string& 
 }
 
 void UpdatesCheckMenuClick(const TUpdatesCheckMode& mode, QAction* updatesCheckRoot, int today) {
-  ShellOpen(BuildUpdatesCheckUrl(GetWebSiteHost(), UpdatesCheckModeCode(mode)));
+  ShellOpenOrReport(nullptr, BuildUpdatesCheckUrl(GetWebSiteHost(), UpdatesCheckModeCode(mode)));
   if (updatesCheckRoot)
     updatesCheckRoot->setVisible(false);
   RegWriteInteger(HKEY_CURRENT_USER, MainRegKey, LastUpdatesCheckName, today);

@@ -582,7 +582,7 @@ void TProjectsFrameForm::ProjectViewDblClick() {
 void TProjectsFrameForm::OpenFolder1Click() {
   if (SelectedFileCount() == 0)
     return;
-  ShellOpen(ProjectView->topLevelItem(FirstSelectedRow())->text(ColumnPath));
+  ShellOpenOrReport(this, ProjectView->topLevelItem(FirstSelectedRow())->text(ColumnPath));
 }
 
 void TProjectsFrameForm::ProjectViewSelectItem() {

@@ -1,6 +1,7 @@
 // The main window's side of the hand-over.
 #include "shell/startup/HandOverReceiver.h"
 
+#include "platform/qt/Seams.h"
 #include "shell/startup/SingleInstance.h"
 
 #include <utility>
@@ -29,7 +30,23 @@ void THandOverReceiver::SetReady() {
   }
 }
 
+void THandOverReceiver::WindowClosing() {
+  Closing = true;
+}
+
+QStringList THandOverReceiver::TakeUnopened() {
+  QStringList unopened = std::exchange(Held, {});
+  for (const TInstanceRequest& request : Queue)
+    unopened += request.Arguments;
+  Queue.clear();
+  return unopened;
+}
+
 void THandOverReceiver::Handle(const TInstanceRequest& request) {
+  if (Closing) {
+    Held += request.Arguments;
+    return;
+  }
   QWidget* modal = QApplication::activeModalWidget();
   if (!request.Arguments.isEmpty()) {
     if (modal || !Held.isEmpty()) {
@@ -43,7 +60,7 @@ void THandOverReceiver::Handle(const TInstanceRequest& request) {
 }
 
 void THandOverReceiver::OpenHeldFiles() {
-  if (Held.isEmpty())
+  if (Held.isEmpty() || Closing)
     return;
   if (QWidget* modal = QApplication::activeModalWidget()) {
     // Wait for this dialog to go; one that opened over it is waited for in turn.
@@ -87,4 +104,12 @@ void THandOverReceiver::Activate(QWidget* target, const QString& activationToken
   target->activateWindow();
   if (OnActivated)
     OnActivated(target);
+}
+
+bool OpenInNewWindow(const QStringList& arguments) {
+  QStringList files;
+  for (const QString& argument : arguments)
+    if (IsFileArgument(argument))
+      files << argument;
+  return files.isEmpty() || StartProgram(QCoreApplication::applicationFilePath(), files);
 }

@@ -52,6 +52,10 @@ std::optional<TInstanceRequest> DecodeInstanceRequest(QByteArray& buffer, bool& 
   return request;
 }
 
+bool IsFileArgument(const QString& argument) {
+  return argument.size() > 1 && !argument.startsWith('-');
+}
+
 QStringList MakeArgumentsAbsolute(const QStringList& arguments, const QString& workingDirectory) {
   QStringList result;
   const QDir base(workingDirectory);

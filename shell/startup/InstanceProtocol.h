@@ -26,6 +26,9 @@ QByteArray EncodeInstanceRequest(const TInstanceRequest& request);
 // when the data is no request of this program (wrong magic, version or size).
 std::optional<TInstanceRequest> DecodeInstanceRequest(QByteArray& buffer, bool& invalid);
 
+// Whether an argument of a start names a file to open. Only "-" starts a switch: "/" starts every absolute path.
+bool IsFileArgument(const QString& argument);
+
 // The arguments of a start, file arguments made absolute against the sender's working folder. Only "-"
 // introduces a switch; "/sleep" is a path.
 QStringList MakeArgumentsAbsolute(const QStringList& arguments, const QString& workingDirectory);

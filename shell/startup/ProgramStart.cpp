@@ -119,6 +119,7 @@ int RunProgram(int argc, char** argv) {
   // The global editor settings live from before the first editor until after the last one.
   InitEasyEditSettings();
   int exitCode = 0;
+  QStringList unopened;
   {
     TBrelixPhpEditorForm form;
     // The run commands, the gateway and the syntax check read the run settings from its controls.
@@ -130,9 +131,10 @@ int RunProgram(int argc, char** argv) {
       form.OpenHandedOverFiles(files);
       LogHandOver(form);
     };
-    form.OnClosing = [&form, &instance] {
+    form.OnClosing = [&form, &instance, &receiver] {
       AppClosing = true;
       instance.Close();
+      receiver.WindowClosing();
       LogClosing(form);
     };
     // Ended from outside, the program first stops the preview's server and with it every interpreter it
@@ -142,14 +144,20 @@ int RunProgram(int argc, char** argv) {
     WatchExplorerBar(form);
     form.show();
     form.OpenCommandLine(request.Arguments);
+    LogStarted(form);
     commandLineRoom.reset();
     StartRunAndQuit(form);
     // Requests that came while the window was being built are handled once it is on screen.
     QTimer::singleShot(0, &receiver, [&receiver] { receiver.SetReady(); });
     exitCode = app.exec();
+    unopened = receiver.TakeUnopened();
     RunParamsForm = nullptr;
   }
   FreeGlobalSettings();
   DoneEasyEditSettings();
+  // Files handed over while the window was closing were answered for at once, so they are not dropped: a new
+  // window opens them, started once this one has stored its settings.
+  if (!unopened.isEmpty() && !OpenInNewWindow(unopened))
+    qWarning("The files handed over could not be opened in a new window: %s", qPrintable(unopened.join(", ")));
   return exitCode;
 }

@@ -64,6 +64,14 @@ void PrintPreview(const QString& html) {
   std::fflush(stdout);
 }
 
+void LogDocuments(const char* when, const TBrelixPhpEditorForm& form) {
+  if (!qEnvironmentVariableIsSet(TestLogVariable))
+    return;
+  const TTabSheet* sheet = form.GetActiveSheet();
+  std::printf("%s: %s, %d documents\n", when, qPrintable(sheet ? sheet->Hint() : QString()), form.SheetCount());
+  std::fflush(stdout);
+}
+
 } // namespace
 
 void StartRunAndQuit(TBrelixPhpEditorForm& form) {
@@ -96,12 +104,12 @@ void StartRunAndQuit(TBrelixPhpEditorForm& form) {
   });
 }
 
+void LogStarted(const TBrelixPhpEditorForm& form) {
+  LogDocuments("started", form);
+}
+
 void LogHandOver(const TBrelixPhpEditorForm& form) {
-  if (!qEnvironmentVariableIsSet(TestLogVariable))
-    return;
-  const TTabSheet* sheet = form.GetActiveSheet();
-  std::printf("handed over: %s, %d documents\n", qPrintable(sheet ? sheet->Hint() : QString()), form.SheetCount());
-  std::fflush(stdout);
+  LogDocuments("handed over", form);
 }
 
 void WatchExplorerBar(TBrelixPhpEditorForm& form) {

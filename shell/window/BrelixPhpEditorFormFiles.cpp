@@ -18,6 +18,7 @@
 #include "run/gateway/CgiGateway.h"
 #include "shell/documents/DocumentFiles.h"
 #include "shell/documents/DocumentTabControl.h"
+#include "shell/startup/InstanceProtocol.h"
 #include "shell/startup/ProgramStart.h"
 #include "shell/window/ScreenCursor.h"
 #include "shell/documents/SheetParts.h"
@@ -32,11 +33,6 @@ QString LangText(const char* identifier, const char* defaultText) {
 
 QString Title() {
   return QString::fromUtf8(AppTitle);
-}
-
-// Only "-" starts a switch here: "/" starts every absolute path.
-bool IsFileArgument(const QString& argument) {
-  return argument.size() > 1 && !argument.startsWith('-');
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "platform/qt/SeamRecorder.h"
 #include "shell/startup/HandOverReceiver.h"
 #include "shell/startup/SingleInstance.h"
 
@@ -87,4 +88,40 @@ TEST_F(HandOverReceiver, FilesWaitingOnADeletedDialogStillOpen) {
   delete dialog;
   ASSERT_TRUE(WaitFor([&] { return !Opened.isEmpty(); }));
   EXPECT_EQ(Opened, QStringList{"/tmp/a.php"});
+}
+
+// The window's question about unsaved changes at exit is the modal here: answered so that the window closes,
+// the files that waited on it, and any that still come, are kept for a new window instead of being dropped.
+TEST_F(HandOverReceiver, FilesWaitingWhenTheWindowClosesAreKeptUnopened) {
+  int activations = 0;
+  Receiver.OnActivated = [&](QWidget*) { ++activations; };
+  QDialog question(&Window);
+  ShowModal(question);
+  HandOver({"/tmp/a.php", "-sleep"});
+  HandOver({"/tmp/b.php"});
+  ASSERT_EQ(activations, 2);
+
+  Receiver.WindowClosing();
+  question.hide();
+  Drain();
+  HandOver({"/tmp/c.php"});
+  Drain();
+  EXPECT_TRUE(Opened.isEmpty()) << "nothing opens in a closing window";
+  EXPECT_EQ(activations, 2) << "nor is it brought forward";
+  EXPECT_EQ(Receiver.TakeUnopened(), (QStringList{"/tmp/a.php", "-sleep", "/tmp/b.php", "/tmp/c.php"}));
+  EXPECT_TRUE(Receiver.TakeUnopened().isEmpty());
+}
+
+TEST(HandOverToANewWindow, StartsTheProgramItselfWithTheFileArgumentsOnly) {
+  TSeamRecorder seams;
+  EXPECT_TRUE(OpenInNewWindow({"/tmp/a.php", "-sleep", "/tmp/b c.php"}));
+  ASSERT_EQ(seams.StartedPrograms.size(), 1u);
+  EXPECT_EQ(seams.StartedPrograms[0].Program, QCoreApplication::applicationFilePath());
+  EXPECT_EQ(seams.StartedPrograms[0].Arguments, (QStringList{"/tmp/a.php", "/tmp/b c.php"}));
+
+  EXPECT_TRUE(OpenInNewWindow({"-sleep"})) << "no file, nothing to start";
+  EXPECT_EQ(seams.StartedPrograms.size(), 1u);
+
+  seams.StartProgramResult = false;
+  EXPECT_FALSE(OpenInNewWindow({"/tmp/a.php"}));
 }
