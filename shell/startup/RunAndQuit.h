@@ -3,10 +3,12 @@
 //   to standard output as soon as the page holds that text, and closes its window.
 // - AZAROD_TEST_LOG set: what a script driving the window by keyboard and mouse cannot see is printed to
 //   standard output: every page the preview completes from the built-in server, the active document and the
-//   number of documents after a hand-over, and the explorer bar's width and where its edge can be dragged.
+//   number of documents after a hand-over, the explorer bar's width and where its edge can be dragged, and where
+//   the Run Options' Run button can be clicked.
 #pragma once
 
 class TBrelixPhpEditorForm;
+class TRunParamsForm;
 
 inline constexpr const char* RunAndQuitVariable = "AZAROD_RUN_AND_QUIT";
 inline constexpr const char* TestLogVariable = "AZAROD_TEST_LOG";
@@ -19,4 +21,7 @@ void LogHandOver(const TBrelixPhpEditorForm& form);
 // beside it, half-way down) whenever that changes, and "closing: explorer bar <width> px wide" when the window
 // closes, before it stores its state.
 void WatchExplorerBar(TBrelixPhpEditorForm& form);
+// With AZAROD_TEST_LOG set: prints "run options: Run button at <x>,<y>" (its middle, on the screen) whenever the
+// button shows at a new place.
+void WatchRunOptions(TRunParamsForm& dialog);
 void LogClosing(const TBrelixPhpEditorForm& form);
