@@ -3,8 +3,7 @@
 //   to standard output as soon as the page holds that text, and closes its window.
 // - AZAROD_TEST_LOG set: what a script driving the window by keyboard and mouse cannot see is printed to
 //   standard output: every page the preview completes from the built-in server, the active document and the
-//   number of documents after a hand-over, the explorer bar's width and where its edge can be dragged, and where
-//   the Run Options' Run button can be clicked.
+//   number of documents after a hand-over, and the explorer bar's width and where its edge can be dragged.
 #pragma once
 
 class TBrelixPhpEditorForm;
@@ -22,6 +21,6 @@ void LogHandOver(const TBrelixPhpEditorForm& form);
 // closes, before it stores its state.
 void WatchExplorerBar(TBrelixPhpEditorForm& form);
 // With AZAROD_TEST_LOG set: prints "run options: Run button at <x>,<y>" (its middle, on the screen) whenever the
-// button shows at a new place.
+// button shows at a new place, so that a script can click it.
 void WatchRunOptions(TRunParamsForm& dialog);
 void LogClosing(const TBrelixPhpEditorForm& form);
