@@ -64,10 +64,13 @@ TRunParamsForm::TRunParamsForm(QWidget* parent, TPhpSearchPlaces searchPlaces)
 
   SaveAllFilesCheckBox = new QCheckBox(QStringLiteral("Save all open files before running a script"));
   BtnRun = new QPushButton(QStringLiteral("Run"));
-  // The button shows on one page only; its place is kept on the other, so the dialog does not change size.
-  QSizePolicy runPolicy = BtnRun->sizePolicy();
-  runPolicy.setRetainSizeWhenHidden(true);
-  BtnRun->setSizePolicy(runPolicy);
+  // The box and the button each show on one page only; their places are kept on the other, so the dialog does
+  // not change size.
+  for (QWidget* pageBound : {static_cast<QWidget*>(SaveAllFilesCheckBox), static_cast<QWidget*>(BtnRun)}) {
+    QSizePolicy policy = pageBound->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    pageBound->setSizePolicy(policy);
+  }
   BtnOK = new QPushButton(QStringLiteral("OK"));
   BtnOK->setDefault(true);
   BtnCancel = new QPushButton(QStringLiteral("Cancel"));
@@ -215,10 +218,14 @@ QString TRunParamsForm::FindPhpInterpreter() {
   return result;
 }
 
+// Run shows on the Parameters page, the save-all box on the other; the box keeps its value where it is hidden,
+// and runs started elsewhere still read it.
 void TRunParamsForm::PageControlChange() {
   const bool onParameters = PageControl->currentIndex() == 1;
   BtnRun->setEnabled(onParameters);
   BtnRun->setVisible(onParameters);
+  SaveAllFilesCheckBox->setEnabled(!onParameters);
+  SaveAllFilesCheckBox->setVisible(!onParameters);
 }
 
 void TRunParamsForm::UseExCheckBoxClick() {

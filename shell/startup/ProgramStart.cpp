@@ -142,6 +142,7 @@ int RunProgram(int argc, char** argv) {
     TTerminationSignals termination([&form] { form.HttpServer().Stop(); });
     form.FormCreate();
     WatchExplorerBar(form);
+    WatchRunOptions(runParams);
     form.show();
     form.OpenCommandLine(request.Arguments);
     LogStarted(form);

@@ -4,12 +4,14 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
 #include <functional>
 
+#include "run/launch/RunOptionsForm.h"
 #include "shell/window/BrelixPhpEditorForm.h"
 #include "shell/documents/DocumentTabControl.h"
 #include "shell/documents/PreviewBrowser.h"
@@ -32,20 +34,21 @@ QDockWidget* ExplorerBarOf(const TBrelixPhpEditorForm& form) {
   return form.findChild<QDockWidget*>("ExplorerBar");
 }
 
-// The splitter a user drags starts at the first pixel beside the bar, in the dock that holds it. The bar hears
-// of no move of the dock or the window around it; it is painted after each, and the window is watched for its
-// own moves.
-class TExplorerBarLog : public QObject {
+// Prints the line that says where a widget is whenever it changes. The widget hears of no move of the windows
+// around it; it is painted after each, and the window is watched for its own moves.
+class TPlaceLog : public QObject {
 public:
-  explicit TExplorerBarLog(QDockWidget* bar) : QObject(bar), Bar(bar) {}
+  TPlaceLog(QWidget* widget, QWidget* window, std::function<QString()> describe)
+      : QObject(widget), Widget(widget), Describe(std::move(describe)) {
+    widget->installEventFilter(this);
+    window->installEventFilter(this);
+  }
 
 private:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (!Bar->isHidden() && (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Paint)) {
-      const QPoint edge = Bar->mapToGlobal(QPoint(Bar->width(), Bar->height() / 2));
-      const QString line =
-          QString("explorer bar: %1 px wide, edge at %2,%3").arg(Bar->width()).arg(edge.x()).arg(edge.y());
+    if (!Widget->isHidden() && (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Paint)) {
+      const QString line = Describe();
       if (line != Last) {
         Last = line;
         std::printf("%s\n", qPrintable(line));
@@ -55,7 +58,8 @@ private:
     return QObject::eventFilter(watched, event);
   }
 
-  QDockWidget* Bar;
+  QWidget* Widget;
+  std::function<QString()> Describe;
   QString Last;
 };
 
@@ -112,13 +116,25 @@ void LogHandOver(const TBrelixPhpEditorForm& form) {
   LogDocuments("handed over", form);
 }
 
+// The splitter a user drags starts at the first pixel beside the bar, in the dock that holds it.
 void WatchExplorerBar(TBrelixPhpEditorForm& form) {
   QDockWidget* bar = ExplorerBarOf(form);
   if (!qEnvironmentVariableIsSet(TestLogVariable) || !bar)
     return;
-  auto* log = new TExplorerBarLog(bar);
-  bar->installEventFilter(log);
-  form.installEventFilter(log);
+  new TPlaceLog(bar, &form, [bar] {
+    const QPoint edge = bar->mapToGlobal(QPoint(bar->width(), bar->height() / 2));
+    return QString("explorer bar: %1 px wide, edge at %2,%3").arg(bar->width()).arg(edge.x()).arg(edge.y());
+  });
+}
+
+void WatchRunOptions(TRunParamsForm& dialog) {
+  if (!qEnvironmentVariableIsSet(TestLogVariable))
+    return;
+  QPushButton* run = dialog.BtnRun;
+  new TPlaceLog(run, &dialog, [run] {
+    const QPoint middle = run->mapToGlobal(run->rect().center());
+    return QString("run options: Run button at %1,%2").arg(middle.x()).arg(middle.y());
+  });
 }
 
 void LogClosing(const TBrelixPhpEditorForm& form) {

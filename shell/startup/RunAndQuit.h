@@ -8,6 +8,7 @@
 #pragma once
 
 class TBrelixPhpEditorForm;
+class TRunParamsForm;
 
 inline constexpr const char* RunAndQuitVariable = "AZAROD_RUN_AND_QUIT";
 inline constexpr const char* TestLogVariable = "AZAROD_TEST_LOG";
@@ -22,4 +23,7 @@ void LogHandOver(const TBrelixPhpEditorForm& form);
 // beside it, half-way down) whenever that changes, and "closing: explorer bar <width> px wide" when the window
 // closes, before it stores its state.
 void WatchExplorerBar(TBrelixPhpEditorForm& form);
+// With AZAROD_TEST_LOG set: prints "run options: Run button at <x>,<y>" (its middle, on the screen) whenever the
+// button shows at a new place, so that a script can click it.
+void WatchRunOptions(TRunParamsForm& dialog);
 void LogClosing(const TBrelixPhpEditorForm& form);

@@ -47,6 +47,13 @@ QString FolderWithSlash(const QString& folder) {
   return QString::fromStdString(IncludeTrailingDelimiter(folder.toStdString()));
 }
 
+// Lets the browser and the server settle while a run starts or ends. Keys and clicks wait until it is done: a
+// command they ran in the middle (Ctrl+F9 pressed in the page, whose Ctrl ends the run) would start a run that
+// the rest of the ending then takes down again.
+void SettleRunEvents() {
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 } // namespace
 
 void TBrelixPhpEditorForm::CreateRunActions() {
@@ -182,7 +189,7 @@ void TBrelixPhpEditorForm::EndRun() {
   FHttpServer->Stop();
   if (FPreview) {
     FPreview->Stop();
-    QApplication::processEvents();
+    SettleRunEvents();
     FPreview->ShowHtml(QString());
   }
   FPreviewPane->Reset();
@@ -285,7 +292,7 @@ void TBrelixPhpEditorForm::RunScript(bool inNewWindow) {
   }
   navigation.Url = QUrl(url);
   FPreview->Stop();
-  QApplication::processEvents();
+  SettleRunEvents();
   FCgiGateway->SetNavigateState(options.QueryMethodGet ? 1 : 0);
   FPreview->Navigate(navigation);
   if (inNewWindow)
@@ -360,7 +367,7 @@ bool TBrelixPhpEditorForm::StartHttpServer(const QString& docDir, const QString&
     FHttpServer->DocDir = docDir;
     FHttpServer->SetPort(port);
     FHttpServer->Start();
-    QApplication::processEvents();
+    SettleRunEvents();
     return true;
   } catch (const std::exception&) {
     SetScreenCursor(false);

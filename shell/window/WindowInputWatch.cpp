@@ -33,7 +33,10 @@ bool TWindowInputWatch::eventFilter(QObject* watched, QEvent* event) {
       OnCommandKey();
     return false;
   }
-  if ((key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt) && OnModifierKey)
+  // Only a press from the window system counts. The browser hands a key its page did not use back to the view's
+  // parent as a new event, late: a Ctrl that already led to the Edit page may come back after a run has shown
+  // the page again, and must not end that run.
+  if (event->spontaneous() && (key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt) && OnModifierKey)
     OnModifierKey();
   return false;
 }

@@ -15,7 +15,7 @@ public:
   // Installs itself on the application; Window also owns it.
   explicit TWindowInputWatch(QWidget* window);
 
-  // Ctrl or Alt went down in a widget of the window.
+  // Ctrl or Alt went down in a widget of the window, as the window system reported it.
   std::function<void()> OnModifierKey;
   // A key other than plain typing is about to be matched against the window's shortcuts, whichever widget of
   // the window has the focus.

@@ -69,11 +69,13 @@ TEST_F(RunParamsFrmTest, PathTestFollowsTheField) {
   EXPECT_EQ(form.LabelFileInfo->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 }
 
-TEST_F(RunParamsFrmTest, RunButtonOnlyOnTheParametersPageTheDialogKeepsItsSize) {
+// Run on the Parameters page, the save-all box on the other, which keeps its value where it is hidden.
+TEST_F(RunParamsFrmTest, RunButtonAndSaveAllBoxEachOnOnePageTheDialogKeepsItsSize) {
   TRunParamsForm form(nullptr, Places());
   form.show();
   QCoreApplication::processEvents();
   const QSize shown = form.size();
+  form.SaveAllFilesCheckBox->setChecked(true);
   for (const int page : {1, 0, 1}) {
     SCOPED_TRACE(page);
     form.PageControl->setCurrentIndex(page);
@@ -82,8 +84,9 @@ TEST_F(RunParamsFrmTest, RunButtonOnlyOnTheParametersPageTheDialogKeepsItsSize) 
     EXPECT_EQ(form.size(), shown);
     EXPECT_EQ(form.BtnRun->isVisible(), page == 1);
     EXPECT_EQ(form.BtnRun->isEnabled(), page == 1);
-    EXPECT_TRUE(form.SaveAllFilesCheckBox->isVisible());
-    EXPECT_TRUE(form.SaveAllFilesCheckBox->isEnabled());
+    EXPECT_EQ(form.SaveAllFilesCheckBox->isVisible(), page == 0);
+    EXPECT_EQ(form.SaveAllFilesCheckBox->isEnabled(), page == 0);
+    EXPECT_TRUE(form.Options().SaveAllBeforeRunning);
   }
 }
 
@@ -140,6 +143,8 @@ TEST_F(RunParamsFrmTest, OkAndRunStoreTheControlsCancelRestoresThem) {
   EXPECT_EQ(form.result(), TRunParamsForm::mrYes);
   EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, RunOptionsRegKey, "InputParams", ""), "q=1");
   EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, RunOptionsRegKey, "ActivePageIndex", 0), 1);
+  // The save-all box, hidden beside Run, is stored as it was left.
+  EXPECT_TRUE(RegReadBool(HKEY_CURRENT_USER, RunOptionsRegKey, "SaveAllBeforeRunning", false));
 }
 
 TEST_F(RunParamsFrmTest, FailedWriteIsShownAndKeepsTheDialogOpen) {

@@ -36,6 +36,7 @@
 #include "shell/documents/DocumentTabControl.h"
 #include "shell/documents/SheetParts.h"
 #include "shell/documents/PreviewBrowser.h"
+#include "shell/documents/PreviewPane.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -281,8 +282,7 @@ TEST_F(BrelixPhpEditorFormRun, RunTabStartsARunAndReachingForTheMenusEndsIt) {
   Form->PreviewBrowser()->OnStatusText("http://example.org/");
   EXPECT_EQ(Form->StatusBar()->PanelText(4), "http://example.org/");
 
-  QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-  QApplication::sendEvent(Form->PageControlEx(), &ctrl);
+  QTest::keyPress(Form->PageControlEx(), Qt::Key_Control, Qt::ControlModifier);
   EXPECT_FALSE(OnRunPage());
   EXPECT_FALSE(Form->HttpServer().IsListening());
   EXPECT_EQ(Form->StatusBar()->PanelText(4), Form->GetActiveSheet()->Hint());
@@ -298,6 +298,21 @@ TEST_F(BrelixPhpEditorFormRun, RunTabStartsARunAndReachingForTheMenusEndsIt) {
   Form->PageControlEx()->setCurrentIndex(0);
   EXPECT_FALSE(Form->HttpServer().IsListening());
   EXPECT_EQ(Log.Navigations.size(), 3u);
+}
+
+// The browser hands a key its page did not use back to the view's parent as a new event, late: a Ctrl pressed
+// in the page, which has already led to the Edit page, may come back once F9 or Run Options has started the
+// next run.
+TEST_F(BrelixPhpEditorFormRun, CtrlTheBrowserHandsBackDoesNotEndTheRun) {
+  Form->OpenFile(WriteFile("back.php", "<?php echo 1;\n"));
+  Form->TBRunItemClick();
+  ASSERT_TRUE(OnRunPage());
+  for (const Qt::Key key : {Qt::Key_Control, Qt::Key_Alt}) {
+    QKeyEvent handedBack(QEvent::KeyPress, key, key == Qt::Key_Control ? Qt::ControlModifier : Qt::AltModifier);
+    QApplication::sendEvent(Form->PreviewPane()->BrowserHost(), &handedBack);
+    EXPECT_TRUE(OnRunPage()) << key;
+    EXPECT_TRUE(Form->HttpServer().IsListening()) << key;
+  }
 }
 
 // Plain keys pressed while the page shows belong to the page (they scroll it); only Ctrl or Alt go back.
