@@ -75,6 +75,17 @@ void WaitUntilHalted(const std::vector<pid_t>& pids) {
   }
 }
 
+// A process caught inside fork stops only once the fork is done, and the child it makes has not been sent the
+// stop; but a signal sent to a process group meanwhile reaches the new member too. So a process whose group was
+// made below root (by one of the processes seen, whose groups hold only processes below root) is stopped with
+// its whole group.
+bool Stop(pid_t pid, const std::unordered_set<pid_t>& seen) {
+  const pid_t group = ::getpgid(pid);
+  if (group > 0 && seen.count(group) != 0)
+    return ::kill(-group, SIGSTOP) == 0;
+  return ::kill(pid, SIGSTOP) == 0;
+}
+
 // One walk from root: stops each process not seen before and reads the children of all. True when it found one
 // not seen before.
 bool StopWalk(pid_t root, std::unordered_set<pid_t>& seen, std::vector<pid_t>& stopped) {
@@ -85,7 +96,7 @@ bool StopWalk(pid_t root, std::unordered_set<pid_t>& seen, std::vector<pid_t>& s
     pending.pop_back();
     if (seen.insert(pid).second) {
       found = true;
-      if (::kill(pid, SIGSTOP) == 0)
+      if (Stop(pid, seen))
         stopped.push_back(pid);
     }
     const std::vector<pid_t> children = ReadAllChildren(pid);

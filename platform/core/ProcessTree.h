@@ -14,9 +14,10 @@ std::vector<pid_t> ReadAllChildren(pid_t pid);
 std::size_t CountDescendants(pid_t root);
 
 // Stops every process below root that this process may signal, each before its own children are read, so that a
-// stopped parent can neither start nor reap one meanwhile; walks again, once all of them are seen stopped, until a
-// walk finds none it had not stopped. Returns the ids it stopped. What another user owns is not stopped, and is
-// waited for only a short while.
+// stopped parent can neither start nor reap one meanwhile, and with its whole process group where a process below
+// root made that group, so that a child it is just forking is stopped too; walks again, once all of them are seen
+// stopped, until a walk finds none it had not stopped. Returns the ids it stopped. What another user owns is not
+// stopped, and is waited for only a short while.
 std::vector<pid_t> StopDescendants(pid_t root);
 
 // Stops pid, and waits a short while at most until it is seen stopped.
