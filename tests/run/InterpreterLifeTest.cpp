@@ -271,7 +271,7 @@ while ($client = stream_socket_accept(STDIN, 120)) {
 // Scripts that leave what the keeper must still end. Each writes its interpreter's id and those of the processes
 // it leaves to marks/pids and touches marks/ready once it has done its part. "exec" replaces its interpreter with
 // the program above; "stop" leaves a program in a session of its own and stops its interpreter's keeper, then
-// answers "A"; "chain" starts a chain of processes, each in a session of its own and the parent of the next,
+// answers "A"; "stop-again" leaves one that stops the keeper again every millisecond, and answers "A"; "chain" starts a chain of processes, each in a session of its own and the parent of the next,
 // which grows on after it is ready, and sleeps. Every process they leave ends by itself within a minute.
 constexpr char ExecScript[] = R"(<?php
 $marks = dirname(__DIR__) . '/marks';
@@ -290,6 +290,19 @@ for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
   usleep(10000);
 file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
 posix_kill(posix_getppid(), SIGSTOP);
+touch("$marks/ready");
+echo 'A';
+)";
+constexpr char StopAgainScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
+$stopper = 'if (pcntl_fork() !== 0) exit; posix_setsid(); pcntl_alarm(60); file_put_contents($argv[2], getmypid());'
+         . ' for (;;) { posix_kill((int) $argv[1], SIGSTOP); usleep(1000); }';
+proc_close(proc_open(['/usr/bin/php', '-r', $stopper, posix_getppid(), "$marks/leftover"], [], $pipes));
+for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
+  usleep(10000);
+usleep(10000);
+file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
 touch("$marks/ready");
 echo 'A';
 )";
@@ -409,15 +422,17 @@ TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
   }
 }
 
-// Whatever a script does to get out of reach (replace its interpreter with another program, stop the keeper, grow a
-// chain of processes faster than they can be ended one level at a time) ends with its request, and never answers a
-// later one. The request ends with its answer where the interpreter gives one, else when its client leaves.
+// Whatever a script does to get out of reach (replace its interpreter with another program, stop the keeper once
+// or again and again, grow a chain of processes faster than they can be ended one level at a time) ends with its
+// request, and never answers a later one. The request ends with its answer where the interpreter gives one, else
+// when its client leaves.
 TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   const QString marks = Root + "/marks";
   WriteFile(Root + "/leftover.php", LeftoverProgram);
   WriteFile(Root + "/replacement.php", ReplacementProgram);
   WriteFile(DocDir + "/exec.php", ExecScript);
   WriteFile(DocDir + "/stop.php", StopScript);
+  WriteFile(DocDir + "/stop-again.php", StopAgainScript);
   WriteFile(DocDir + "/chain.php", ChainScript);
   WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
   Gateway.SetCgiTimeOutMs(30000);
@@ -437,7 +452,8 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
     return alive;
   };
   // The replacement answers the request in flight as its interpreter's first, so "exec" comes first.
-  const std::pair<std::string, bool> leftovers[] = {{"exec", true}, {"stop", true}, {"chain", false}};
+  const std::pair<std::string, bool> leftovers[] = {
+      {"exec", true}, {"stop", true}, {"stop-again", true}, {"chain", false}};
   for (const auto& [name, answered] : leftovers) {
     SCOPED_TRACE(name);
     QDir(marks).removeRecursively();
