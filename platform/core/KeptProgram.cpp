@@ -5,7 +5,20 @@
 #include "platform/core/Paths.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The file the process runs, as /proc names it; false when the process is gone.
+bool ProgramFile(pid_t pid, struct stat& file) {
+  char path[48];
+  std::snprintf(path, sizeof path, "/proc/%d/exe", int(pid));
+  return ::stat(path, &file) == 0;
+}
+
+} // namespace
 
 std::string ProcessKeeperPath() {
   return ProgramDir() + "azarod-keeper";
@@ -27,11 +40,14 @@ bool TKeptProgram::Attach(pid_t keeper) {
   const pid_t program = kept && !kept->empty() ? kept->front() : 0;
   if (program > 0)
     FProgramChildren = OpenChildrenList(program);
-  if (FProgramChildren < 0) {
+  struct stat file {};
+  if (FProgramChildren < 0 || !ProgramFile(program, file)) {
     Detach();
     return false;
   }
   FProgram = program;
+  FProgramDevice = file.st_dev;
+  FProgramInode = file.st_ino;
   return true;
 }
 
@@ -42,6 +58,8 @@ void TKeptProgram::Detach() {
     ::close(FProgramChildren);
   FKeeperChildren = FProgramChildren = -1;
   FProgram = 0;
+  FProgramDevice = 0;
+  FProgramInode = 0;
 }
 
 bool TKeptProgram::HasOthers() const {
@@ -55,4 +73,11 @@ bool TKeptProgram::HasOthers() const {
   if (!kept || kept->empty())
     return true;
   return std::any_of(kept->begin(), kept->end(), [this](pid_t pid) { return pid != FProgram; });
+}
+
+bool TKeptProgram::Replaced() const {
+  if (FProgram <= 0)
+    return false;
+  struct stat file {};
+  return !ProgramFile(FProgram, file) || file.st_dev != FProgramDevice || file.st_ino != FProgramInode;
 }

@@ -1,5 +1,5 @@
 // A program run under the keeper (ProcessKeeper.h), as the program that started the keeper sees it: the
-// program's id, and whether anything else is alive below the keeper.
+// program's id, whether anything else is alive below the keeper, and whether the program is still the one started.
 #pragma once
 
 #include <string>
@@ -25,9 +25,14 @@ public:
   // program's descendants left to the keeper, alive or not yet reaped. Two reads of lists kept open, as the
   // kernel makes them anew on every read; false when not attached.
   bool HasOthers() const;
+  // Whether the program is no longer the file it was when attached: it has replaced itself with another program
+  // (exec), which keeps its id and what it holds open. True when it is gone; false when not attached.
+  bool Replaced() const;
 
 private:
   int FKeeperChildren = -1;
   int FProgramChildren = -1;
   pid_t FProgram = 0;
+  dev_t FProgramDevice = 0;
+  ino_t FProgramInode = 0;
 };

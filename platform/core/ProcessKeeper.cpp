@@ -2,7 +2,7 @@
 #include "platform/core/ProcessKeeper.h"
 
 #include "platform/core/ChildProcess.h"
-#include "platform/core/ChildrenList.h"
+#include "platform/core/ProcessTree.h"
 
 #include <cerrno>
 #include <csignal>
@@ -14,7 +14,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -24,22 +23,13 @@ constexpr long ChildWaitNs = 50'000'000;
 // keeper leaves it rather than wait for ever.
 constexpr int GiveUpWaits = 100;
 
-// The keeper's children: its program, and whatever the program's descendants left when their parents ended.
-std::vector<pid_t> Children() {
-  const int list = OpenChildrenList(::getpid());
-  if (list < 0)
-    return {};
-  std::optional<std::vector<pid_t>> children = ReadChildren(list);
-  ::close(list);
-  return children.value_or(std::vector<pid_t>{});
-}
-
-// Each child is killed; what it leaves comes to the keeper and is killed in turn, until no child is left. A
-// child is never reaped before its kill, so its id cannot belong to a stranger.
+// Everything below the keeper is stopped, then killed; what the killed leave comes to the keeper and is reaped, and
+// the walk is repeated until no child is left. Stopped whole first, a tree that keeps growing cannot outrun the
+// kill one level at a time. A child is never reaped before its kill, and a stopped parent reaps none, so no id
+// killed can belong to a stranger.
 void EndEverything(const sigset_t& childEnded) {
   for (int waits = 0; waits < GiveUpWaits;) {
-    for (const pid_t child : Children())
-      ::kill(child, SIGKILL);
+    KillAll(StopDescendants(::getpid()));
     bool reaped = false;
     pid_t pid = 0;
     while ((pid = ::waitpid(-1, nullptr, WNOHANG)) > 0)
@@ -95,6 +85,7 @@ int RunProcessKeeper(char* const* argv) {
   sigset_t handled;
   sigemptyset(&handled);
   sigaddset(&handled, SIGCHLD);
+  sigaddset(&handled, SIGCONT);
   for (const int signal : EndSignals)
     sigaddset(&handled, signal);
   ::sigprocmask(SIG_BLOCK, &handled, nullptr);
@@ -103,8 +94,10 @@ int RunProcessKeeper(char* const* argv) {
   sigaddset(&childEnded, SIGCHLD);
   // Orphans below the keeper come to it instead of to init, so it sees and ends them.
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-  // Until here the parent's end killed the keeper, which had nothing to end yet; from here it is told instead.
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // Until here the parent's end killed the keeper, which had nothing to end yet; from here it is told instead, by
+  // the one signal that also wakes a keeper stopped by what it keeps.
+  const pid_t parent = ::getppid();
+  ::prctl(PR_SET_PDEATHSIG, SIGCONT);
 
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0)
@@ -130,9 +123,12 @@ int RunProcessKeeper(char* const* argv) {
   int status = 0;
   int endSignal = 0;
   bool programEnded = false;
+  bool parentGone = ::getppid() != parent;
   while (!programEnded && !endSignal) {
-    const int signal = ::sigwaitinfo(&handled, nullptr);
-    if (signal == SIGCHLD) {
+    const int signal = parentGone ? SIGTERM : ::sigwaitinfo(&handled, nullptr);
+    if (signal == SIGCONT) {
+      parentGone = ::getppid() != parent;
+    } else if (signal == SIGCHLD) {
       int childStatus = 0;
       pid_t pid = 0;
       while ((pid = ::waitpid(-1, &childStatus, WNOHANG)) > 0)

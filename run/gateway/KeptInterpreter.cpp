@@ -3,18 +3,49 @@
 
 #include "platform/core/ChildProcess.h"
 #include "platform/core/KeptProgram.h"
+#include "platform/core/ProcessTree.h"
 #include "run/gateway/ChildExec.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
+#include <cstdint>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
-// The keeper ends its tree at once; this only bounds the wait for one that is slow to go.
-constexpr int EndWaitMs = 1000;
+// The keeper ends its tree in one sweep, and is given the time that takes: it is waited for while the number of
+// processes below it keeps falling. One that has not made it fall for this long is stuck: stopped again by what
+// it keeps, or waiting for processes it cannot end (another user's).
+constexpr int StallMs = 1000;
+// However long it keeps making progress.
+constexpr int MaxEndMs = 10000;
+constexpr int PollMs = 20;
+// A killed keeper is gone at once; this only bounds the wait.
+constexpr int KilledWaitMs = 1000;
+
+bool KeeperEnds(QProcess& process, pid_t keeper) {
+  QElapsedTimer total;
+  total.start();
+  QElapsedTimer stall;
+  stall.start();
+  std::size_t fewest = SIZE_MAX;
+  while (!process.waitForFinished(PollMs)) {
+    if (process.state() == QProcess::NotRunning)
+      return true;
+    const std::size_t left = CountDescendants(keeper);
+    if (left < fewest) {
+      fewest = left;
+      stall.restart();
+    } else if (stall.hasExpired(StallMs) || total.hasExpired(MaxEndMs)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 } // namespace
 
@@ -42,13 +73,20 @@ void SetUpKeptInterpreter(QProcess& process, const TProgramCall& call, const QSt
 }
 
 // The keeper is told, not killed: killed, it could not end what the interpreter's scripts left in sessions of
-// their own.
+// their own. One that does not end has its tree ended from here, the way it ends it itself.
 void EndKeptInterpreter(QProcess& process) {
   if (process.state() == QProcess::NotRunning)
     return;
+  // Not reaped before the kill below, so the id stays the keeper's.
+  const pid_t keeper = pid_t(process.processId());
   process.terminate();
-  if (process.waitForFinished(EndWaitMs))
+  // A keeper stopped by what it keeps would not see the signal until it runs again.
+  ::kill(keeper, SIGCONT);
+  if (KeeperEnds(process, keeper))
     return;
+  // Stopped, the keeper reaps nothing while its tree is read, so the ids read stay its tree's.
+  StopProcess(keeper);
+  KillAll(StopDescendants(keeper));
   process.kill();
-  process.waitForFinished(EndWaitMs);
+  process.waitForFinished(KilledWaitMs);
 }

@@ -359,8 +359,9 @@ void TPhpFastCgiChild::DeliverRecords() {
     Ended();
 }
 
-// The answer is whole. The child serves on only when nothing followed the end record and the script left no
-// process of its own behind, which could take the interpreter's next connection or write into it.
+// The answer is whole. The child serves on only when nothing followed the end record, the script left no
+// process of its own behind, which could take the interpreter's next connection or write into it, and the
+// interpreter is still php-cgi rather than a program the script replaced it with.
 void TPhpFastCgiChild::Answered() {
   const bool followed = !FReader.Empty();
   CloseConnection();
@@ -370,7 +371,7 @@ void TPhpFastCgiChild::Answered() {
   if (FProcess && FProcess->state() == QProcess::Running)
     FProcess->waitForReadyRead(0);
   FAnswering = false;
-  const bool brokenOff = followed || LeftProcessesBehind();
+  const bool brokenOff = followed || LeftProcessesBehind() || FKept.Replaced();
   const QPointer<TPhpFastCgiChild> alive(this);
   EndRequest(TCgiScriptRun::TEnd::Finished);
   if (!alive || FGone)

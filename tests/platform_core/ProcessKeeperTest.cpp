@@ -153,6 +153,9 @@ TEST_P(ProcessKeeperEndTest, NothingBelowTheKeeperOutlivesIt) {
   for (const pid_t id : ids)
     EXPECT_TRUE(WaitUntil([id] { return Ended(id); })) << "process " << id;
   EXPECT_TRUE(WaitUntil([keeper] { return Ended(keeper); }));
+  // A keeper left stopped would never end by itself.
+  if (!Ended(keeper))
+    ::kill(keeper, SIGKILL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ProcessKeeperEndTest,
@@ -161,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(Ends, ProcessKeeperEndTest,
                                          TEndCase{"KeeperIsTerminated", "exec sleep 60", SIGTERM, false, false, SIGTERM},
                                          TEndCase{"KeeperIsInterrupted", "exec sleep 60", SIGINT, false, false, SIGINT},
                                          TEndCase{"KeeperHangsUp", "exec sleep 60", SIGHUP, false, false, SIGHUP},
-                                         TEndCase{"KeepersParentIsKilled", "exec sleep 60", 0, true, false, 0}),
+                                         TEndCase{"KeepersParentIsKilled", "exec sleep 60", 0, true, false, 0},
+                                         // What it keeps may stop it; its parent's end wakes it all the same.
+                                         TEndCase{"StoppedKeepersParentIsKilled", "exec sleep 60", SIGSTOP, true,
+                                                  false, 0}),
                          [](const testing::TestParamInfo<TEndCase>& info) { return std::string(info.param.Name); });
 
 // Whatever the keeper's starter ignored or blocked, and whatever the keeper blocks for itself, the program starts

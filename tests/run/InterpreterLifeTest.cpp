@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -198,15 +199,124 @@ echo 'A';
 )";
 
 // Starts a program it waits for and leaves one behind in a session of its own, writes their ids and its
-// interpreter's to marks/sleeper, marks/leftover and marks/slow, and sleeps a minute.
+// interpreter's to marks/sleeper, marks/leftover and marks/slow, and sleeps a minute. With "?hostile" it also
+// stops its interpreter's keeper and starts a chain of processes, each in a session of its own and the parent of
+// the next, which writes its ids to marks/chain and grows on; each of them ends by itself within a minute.
 constexpr char SlowScript[] = R"(<?php
 $marks = dirname(__DIR__) . '/marks';
 $sleeper = proc_open(['sleep', '60'], [], $pipes);
 proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks, 'setsid', 'stay'], [], $pipes));
 file_put_contents("$marks/sleeper", proc_get_status($sleeper)['pid']);
+if (isset($_GET['hostile'])) {
+  posix_kill(posix_getppid(), SIGSTOP);
+  for ($depth = 1; $depth <= 400; ++$depth) {
+    if (pcntl_fork() !== 0) {
+      if ($depth > 1)
+        sleep(120);
+      break;
+    }
+    posix_setsid();
+    pcntl_alarm(60);
+    file_put_contents("$marks/chain", getmypid() . "\n", FILE_APPEND | LOCK_EX);
+  }
+  if ($depth > 400)
+    sleep(120);
+  for ($i = 0; $i < 1000 && count(@file("$marks/chain") ?: []) < 100; ++$i)
+    usleep(10000);
+}
 file_put_contents("$marks/slow.tmp", getmypid());
 rename("$marks/slow.tmp", "$marks/slow");
 sleep(60);
+)";
+
+// A program a script replaces its interpreter with (pcntl_exec), run by the PHP command line as
+// "replacement.php <folder> <connection>": it writes <folder>/ready, answers the request in flight on the
+// interpreter's FastCGI connection (descriptor <connection>, -1 for none; that request has id 1) with "EXEC", then
+// every request that the interpreter's listening socket (its standard input) brings; without a connection it
+// writes a CGI answer. It ends by itself after a minute.
+constexpr char ReplacementProgram[] = R"(<?php
+[, $dir, $connection] = $argv;
+pcntl_alarm(60);
+function answer($stream, $id) {
+  $record = fn($type, $content) => pack('CCnnCC', 1, $type, $id, strlen($content), 0, 0) . $content;
+  fwrite($stream, $record(6, "Content-Type: text/plain\r\n\r\nEXEC") . $record(6, '') . $record(3, str_repeat("\0", 8)));
+}
+touch("$dir/ready");
+if ($connection < 0) {
+  echo "Content-Type: text/plain\r\n\r\nEXEC";
+  fclose(STDOUT);
+  sleep(120);
+}
+answer(fopen("php://fd/$connection", 'w'), 1);
+while ($client = stream_socket_accept(STDIN, 120)) {
+  for ($data = '', $id = 0; ($chunk = fread($client, 65536)) !== false && $chunk !== '';) {
+    for ($data .= $chunk; strlen($data) >= 8; $data = substr($data, 8 + $size)) {
+      ['type' => $type, 'id' => $recordId, 'length' => $length, 'padding' => $padding] =
+          unpack('Cversion/Ctype/nid/nlength/Cpadding', $data);
+      $size = $length + $padding;
+      if (strlen($data) < 8 + $size)
+        break;
+      if ($type === 1)
+        $id = $recordId;
+      if ($type === 5 && $length === 0) {
+        answer($client, $id);
+        break 2;
+      }
+    }
+  }
+  fclose($client);
+}
+)";
+
+// Scripts that leave what the keeper must still end. Each writes its interpreter's id and those of the processes
+// it leaves to marks/pids and touches marks/ready once it has done its part. "exec" replaces its interpreter with
+// the program above; "stop" leaves a program in a session of its own and stops its interpreter's keeper, then
+// answers "A"; "stop-again" leaves one that stops the keeper again every millisecond, and answers "A"; "chain" starts a chain of processes, each in a session of its own and the parent of the next,
+// which grows on after it is ready, and sleeps. Every process they leave ends by itself within a minute.
+constexpr char ExecScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
+$connection = -1;
+foreach (scandir('/proc/self/fd') as $fd)
+  if ($fd !== '0' && str_starts_with((string) @readlink("/proc/self/fd/$fd"), 'socket:'))
+    $connection = $fd;
+pcntl_exec('/usr/bin/php', [dirname(__DIR__) . '/replacement.php', $marks, $connection]);
+)";
+constexpr char StopScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
+proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks, 'setsid', 'stay'], [], $pipes));
+for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
+  usleep(10000);
+file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
+posix_kill(posix_getppid(), SIGSTOP);
+touch("$marks/ready");
+echo 'A';
+)";
+constexpr char StopAgainScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
+$stopper = 'if (pcntl_fork() !== 0) exit; posix_setsid(); pcntl_alarm(60); file_put_contents($argv[2], getmypid());'
+         . ' for (;;) { posix_kill((int) $argv[1], SIGSTOP); usleep(1000); }';
+proc_close(proc_open(['/usr/bin/php', '-r', $stopper, posix_getppid(), "$marks/leftover"], [], $pipes));
+for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
+  usleep(10000);
+usleep(10000);
+file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
+touch("$marks/ready");
+echo 'A';
+)";
+constexpr char ChainScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
+for ($depth = 1; $depth <= 600 && pcntl_fork() === 0; ++$depth) {
+  posix_setsid();
+  pcntl_alarm(60);
+  file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND | LOCK_EX);
+  if ($depth === 200)
+    touch("$marks/ready");
+}
+sleep(120);
 )";
 
 // The editor's own descriptors (its browser engine's files, sockets, shared memory) stay with the editor, and
@@ -309,6 +419,65 @@ TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
     EXPECT_FALSE(QFile::exists(marks + "/stolen")) << ReadFile(marks + "/stolen").toStdString();
     EXPECT_TRUE(ProcessGone(leftover)) << "left behind";
     EXPECT_TRUE(ProcessGone(ReadFile(marks + "/a-pid").toLongLong())) << "its interpreter serves no more";
+  }
+}
+
+// Whatever a script does to get out of reach (replace its interpreter with another program, stop the keeper once
+// or again and again, grow a chain of processes faster than they can be ended one level at a time) ends with its
+// request, and never answers a later one. The request ends with its answer where the interpreter gives one, else
+// when its client leaves.
+TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
+  const QString marks = Root + "/marks";
+  WriteFile(Root + "/leftover.php", LeftoverProgram);
+  WriteFile(Root + "/replacement.php", ReplacementProgram);
+  WriteFile(DocDir + "/exec.php", ExecScript);
+  WriteFile(DocDir + "/stop.php", StopScript);
+  WriteFile(DocDir + "/stop-again.php", StopAgainScript);
+  WriteFile(DocDir + "/chain.php", ChainScript);
+  WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
+  Gateway.SetCgiTimeOutMs(30000);
+  Gateway.Interpreters().SetMaxChildren(1);
+  const auto ids = [&] {
+    std::vector<qint64> pids;
+    for (const QByteArray& line : ReadFile(marks + "/pids").split('\n'))
+      if (line.toLongLong() > 0)
+        pids.push_back(line.toLongLong());
+    return pids;
+  };
+  const auto survivors = [&] {
+    std::vector<qint64> alive;
+    for (const qint64 pid : ids())
+      if (!ProcessEnded(pid))
+        alive.push_back(pid);
+    return alive;
+  };
+  // The replacement answers the request in flight as its interpreter's first, so "exec" comes first.
+  const std::pair<std::string, bool> leftovers[] = {
+      {"exec", true}, {"stop", true}, {"stop-again", true}, {"chain", false}};
+  for (const auto& [name, answered] : leftovers) {
+    SCOPED_TRACE(name);
+    QDir(marks).removeRecursively();
+    QDir().mkpath(marks);
+    const std::string request = Request("/" + name + ".php", Port, Gateway.AccessToken());
+    if (answered && GetParam()) {
+      EXPECT_EQ(Exchange(Port, request).Body(), name == "exec" ? "EXEC" : "A");
+    } else {
+      const int client = ConnectLoopback(Port);
+      ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
+      EXPECT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/ready"); }, 20000));
+      ::close(client);
+    }
+    ASSERT_FALSE(ids().empty());
+    ProcessEventsUntil([&] { return survivors().empty(); }, 20000);
+    EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
+    for (int i = 0; GetParam() && i < 4; ++i) {
+      const std::string body = Get("/b.php").Body();
+      EXPECT_THAT(body, StartsWith("B")) << "request " << i;
+      EXPECT_THAT(ids(), Not(testing::Contains(QByteArray::fromStdString(body).mid(1).toLongLong())))
+          << "request " << i;
+    }
+    // Also any that wrote its id only after the look above.
+    EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
   }
 }
 
@@ -534,9 +703,11 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
   WriteFile(docDir + "/pid.php", "<?php echo getmypid();");
   WriteFile(docDir + "/slow.php", SlowScript);
   const QString socketFolder = QString::fromStdString(GetTempFolder());
-  // 0: the editor quits.
-  for (const int signal : {0, SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
-    SCOPED_TRACE(signal ? strsignal(signal) : "quit");
+  // 0: the editor quits. A hostile script also stops its keeper and grows a chain of processes.
+  for (const auto& [signal, hostile] : {std::pair{0, false}, {SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
+                                        {SIGKILL, false}, {0, true}, {SIGTERM, true}, {SIGINT, true},
+                                        {SIGHUP, true}, {SIGKILL, true}}) {
+    SCOPED_TRACE(std::string(signal ? strsignal(signal) : "quit") + (hostile ? ", hostile script" : ""));
     QDir(marks).removeRecursively();
     QDir().mkpath(marks);
     QProcess owner;
@@ -550,7 +721,7 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
 
     // One interpreter runs a script that started programs, another waits for work.
     const int client = ConnectLoopback(port);
-    const std::string slowRequest = Request("/slow.php", port, token);
+    const std::string slowRequest = Request(hostile ? "/slow.php?hostile" : "/slow.php", port, token);
     ::send(client, slowRequest.data(), slowRequest.size(), MSG_NOSIGNAL);
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 10000));
     const qint64 busy = ReadFile(marks + "/slow").toLongLong();
@@ -574,6 +745,13 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(busy); }, 10000)) << "busy interpreter " << busy;
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(sleeper); }, 10000)) << "started by the script";
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(leftover); }, 10000)) << "left in a session of its own";
+    std::vector<qint64> chain;
+    for (const QByteArray& line : ReadFile(marks + "/chain").split('\n'))
+      if (line.toLongLong() > 0)
+        chain.push_back(line.toLongLong());
+    EXPECT_TRUE(WaitFor([&] { return std::all_of(chain.begin(), chain.end(), ProcessEnded); }, 20000))
+        << std::count_if(chain.begin(), chain.end(), [](qint64 pid) { return !ProcessEnded(pid); }) << " of "
+        << chain.size() << " in the chain";
     // A killed editor's socket names go at the next start.
     if (signal == SIGKILL)
       TPhpFastCgiChild::RemoveStaleSockets();
