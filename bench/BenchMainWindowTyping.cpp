@@ -110,17 +110,7 @@ BENCHMARK(BM_KeyInMainWindow)
 
 } // namespace
 
-// The application lives in main: the browser engine's clean-up must run before the program winds down.
+// The windows go while the application lives: the browser engine's clean-up must run before the program winds down.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  UsePrivateFolders();
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Windows().clear();
-  return 0;
+  return RunWindowBenchmarks(argc, argv, [] { Windows().clear(); });
 }

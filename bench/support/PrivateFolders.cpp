@@ -1,8 +1,11 @@
 // Private settings, data and temporary folders for a benchmark.
 #include "bench/support/PrivateFolders.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QString>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
@@ -23,4 +26,19 @@ void UsePrivateFolders() {
     QDir().mkpath(QString::fromStdString(folder));
     setenv(name, folder.c_str(), 1);
   }
+}
+
+int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& beforeQuit) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  UsePrivateFolders();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (beforeQuit)
+    beforeQuit();
+  return 0;
 }

@@ -285,9 +285,7 @@ bool TFTPAutoForm::ConFTP(int slot) {
     if (FCertificateRefused && !FClosed)
       Fail(Lang("const_CertificateRefused", "The server's certificate was not accepted, so nothing was transferred."),
            MB_OK | MB_ICONWARNING);
-    else if (error.HelpContext() == FtpUserCancelledHelpContext || FClosed)
-      FFailed = true;
-    else
+    else if (error.HelpContext() != FtpUserCancelledHelpContext && !FClosed)
       Fail(Lang("const_ConnectionError", "Connection error.") + QLatin1Char('\n') + QString::fromUtf8(error.what()),
            MB_OK | MB_ICONERROR);
     return false;
@@ -365,9 +363,7 @@ void TFTPAutoForm::UploadFile(const QString& file, const QString& entry) {
   } catch (const EFtpError& error) {
     LogFailure(QString::fromUtf8(error.what()));
     FProgress->setValue(0);
-    if (error.HelpContext() == FtpUserCancelledHelpContext || FClosed)
-      FFailed = true;
-    else
+    if (error.HelpContext() != FtpUserCancelledHelpContext && !FClosed)
       ReportUploadFailure(QString::fromUtf8(error.what()), remote);
     return;
   }

@@ -28,10 +28,6 @@ bool ShellOpen(const QString& fileOrUrl) {
   return OpenUrl(ToUrl(fileOrUrl));
 }
 
-bool ShellOpenFromApp(const QString& fileOrUrl) {
-  return ShellOpen(fileOrUrl);
-}
-
 void ReportShellOpenFailure(QWidget* parent, const QString& name) {
   const QString text = QString::fromStdString(
       GetLangString("const_ShellOpenFailed", "Unable to open \"%s\": the desktop found no application for it."));

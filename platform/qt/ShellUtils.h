@@ -8,8 +8,6 @@ class QWidget;
 
 // The desktop's default action on a file or URL ("http://...", "mailto:...", a path).
 bool ShellOpen(const QString& fileOrUrl);
-// The same on behalf of the application's window.
-bool ShellOpenFromApp(const QString& fileOrUrl);
 // Tells the user, naming it, that the desktop could not open a file, folder or address: without a desktop
 // opener, or one that knows the kind, nothing else would show that the command failed. A null parent stands
 // for the active window.

@@ -287,7 +287,7 @@ void TFunctionHelp::TBPHPHelpClick() {
     TBPHPHelpPathClick();
     return;
   }
-  OpenHelpTarget(&FForm, manual.OpenTarget);
+  ShellOpenOrReport(&FForm, manual.OpenTarget);
 }
 
 void TFunctionHelp::TBKeywordHelpClick() {
@@ -300,12 +300,12 @@ void TFunctionHelp::TBKeywordHelpClick() {
     if (TCustomEasyEdit* editor = FForm.GetActiveEditor()) {
       const QString page = PhpManualTopicPage(manual.PagesFolder, editor->EditSource().GetWordAtCaret());
       if (!page.isEmpty()) {
-        OpenHelpTarget(&FForm, page);
+        ShellOpenOrReport(&FForm, page);
         return;
       }
     }
   }
-  OpenHelpTarget(&FForm, manual.OpenTarget);
+  ShellOpenOrReport(&FForm, manual.OpenTarget);
 }
 
 void TFunctionHelp::TBPHPHelpPathClick() {

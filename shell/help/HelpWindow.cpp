@@ -11,6 +11,7 @@
 
 #include "platform/core/LangStrings.h"
 #include "platform/qt/Seams.h"
+#include "platform/qt/ShellUtils.h"
 #include "shell/help/PhpHelp.h"
 #include "shell/startup/ProgramStart.h"
 
@@ -41,7 +42,7 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent) {
   FFileNameLabel->setWordWrap(true);
   // Links go through the program's opener like every other URL.
   FFileNameLabel->setOpenExternalLinks(false);
-  connect(FFileNameLabel, &QLabel::linkActivated, this, [this](const QString& link) { OpenHelpTarget(this, link); });
+  connect(FFileNameLabel, &QLabel::linkActivated, this, [this](const QString& link) { ShellOpenOrReport(this, link); });
 
   FFilenameEdit = new QLineEdit(this);
   FFilenameEdit->setObjectName("FilenameEdit");
@@ -102,7 +103,7 @@ void THelpForm::BtnOKClick() {
   }
   const TPhpManual manual = InspectPhpManual(helpFile);
   if (manual.Kind != TPhpManualKind::Missing)
-    OpenHelpTarget(this, manual.OpenTarget);
+    ShellOpenOrReport(this, manual.OpenTarget);
   accept();
 }
 

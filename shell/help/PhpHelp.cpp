@@ -69,10 +69,6 @@ bool KeywordHelpAvailable(const QString& helpFile) {
   return InspectPhpManual(helpFile).Kind == TPhpManualKind::HtmlManual;
 }
 
-void OpenHelpTarget(QWidget* parent, const QString& target) {
-  ShellOpenOrReport(parent, target);
-}
-
 void OpenEditorHelp(QWidget* parent) {
   const QString fileName = QString::fromStdString(ProgramDir() + EditorHelpFileName);
   if (!QFileInfo(fileName).isFile()) {
@@ -82,5 +78,5 @@ void OpenEditorHelp(QWidget* parent) {
                    MB_OK | MB_ICONERROR);
     return;
   }
-  OpenHelpTarget(parent, fileName);
+  ShellOpenOrReport(parent, fileName);
 }

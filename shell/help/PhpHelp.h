@@ -40,7 +40,5 @@ bool KeywordHelpAvailable(const QString& helpFile);
 
 class QWidget;
 
-// Opens a help page, file or folder with the desktop's default action; says so when that fails.
-void OpenHelpTarget(QWidget* parent, const QString& target);
 // The program's help page from the program's folder; a missing page is reported.
 void OpenEditorHelp(QWidget* parent);

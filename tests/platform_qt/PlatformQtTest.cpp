@@ -32,7 +32,7 @@ TEST(Shell, ShellOpenTurnsPathsIntoFileUrlsAndKeepsUrls) {
   TSeamRecorder seams;
   ShellOpen("https://example.com/a?b=c d");
   ShellOpen("/tmp/a b.php");
-  ShellOpenFromApp("mailto:support@example.com");
+  ShellOpen("mailto:support@example.com");
   ShellOpen("name.php");
   ASSERT_EQ(seams.OpenedUrls.size(), 4u);
   EXPECT_EQ(seams.OpenedUrls[0].scheme(), "https");

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "platform/qt/SeamRecorder.h"
+#include "platform/qt/ShellUtils.h"
 #include "shell/help/PhpHelp.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -87,7 +88,7 @@ TEST(PhpHelp, EditorHelpOpensTheShippedPageAndReportsAMissingOne) {
   EXPECT_TRUE(seams.MessageBoxes.empty());
 
   seams.OpenUrlResult = false;
-  OpenHelpTarget(nullptr, "/somewhere/manual.chm");
+  ShellOpenOrReport(nullptr, "/somewhere/manual.chm");
   ASSERT_EQ(seams.MessageBoxes.size(), 1u) << "a failed opening is reported";
   EXPECT_TRUE(seams.MessageBoxes[0].Text.contains("/somewhere/manual.chm"));
 
