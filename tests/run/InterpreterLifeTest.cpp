@@ -207,6 +207,9 @@ $marks = dirname(__DIR__) . '/marks';
 $sleeper = proc_open(['sleep', '60'], [], $pipes);
 proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks, 'setsid', 'stay'], [], $pipes));
 file_put_contents("$marks/sleeper", proc_get_status($sleeper)['pid']);
+// The leftover's own fork writes its mark, after its parent has ended.
+for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
+  usleep(10000);
 if (isset($_GET['hostile'])) {
   posix_kill(posix_getppid(), SIGSTOP);
   for ($depth = 1; $depth <= 400; ++$depth) {

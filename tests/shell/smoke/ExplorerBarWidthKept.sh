@@ -27,9 +27,13 @@ drag_edge() {
   xdotool mousedown 1
   xdotool mousemove --sync $((x + 80)) "$y"
   xdotool mousemove --sync $((x + 154)) "$y"
-  xdotool mouseup 1
-  # The splitter follows the pointer by the distance it moved.
+  # The splitter follows the pointer by the distance it moved, from the event loop's next pass: a release that
+  # comes first ends the drag without the last move, so the pointer rests until the bar has followed it, as a
+  # hand does.
   wait_for 5 width_is $((width + 154))
+  local followed=$?
+  xdotool mouseup 1
+  return $followed
 }
 drag_edge || drag_edge || drag_edge || fail "dragging the bar's edge did not widen it by 154 px: $(last_bar_line)"
 dragged=$(bar_numbers | cut -d' ' -f1)
