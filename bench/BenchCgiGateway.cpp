@@ -11,7 +11,8 @@
 //
 // BM_SideBySide_* compare the gateway with `php -S` on generated pages in alternating rounds, so that a busy
 // machine slows both alike: a "hello" script, a page of 150 includes, a stand-in for a wiki page (100
-// library files, a 30 KB text rendered to about 75 KB of HTML), and DokuWiki's syntax page when it is installed. Counters: the median time per request with one
+// library files, a 30 KB text rendered to about 75 KB of HTML), a script that writes a file in the served folder and
+// removes it again, and DokuWiki's syntax page when it is installed. Counters: the median time per request with one
 // client (ms_1) and ApacheBench's requests per second with eight (rps_8), each the median over the rounds, and the
 // processor time of the gateway's server thread per request with eight clients (server_us).
 // `php -S` keeps compiled files in PHP's opcode cache and looks at their times at most every 2 s; the gateway's
@@ -380,6 +381,9 @@ void BM_SideBySide_WikiPage(benchmark::State& state) { SideBySide(state, "/wiki.
 BENCHMARK(BM_SideBySide_HelloScript)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SideBySide_Includes150)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SideBySide_WikiPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// A script that writes a file in the served folder and removes it again, as a database's journal comes and goes.
+void BM_SideBySide_WritingScript(benchmark::State& state) { SideBySide(state, "/writing.php", 100, 400); }
+BENCHMARK(BM_SideBySide_WritingScript)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 // DokuWiki's syntax page, when the package is installed.
 void BM_SideBySide_DokuWiki(benchmark::State& state) {
   SideBySide(state, "/doku.php?id=wiki:syntax", 100, 800, gWikiPages, "DokuWiki");
@@ -414,6 +418,8 @@ int main(int argc, char** argv) {
   WriteApplicationPage(docDir.path());
   WriteIncludesPage(docDir.path());
   WriteWikiPage(docDir.path());
+  WriteFile(docDir.path() + "/writing.php", "<?php $journal = __DIR__ . '/journal-' . getmypid();\n"
+                                            "file_put_contents($journal, 'x'); unlink($journal); echo 'Hello, world';\n");
   PrepareDirectRun(docDir.path());
   // The benchmark clients carry no access cookie.
   const auto gatewaySetup = [](bool resident) {

@@ -270,7 +270,7 @@ void TCgiGateway::RunPhpCgi(THttpConnection& client, const TScriptTarget& script
   const bool changesWatched = FInterpreters->WatchFolder(request.DocDir) && FInterpreters->WatchFolder(workDir) &&
                               (fileToRun == FTempRunFileName || FInterpreters->WatchFolder(QFileInfo(fileToRun).path()));
   const TPhpFastCgiSetup setup{PhpFastCgiCall(FPhpPath, workDir, fileToRun, changesWatched),
-                               BuildInterpreterEnvironment(FExtraEnvironment)};
+                               BuildInterpreterEnvironment(FExtraEnvironment), changesWatched};
   scriptRequest->Start(new TPhpFastCgiRequest(*FInterpreters, setup, environment, body), fallback);
 }
 

@@ -19,7 +19,10 @@
 namespace {
 
 // Run by a child in place of a request: drops the compiled copies of the files named in the body (NUL between
-// them, "*" for all). The mark says that every one was dropped; without it the child is replaced.
+// them, "*" for all). The mark says that every one was dropped; without it the child is ended.
+// The cache finds a file by its real path, which a removed file has no more: it says false for a removed file it
+// never held (a database's journal, a lock), and some versions for every removed file. A removed file needs
+// nothing when the cache holds no copy of it that it would run; one it holds goes with all the others.
 constexpr char RefreshMark[] = "azarod-compiled-files-dropped";
 constexpr char RefreshScriptText[] = R"(<?php
 // Brelix DIR Azarod: drops the compiled copies of changed files from this interpreter's cache.
@@ -31,8 +34,10 @@ constexpr char RefreshScriptText[] = R"(<?php
 			$dropped = opcache_reset();
 		else
 			foreach (explode("\0", (string) $names) as $name)
-				if ($name !== '')
-					$dropped = opcache_invalidate($name, true) && $dropped;
+				if ($name !== '' && !opcache_invalidate($name, true) &&
+				    (file_exists($name) || opcache_get_status(false) === false ||
+				     (opcache_is_script_cached($name) && !opcache_reset())))
+					$dropped = false;
 	}
 	if ($dropped)
 		echo 'azarod-compiled-files-dropped';
@@ -117,10 +122,26 @@ void TPhpFastCgiPool::FilesChanged(const QStringList& paths) {
 void TPhpFastCgiPool::TakeWatchedChanges() {
   bool lost = false;
   const QStringList paths = FWatch.TakeChanges(lost);
+  if (FWatch.TreesGivenUp() != FTreesGivenUp) {
+    FTreesGivenUp = FWatch.TreesGivenUp();
+    for (TPhpFastCgiChild* child : QList<TPhpFastCgiChild*>(FChildren))
+      if (child->Free() && ReliesOnALostWatch(*child))
+        End(*child);
+  }
   if (!lost && paths.isEmpty())
     return;
   for (TPhpFastCgiChild* child : FChildren)
     child->AddStale(paths, lost);
+}
+
+// Its working folder is among the folders watched for its setup.
+bool TPhpFastCgiPool::ReliesOnALostWatch(const TPhpFastCgiChild& child) const {
+  return FTreesGivenUp > 0 && child.Setup().ChangesWatched && !FWatch.Watches(child.Setup().Call.WorkingFolder);
+}
+
+void TPhpFastCgiPool::End(TPhpFastCgiChild& child) {
+  child.Kill();
+  Remove(child);
 }
 
 void TPhpFastCgiPool::Refresh(TPhpFastCgiChild& child) {
@@ -154,9 +175,11 @@ void TPhpFastCgiPool::Refresh(TPhpFastCgiChild& child) {
       *output += chunk;
   };
   const QPointer<TPhpFastCgiChild> served(&child);
+  // The request waiting for it starts another child if it must.
   refresh->OnEnd = [this, refresh, output, served](TCgiScriptRun::TEnd end) {
-    if (served && (end != TCgiScriptRun::TEnd::Finished || !output->contains(RefreshMark)))
-      served->Kill();
+    if (served && FChildren.contains(served.data()) &&
+        (end != TCgiScriptRun::TEnd::Finished || !output->contains(RefreshMark)))
+      End(*served);
     FRefreshes.removeAll(refresh);
     refresh->deleteLater();
     ScheduleDispatch();
@@ -330,7 +353,9 @@ TPhpFastCgiChild* TPhpFastCgiPool::StartChild(const TPhpFastCgiSetup& setup) {
   return child;
 }
 
-void TPhpFastCgiPool::ChildIdle(TPhpFastCgiChild&) {
+void TPhpFastCgiPool::ChildIdle(TPhpFastCgiChild& child) {
+  if (ReliesOnALostWatch(child))
+    End(child);
   ScheduleDispatch();
 }
 

@@ -27,10 +27,13 @@ class TPhpFastCgiRequest;
 struct TPhpFastCgiSetup {
   TProgramCall Call;
   QStringList Environment;
+  // Its children keep compiled files without looking at them, as the watch of the folders says what changed.
+  bool ChangesWatched = false;
 
   bool operator==(const TPhpFastCgiSetup& other) const {
     return Call.Program == other.Call.Program && Call.Arguments == other.Call.Arguments &&
-           Call.WorkingFolder == other.Call.WorkingFolder && Environment == other.Environment;
+           Call.WorkingFolder == other.Call.WorkingFolder && Environment == other.Environment &&
+           ChangesWatched == other.ChangesWatched;
   }
 };
 
@@ -77,11 +80,16 @@ private:
   TPhpFastCgiChild* StartChild(const TPhpFastCgiSetup& setup);
   void Replace(const TPhpFastCgiSetup& setup);
   void ChildIdle(TPhpFastCgiChild& child);
+  // Kills a child that is not to be replaced.
+  void End(TPhpFastCgiChild& child);
   void ChildRetiring(TPhpFastCgiChild& child);
   // Children that count against the limit: a retiring one is on its way out.
   int ServingChildren() const;
   void ChildGone(TPhpFastCgiChild& child, bool servesFastCgi, const QString& reason);
   void TakeWatchedChanges();
+  // Once a tree is watched whole no more, its scripts go to children that look at every file: those that kept
+  // its files on the strength of the watch end, each as soon as it is free.
+  bool ReliesOnALostWatch(const TPhpFastCgiChild& child) const;
   // Has the child drop the compiled copies of its stale files; a child that cannot is replaced.
   void Refresh(TPhpFastCgiChild& child);
   void MarkUnavailable(const QString& program, const QString& reason);
@@ -98,6 +106,7 @@ private:
   bool FDispatchPending = false;
   int FGeneration = 0;
   TScriptChangeWatch FWatch;
+  int FTreesGivenUp = 0;
   QString FRefreshScript;
   QList<QPointer<TPhpFastCgiRequest>> FRefreshes;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/inotify.h>
@@ -94,9 +95,10 @@ bool TScriptChangeWatch::AddTree(const QString& folder, QList<int>& added, QSet<
 // A folder below a watched tree could not be watched: changes in that tree may go unseen from now on.
 void TScriptChangeWatch::GiveUp(const QString& folder) {
   for (qsizetype i = 0; i < FRoots.size();) {
-    if (IsInside(folder, FRoots[i]))
+    if (IsInside(folder, FRoots[i])) {
       FFailedRoots.insert(FRoots.takeAt(i));
-    else
+      ++FTreesGivenUp;
+    } else
       ++i;
   }
 }
@@ -106,7 +108,8 @@ void TScriptChangeWatch::Rebuild() {
   const QSet<QString> failed = FFailedRoots;
   Clear();
   for (const QString& root : roots)
-    Watch(root);
+    if (!Watch(root))
+      ++FTreesGivenUp;
   FFailedRoots.unite(failed);
 }
 
@@ -147,9 +150,10 @@ QStringList TScriptChangeWatch::TakeChanges(bool& lost) {
       if (event->mask & (IN_MOVED_FROM | IN_MOVED_TO)) {
         rebuild = true;
       } else if (event->mask & IN_CREATE) {
-        // Whatever was written in the new folder before its watch was added counts as changed.
+        // Whatever was written in the new folder before its watch was added counts as changed. A folder removed
+        // again meanwhile (a lock, a script's scratch folder) holds nothing to run.
         QList<int> added;
-        if (!AddTree(path, added, &changed))
+        if (!AddTree(path, added, &changed) && QFileInfo(path).isDir())
           GiveUp(path);
       }
     }

@@ -34,6 +34,10 @@ public:
   // Stops watching everything.
   void Clear();
 
+  // How many trees it has stopped watching whole since it was made (a change says that interpreters which relied
+  // on the watch can no longer).
+  int TreesGivenUp() const { return FTreesGivenUp; }
+
 private:
   // Adds watches for folder and the folders below it, and the files in them to files when given; false past
   // MaxFolders in all or when one fails.
@@ -46,4 +50,5 @@ private:
   QHash<int, QString> FFolders;
   QStringList FRoots;
   QSet<QString> FFailedRoots;
+  int FTreesGivenUp = 0;
 };

@@ -1011,6 +1011,74 @@ TEST_P(CgiGatewayTest, ScriptChangedInATreeTooLargeToWatchGivesItsNewOutput) {
   EXPECT_EQ(Curl({"{URL}/page.php"}).Body, "part two");
 }
 
+// Scripts that make and remove files or folders in the served folder (a database's journal, a lock) keep their
+// interpreter; a script removed after it was compiled runs no more, whether requested or included.
+TEST_P(CgiGatewayTest, FilesAndFoldersAScriptRemovesKeepItsInterpreter) {
+  if (!GetParam())
+    GTEST_SKIP() << "concerns the resident interpreters";
+  WriteFile(DocDir + "/page.php", "<?php echo getmypid(), ' ', (@include __DIR__ . '/part.php') ?: 'none';");
+  const struct {
+    const char* Picture;
+    QByteArray Work;
+    bool PartRemoved;
+  } cases[] = {
+      {"a file written and removed", "file_put_contents(__DIR__ . '/journal', 'x'); unlink(__DIR__ . '/journal');", false},
+      {"a folder made and removed", "mkdir(__DIR__ . '/lock'); rmdir(__DIR__ . '/lock');", false},
+      {"a folder with a file in it", "mkdir(__DIR__ . '/lock'); touch(__DIR__ . '/lock/owner');"
+                                     " unlink(__DIR__ . '/lock/owner'); rmdir(__DIR__ . '/lock');", false},
+      {"an included script removed", "unlink(__DIR__ . '/part.php');", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picture);
+    // Saved a minute ago, so that the opcode cache keeps it.
+    WriteFile(DocDir + "/part.php", "<?php return 'part';");
+    QFile part(DocDir + "/part.php");
+    ASSERT_TRUE(part.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(part.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    part.close();
+    // The script ends by writing its mark, which the folder's watch reports after all that came before it.
+    WriteFile(DocDir + "/work.php", "<?php " + c.Work + " file_put_contents(__DIR__ . '/mark', 'x');");
+    const std::string before = Curl({"{URL}/page.php"}).Body;
+    ASSERT_THAT(before, testing::EndsWith(" part"));
+    const std::string pid = before.substr(0, before.find(' '));
+
+    TScriptChangeWatch watch;
+    ASSERT_TRUE(watch.Watch(DocDir));
+    ASSERT_EQ(Curl({"{URL}/work.php"}).Status, 200);
+    QStringList seen;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      bool lost = false;
+      seen += watch.TakeChanges(lost);
+      return lost || seen.contains(DocDir + "/mark");
+    }, 10000));
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Curl({"{URL}/page.php"}).Body, pid + (c.PartRemoved ? " none" : " part")) << "request " << i;
+    EXPECT_EQ(Curl({"{URL}/part.php"}).Status, c.PartRemoved ? 404 : 200);
+    EXPECT_EQ(Gateway.Interpreters().ChildProcessIds(), QList<qint64>{std::stoll(pid)}) << "no other interpreter";
+  }
+}
+
+// An interpreter whose cache relied on a folder's watch ends once the folder has grown too large to watch; its
+// scripts go to one that looks at every file.
+TEST_P(CgiGatewayTest, InterpreterRelyingOnAWatchGivenUpEnds) {
+  if (!GetParam())
+    GTEST_SKIP() << "concerns the resident interpreters";
+  WriteFile(DocDir + "/pid.php", "<?php echo getmypid();");
+  const qint64 watched = QByteArray::fromStdString(Curl({"{URL}/pid.php"}).Body).toLongLong();
+  ASSERT_GT(watched, 0);
+  const QString staging = Root + "/staging";
+  for (int i = 0; i <= TScriptChangeWatch::MaxFolders; ++i)
+    ASSERT_TRUE(QDir().mkpath(staging + "/many/" + QString::number(i)));
+  ASSERT_TRUE(QDir().rename(staging + "/many", DocDir + "/many"));
+  // The first request after the move may still go to the watched one, which learns of it only then.
+  Curl({"{URL}/pid.php"});
+  const qint64 looking = QByteArray::fromStdString(Curl({"{URL}/pid.php"}).Body).toLongLong();
+  EXPECT_GT(looking, 0);
+  EXPECT_NE(looking, watched);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return ProcessEnded(watched); }, 10000));
+  EXPECT_EQ(Gateway.Interpreters().ChildProcessIds(), QList<qint64>{looking});
+}
+
 TEST_P(CgiGatewayTest, KilledOrCrashedInterpreterIsReplaced) {
   if (!GetParam())
     GTEST_SKIP() << "each request has a process of its own";

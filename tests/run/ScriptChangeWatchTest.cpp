@@ -76,6 +76,22 @@ TEST_F(ScriptChangeWatchTest, RenamedFolderCountsAsEverythingChangedAndIsWatched
   EXPECT_FALSE(lost);
 }
 
+// A lock or a scratch folder, gone before the watch looks at it.
+TEST_F(ScriptChangeWatchTest, FolderMadeAndRemovedAgainLeavesTheTreeWatched) {
+  TScriptChangeWatch watch;
+  ASSERT_TRUE(watch.Watch(Root));
+  ASSERT_TRUE(QDir().mkpath(Root + "/lock/inner"));
+  WriteFile(Root + "/lock/inner/owner", "x");
+  ASSERT_TRUE(QDir(Root + "/lock").removeRecursively());
+  bool lost = true;
+  watch.TakeChanges(lost);
+  EXPECT_FALSE(lost);
+  EXPECT_TRUE(watch.Watches(Root));
+  EXPECT_EQ(watch.TreesGivenUp(), 0);
+  WriteFile(Root + "/lib/b.php", "<?php //");
+  EXPECT_EQ(watch.TakeChanges(lost), QStringList{Root + "/lib/b.php"});
+}
+
 TEST_F(ScriptChangeWatchTest, TreeOfTooManyFoldersIsNotWatched) {
   for (int i = 0; i < TScriptChangeWatch::MaxFolders; ++i)
     ASSERT_TRUE(QDir().mkpath(Root + "/many/" + QString::number(i)));
@@ -97,6 +113,7 @@ TEST_F(ScriptChangeWatchTest, TreeThatGrowsTooLargeIsWatchedWholeNoMore) {
   watch.TakeChanges(lost);
   EXPECT_FALSE(watch.Watches(Root));
   EXPECT_FALSE(watch.Watch(Root));
+  EXPECT_EQ(watch.TreesGivenUp(), 1);
 }
 
 } // namespace
