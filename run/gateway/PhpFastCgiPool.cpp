@@ -134,7 +134,7 @@ void TPhpFastCgiPool::TakeWatchedChanges() {
     child->AddStale(paths, lost);
 }
 
-// Its working folder is among the folders watched for its setup.
+// The gateway watches a setup's working folder among the others: one no longer watched says the watch was lost.
 bool TPhpFastCgiPool::ReliesOnALostWatch(const TPhpFastCgiChild& child) const {
   return FTreesGivenUp > 0 && child.Setup().ChangesWatched && !FWatch.Watches(child.Setup().Call.WorkingFolder);
 }

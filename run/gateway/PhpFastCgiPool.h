@@ -90,7 +90,8 @@ private:
   // Once a tree is watched whole no more, its scripts go to children that look at every file: those that kept
   // its files on the strength of the watch end, each as soon as it is free.
   bool ReliesOnALostWatch(const TPhpFastCgiChild& child) const;
-  // Has the child drop the compiled copies of its stale files; a child that cannot is replaced.
+  // Has the child drop the compiled copies of its stale files; a child that cannot is ended, and the request
+  // waiting for it starts another.
   void Refresh(TPhpFastCgiChild& child);
   void MarkUnavailable(const QString& program, const QString& reason);
   void Remove(TPhpFastCgiChild& child);
