@@ -68,7 +68,8 @@ public:
   void Rename(const std::string& from, const std::string& to);
   // The raw listing bytes.
   std::string List(const std::string& path);
-  // The local file is replaced only when the whole file arrived.
+  // Saved as the editor saves its files (SafeFile): a new file gets 0666 less the umask, an existing one
+  // keeps its mode, a symlink is followed, and the target is replaced only when the whole file arrived.
   void Retrieve(const std::string& remotePath, const std::string& localFile);
   void Store(const std::string& remotePath, const std::string& localFile);
 
@@ -107,8 +108,10 @@ private:
   // Stops a running transfer with ABOR and reads the server back into step.
   void AbortTransfer(DataChannel& data);
   // Called while the data connection's failure is being handled: the server that cut it usually says why
-  // on the control connection ("426 ...", "552 Disk full"), and then its reply is the error and the session
-  // stays in step. Without such a reply the data connection's own error goes on.
+  // on the control connection ("426 ...", "552 Disk full"), and then its reply is the error. Some answer a
+  // cut with a reply that reads as no failure ("150 2.166 seconds (measured here)", "226 60000 matches
+  // total"); the transfer failed all the same. Either way a complete reply keeps the session in step, so it
+  // stays. Without one the data connection's own error goes on and the session is lost.
   [[noreturn]] void FailCutDataConnection(DataChannel& data);
   // Reads the rest of the data stream into sink and returns its length; the remaining are for the
   // transfer's progress.

@@ -15,6 +15,8 @@
 
 #include "ftp/control/FtpControlProxy.h"
 #include "ftp/control/FtpControlSession.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/SafeFile.h"
 
 namespace {
 
@@ -187,7 +189,7 @@ void FtpSession::FailCutDataConnection(DataChannel& data) {
     std::rethrow_exception(cut);
   }
   if (reply.Code >= 400) Fail(reply);
-  std::rethrow_exception(cut);
+  throw EFtpError("The data connection was cut; the server said: " + FtpReplyMessage(reply), FtpCutTransferCode);
 }
 
 void FtpSession::AbortTransfer(DataChannel& data) {
@@ -263,21 +265,18 @@ std::string FtpSession::List(const std::string& path) {
 
 void FtpSession::Retrieve(const std::string& remotePath, const std::string& localFile) {
   FtpCheckArgument(remotePath);
-  // The download goes to a temporary file beside the target, which it replaces only when complete.
-  std::string temporary = localFile + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) throw EFtpLocalFileError("Unable to create the file " + localFile + ": " + std::strerror(errno));
-  struct stat existing {};
-  if (stat(localFile.c_str(), &existing) == 0) fchmod(fd, existing.st_mode & 07777);
-  FILE* file = fdopen(fd, "wb");
   const bool ascii = Settings.TransferType == 0;
-  bool pendingCr = false;
-  auto write = [&](const char* bytes, size_t size) {
-    if (std::fwrite(bytes, 1, size, file) != size)
-      throw EFtpLocalFileError("Unable to write the file " + localFile + ": " + std::strerror(errno));
-  };
-  int64_t announced = -1, received = 0;
-  try {
+  // Saved as the editor saves its files, so the target is replaced only when the whole file arrived.
+  auto download = [&](const TSafeFileWrite& saveBytes) {
+    auto write = [&](const char* bytes, size_t size) {
+      try {
+        saveBytes(std::string_view(bytes, size));
+      } catch (const EPlatformError& error) {
+        throw EFtpLocalFileError(error.what());
+      }
+    };
+    bool pendingCr = false;
+    int64_t announced = -1, received = 0;
     Guarded([&] {
       SetTransferType(Settings.TransferType);
       auto data = PrepareData();
@@ -310,16 +309,11 @@ void FtpSession::Retrieve(const std::string& remotePath, const std::string& loca
     if (!ascii && announced >= 0 && received != announced)
       throw EFtpError("The download of " + remotePath + " is incomplete: " + std::to_string(received) + " of " +
                       std::to_string(announced) + " bytes arrived");
-    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0)
-      throw EFtpLocalFileError("Unable to write the file " + localFile + ": " + std::strerror(errno));
-    std::fclose(file);
-    file = nullptr;
-    if (std::rename(temporary.c_str(), localFile.c_str()) != 0)
-      throw EFtpLocalFileError("Unable to write the file " + localFile + ": " + std::strerror(errno));
-  } catch (...) {
-    if (file) std::fclose(file);
-    std::remove(temporary.c_str());
-    throw;
+  };
+  try {
+    StreamFileAtomically(localFile, download);
+  } catch (const EPlatformError& error) {
+    throw EFtpLocalFileError(error.what());
   }
 }
 

@@ -61,8 +61,13 @@ enum TFtpProxyType {
 // windows show no second message for them.
 constexpr int FtpUserCancelledHelpContext = 11101;
 
+// The ReplyCode of a transfer whose data connection was cut while the server's reply read as no failure:
+// what "426 Connection closed; transfer aborted" says, so it is handled as from servers that say so.
+constexpr int FtpCutTransferCode = 426;
+
 // Every failure of the engine. The text is the server's last reply line ("550 New: File exists") or the
-// engine's own message; ReplyCode is the reply's number, 0 for the engine's own errors.
+// engine's own message; ReplyCode is the reply's number (FtpCutTransferCode for a cut transfer), 0 for the
+// engine's own errors.
 class EFtpError : public std::runtime_error {
 public:
   explicit EFtpError(const std::string& text, int replyCode = 0, int helpContext = 0)

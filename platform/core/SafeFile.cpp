@@ -128,9 +128,10 @@ struct TTempFile {
   std::string Name;
 };
 
-// An anonymous file in the folder, or Fd -1 when the file system cannot make one.
+// An anonymous file in the folder, or Fd -1 when the file system cannot make one. Readable, so that its
+// content can still move to a named file when it cannot be linked.
 TTempFile OpenAnonymous(const std::string& folder, mode_t mode) {
-  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd < 0) {
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
       return {};
@@ -174,8 +175,40 @@ bool LinkAnonymous(TTempFile& temp, const std::string& folder, const std::string
   return false;
 }
 
-void WriteVia(const std::string& target, const std::string& folder, const std::string& name, std::string_view bytes,
-              TSafeTemp kind, TNewFileMode newMode) {
+// A named temporary file with the anonymous one's content, for a system without /proc to link through.
+TTempFile CopyToNamed(int anonymousFd, const std::string& folder, const std::string& name,
+                      const std::string& target) {
+  TTempFile named = OpenNamed(folder, name, 0600);
+  try {
+    char buffer[64 * 1024];
+    for (off_t offset = 0;;) {
+      const ssize_t got = pread(anonymousFd, buffer, sizeof buffer, offset);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got < 0)
+        Fail("Cannot write", target, errno);
+      if (got == 0)
+        return named;
+      WriteAll(named.Fd, std::string_view(buffer, static_cast<size_t>(got)), target);
+      offset += got;
+    }
+  } catch (...) {
+    unlink(named.Name.c_str());
+    close(named.Fd);
+    throw;
+  }
+}
+
+// An existing target's owner (where allowed) and mode, or a new one's.
+void SetOwnerAndMode(int fd, const struct stat* old, mode_t mode) {
+  if (old && fchown(fd, old->st_uid, old->st_gid) != 0) {
+    // Only root may give the file away; keeping our own ownership is the best a user can do.
+  }
+  fchmod(fd, mode);
+}
+
+void WriteVia(const std::string& target, const std::string& folder, const std::string& name,
+              const std::function<void(const TSafeFileWrite&)>& produce, TSafeTemp kind, TNewFileMode newMode) {
   struct stat old {};
   const bool exists = stat(target.c_str(), &old) == 0;
   const mode_t fresh = newMode == TNewFileMode::Private ? 0600 : 0666;
@@ -187,28 +220,22 @@ void WriteVia(const std::string& target, const std::string& folder, const std::s
     temp = OpenNamed(folder, name, 0600);
   const bool anonymous = temp.Name.empty();
   try {
-    if (exists && fchown(temp.Fd, old.st_uid, old.st_gid) != 0) {
-      // Only root may give the file away; keeping our own ownership is the best a user can do.
+    SetOwnerAndMode(temp.Fd, exists ? &old : nullptr, mode);
+    produce([&](std::string_view bytes) { WriteAll(temp.Fd, bytes, target); });
+    if (anonymous && !LinkAnonymous(temp, folder, name)) {
+      TTempFile named = CopyToNamed(temp.Fd, folder, name, target);
+      close(temp.Fd);
+      temp = std::move(named);
+      SetOwnerAndMode(temp.Fd, exists ? &old : nullptr, mode);
     }
-    fchmod(temp.Fd, mode);
-    WriteAll(temp.Fd, bytes, target);
     if (fsync(temp.Fd) != 0)
       Fail("Cannot write", target, errno);
-    if (anonymous && !LinkAnonymous(temp, folder, name)) {
-      // No /proc to link through: write again the named way.
-      close(temp.Fd);
-      temp.Fd = -1;
-      WriteVia(target, folder, name, bytes, TSafeTemp::Named, newMode);
-      return;
-    }
     if (rename(temp.Name.c_str(), target.c_str()) != 0)
       Fail("Cannot replace", target, errno);
   } catch (...) {
-    if (temp.Fd >= 0) {
-      if (!temp.Name.empty())
-        unlink(temp.Name.c_str());
-      close(temp.Fd);
-    }
+    if (!temp.Name.empty())
+      unlink(temp.Name.c_str());
+    close(temp.Fd);
     throw;
   }
   // Only now may the lock go: the name it guarded is gone. The data was synced, so close reports nothing new.
@@ -217,18 +244,23 @@ void WriteVia(const std::string& target, const std::string& folder, const std::s
 
 } // namespace
 
-void WriteFileAtomically(const std::string& fileName, std::string_view bytes, TSafeTemp temp, TNewFileMode newMode) {
+void StreamFileAtomically(const std::string& fileName, const std::function<void(const TSafeFileWrite& write)>& produce,
+                          TSafeTemp temp, TNewFileMode newMode) {
   const std::string target = ResolveTarget(fileName);
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
 
   RemoveStaleTempFiles(folder, name);
-  WriteVia(target, folder, name, bytes, temp, newMode);
+  WriteVia(target, folder, name, produce, temp, newMode);
   // The rename itself must reach the disk, or a crash could bring the old content back.
   const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     fsync(dirFd);
     close(dirFd);
   }
+}
+
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes, TSafeTemp temp, TNewFileMode newMode) {
+  StreamFileAtomically(fileName, [bytes](const TSafeFileWrite& write) { write(bytes); }, temp, newMode);
 }

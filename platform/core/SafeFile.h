@@ -1,6 +1,7 @@
 // Safe replacement of a file's whole content: nothing is lost when the write fails half-way.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,3 +21,12 @@ enum class TNewFileMode { Shared, Private };
 // removed first.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes,
                          TSafeTemp temp = TSafeTemp::Anonymous, TNewFileMode newMode = TNewFileMode::Shared);
+
+// Appends the bytes to the new content; raises EPlatformError when they cannot be written.
+using TSafeFileWrite = std::function<void(std::string_view bytes)>;
+
+// WriteFileAtomically for content that arrives in pieces, of any size: produce hands each piece to the
+// function it is given, and only what it wrote before it returned replaces the target. When produce raises,
+// the old file stays as it was and its exception goes on.
+void StreamFileAtomically(const std::string& fileName, const std::function<void(const TSafeFileWrite& write)>& produce,
+                          TSafeTemp temp = TSafeTemp::Anonymous, TNewFileMode newMode = TNewFileMode::Shared);

@@ -6,10 +6,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -285,28 +287,40 @@ TEST(FtpControl, ARefusalOfSeveralLinesKeepsTheLinesThatSayWhy) {
   EXPECT_EQ(s.ftp.State(), ftpStateConnected);
 }
 
-// The server resets the data connection part way and says why on the control connection, as a server whose
-// writes to the network failed does.
+// The server resets the data connection part way and answers on the control connection: with 426, as a
+// server whose writes to the network failed does, or with a reply that reads as no failure, as pure-ftpd
+// does (after a download the 150 of its timing line, after a listing the 226 of its count).
 TEST(FtpControl, ADownloadTheServerCutsOffFailsWithItsReplyAndKeepsTheSession) {
+  const char* const timing = "150 2.166 seconds (measured here), 1.73 Mbytes per second";
+  const char* const count = "226-Options: -l\r\n226 60000 matches total";
+  const char* const cutBy426 = "426 Failure writing network stream.";
   const struct {
     const char* label;
     Tls tls;
     bool passive;
     bool listing;
+    const char* reply;
+    const char* error;
   } cases[] = {
-      {"file, plain passive", Tls::None, true, false},
-      {"file, plain active", Tls::None, false, false},
-      {"file, explicit TLS passive", Tls::Explicit, true, false},
-      {"file, explicit TLS active", Tls::Explicit, false, false},
-      {"file, implicit TLS passive", Tls::Implicit, true, false},
-      {"listing, plain passive", Tls::None, true, true},
-      {"listing, explicit TLS active", Tls::Explicit, false, true},
+      {"file, plain passive", Tls::None, true, false, cutBy426, cutBy426},
+      {"file, plain active", Tls::None, false, false, cutBy426, cutBy426},
+      {"file, explicit TLS passive", Tls::Explicit, true, false, cutBy426, cutBy426},
+      {"file, explicit TLS active", Tls::Explicit, false, false, cutBy426, cutBy426},
+      {"file, implicit TLS passive", Tls::Implicit, true, false, cutBy426, cutBy426},
+      {"listing, plain passive", Tls::None, true, true, cutBy426, cutBy426},
+      {"listing, explicit TLS active", Tls::Explicit, false, true, cutBy426, cutBy426},
+      {"file, 150 after the cut, plain passive", Tls::None, true, false, timing,
+       "The data connection was cut; the server said: 150 2.166 seconds (measured here), 1.73 Mbytes per second"},
+      {"file, 150 after the cut, explicit TLS active", Tls::Explicit, false, false, timing,
+       "The data connection was cut; the server said: 150 2.166 seconds (measured here), 1.73 Mbytes per second"},
+      {"listing, 226 after the cut, plain active", Tls::None, false, true, count,
+       "The data connection was cut; the server said: 226 Options: -l\n60000 matches total"},
   };
   const QByteArray data = RandomBytes(8 << 20);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     // Past what one listing of a few files sends, short of the big file and the long listing.
-    ServerAndControl s(c.tls, {"--cut-download", "262144"});
+    ServerAndControl s(c.tls, {"--cut-download", "262144", "--cut-download-reply", c.reply});
     s.ftp.SetPassive(c.passive);
     s.Login();
     WriteFile(s.root + "/big.bin", data);
@@ -322,14 +336,68 @@ TEST(FtpControl, ADownloadTheServerCutsOffFailsWithItsReplyAndKeepsTheSession) {
       ADD_FAILURE() << "the cut download must fail";
     } catch (const EFtpError& error) {
       EXPECT_EQ(error.ReplyCode(), 426);
-      EXPECT_STREQ(error.what(), "426 Failure writing network stream.");
+      EXPECT_STREQ(error.what(), c.error);
     }
     EXPECT_EQ(ReadFile(s.local + "/big.bin"), "previous copy");
-    EXPECT_EQ(QDir(s.local).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(s.local).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_EQ(s.ftp.State(), ftpStateConnected);
     s.ftp.Settype_(0);
     s.ftp.List("");
     EXPECT_NE(FindEntry(s.ftp.Listing(), "big.bin"), nullptr);
+  }
+}
+
+// A download lands as the editor's own save does: a new file gets 0666 less the umask, an existing one keeps
+// its mode, a symlink stays and the file it points at gets the bytes, and a download cut part way leaves
+// the old content and nothing beside it.
+TEST(FtpControl, ADownloadIsSavedAsTheEditorSavesItsFiles) {
+  enum class Target { New, Existing, Symlink };
+  const struct {
+    const char* label;
+    mode_t umask;
+    Target target;
+    mode_t mode; // of an existing file before, of the file the bytes land in after
+    bool cut;
+  } cases[] = {
+      {"new file, umask 022", 022, Target::New, 0644, false},
+      {"new file, umask 077", 077, Target::New, 0600, false},
+      {"existing file 0604, umask 077", 077, Target::Existing, 0604, false},
+      {"symlink to a file 0640", 022, Target::Symlink, 0640, false},
+      {"symlink to a file 0640, download cut", 022, Target::Symlink, 0640, true},
+  };
+  ServerAndControl s(Tls::None, {"--cut-download", "262144"});
+  s.Login();
+  const QByteArray small = RandomBytes(100000);
+  WriteFile(s.root + "/small.bin", small);
+  WriteFile(s.root + "/big.bin", RandomBytes(4 << 20));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString folder = ScratchDir("download-target");
+    const QString named = folder + "/file.bin";
+    const QString landing = c.target == Target::Symlink ? folder + "/real.bin" : named;
+    if (c.target != Target::New) {
+      WriteFile(landing, "previous copy");
+      chmod(QFile::encodeName(landing).constData(), c.mode);
+    }
+    if (c.target == Target::Symlink) ASSERT_TRUE(QFile::link("real.bin", named));
+    const mode_t umaskBefore = umask(c.umask);
+    bool failed = false;
+    try {
+      s.ftp.GetFile(c.cut ? "big.bin" : "small.bin", named);
+    } catch (const EFtpError& error) {
+      failed = true;
+      EXPECT_TRUE(c.cut) << error.what();
+    }
+    umask(umaskBefore);
+    EXPECT_EQ(failed, c.cut);
+    EXPECT_TRUE(ReadFile(landing) == (c.cut ? QByteArray("previous copy") : small));
+    struct stat landed {};
+    ASSERT_EQ(stat(QFile::encodeName(landing).constData(), &landed), 0);
+    EXPECT_EQ(landed.st_mode & 07777, c.mode) << std::oct << (landed.st_mode & 07777);
+    EXPECT_EQ(QFileInfo(named).isSymLink(), c.target == Target::Symlink);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+              c.target == Target::Symlink ? 2 : 1);
+    EXPECT_EQ(s.ftp.State(), ftpStateConnected);
   }
 }
 

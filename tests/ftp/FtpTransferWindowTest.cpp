@@ -141,15 +141,29 @@ TEST_F(FTPAutofrm, MissingConnectionFileOrFolderIsReportedAndOpensNothing) {
 }
 
 TEST_F(FTPAutofrm, ADownloadTheServerCutsOffIsReportedInTheServersWords) {
-  Server = std::make_unique<PythonFixture>("ftp_server.py", QStringList{"--root", Root, "--cut-download", "65536"});
-  SaveAccount("secret");
+  const struct {
+    const char* reply; // the server's answer to the cut
+    const char* words; // what the message says after naming the file
+  } cases[] = {
+      {"426 Failure writing network stream.", "426 Failure writing network stream."},
+      // pure-ftpd's timing line, whose code reads as no failure
+      {"150 2.166 seconds (measured here), 1.73 Mbytes per second",
+       "The data connection was cut; the server said: 150 2.166 seconds (measured here), 1.73 Mbytes per second"},
+  };
   WriteFile(Root + "/dir/big.php", QByteArray(4 << 20, 'x'));
-  Transfer("FTPOpen", Entry("/dir/big.php", -1));
-  ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
-  EXPECT_EQ(Seams.MessageBoxes[0].Text,
-            "The file big.php could not be downloaded from the FTP server.\n426 Failure writing network stream.");
-  EXPECT_TRUE(Sheets.Opened.empty());
-  EXPECT_TRUE(CacheFiles().isEmpty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    Server = std::make_unique<PythonFixture>(
+        "ftp_server.py", QStringList{"--root", Root, "--cut-download", "65536", "--cut-download-reply", c.reply});
+    SaveAccount("secret");
+    Seams.MessageBoxes.clear();
+    Transfer("FTPOpen", Entry("/dir/big.php", -1));
+    ASSERT_EQ(Seams.MessageBoxes.size(), 1u);
+    EXPECT_EQ(Seams.MessageBoxes[0].Text,
+              QStringLiteral("The file big.php could not be downloaded from the FTP server.\n") + c.words);
+    EXPECT_TRUE(Sheets.Opened.empty());
+    EXPECT_TRUE(CacheFiles().isEmpty());
+  }
 }
 
 TEST_F(FTPAutofrm, SavingUploadsTheSheetKeepsADatedCopyAndMarksItSaved) {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,6 +106,31 @@ TEST(SafeFile, ReplacesContentKeepingModeAndFollowingSymlinks) {
   EXPECT_EQ(ReadFileToString(real), "new content");
   EXPECT_EQ(ModeOf(real), 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary left";
+}
+
+TEST(SafeFile, StreamedContentReplacesTheFileOnlyWhenItsProducerFinishes) {
+  for (TSafeTemp kind : {TSafeTemp::Anonymous, TSafeTemp::Named}) {
+    SCOPED_TRACE(kind == TSafeTemp::Named ? "named" : "anonymous");
+    const std::string dir = testsupport::MakeScratchDir("safe-stream");
+    const std::string file = dir + "/doc.txt";
+    ASSERT_TRUE(WriteStringToFile(file, "old"));
+    chmod(file.c_str(), 0640);
+
+    StreamFileAtomically(file, [](const TSafeFileWrite& write) {
+      write("one ");
+      write("two");
+    }, kind);
+    EXPECT_EQ(ReadFileToString(file), "one two");
+    EXPECT_EQ(ModeOf(file), 0640u);
+
+    const auto halfThenFail = [](const TSafeFileWrite& write) {
+      write("half");
+      throw std::runtime_error("the source broke off");
+    };
+    EXPECT_THROW(StreamFileAtomically(file, halfThenFail, kind), std::runtime_error);
+    EXPECT_EQ(ReadFileToString(file), "one two");
+    EXPECT_EQ(OthersIn(dir, "doc.txt"), std::set<std::string>{});
+  }
 }
 
 TEST(SafeFile, FailedWriteLeavesTheOldFileAndReportsIt) {
