@@ -17,6 +17,10 @@ void PrepareChildProcess(pid_t parent) {
   if (::getppid() != parent)
     ::_exit(127);
   RestoreBrokenPipeSignal();
+  KeepOnlyStandardStreams();
+}
+
+void KeepOnlyStandardStreams() {
   if (::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
     return;
   // Kernels before 5.11: one descriptor at a time.

@@ -6,8 +6,11 @@
 
 // In the forked child, before the exec; only async-signal-safe calls. The child is killed when the process
 // parent (whose id the caller took before the fork) ends, however it ends, and ends at once when parent is gone
-// already. Descriptors above the standard streams are marked close-on-exec, so the program keeps only its
-// standard streams and what the caller moved onto them, and SIGPIPE, which the editor ignores, gets its
-// default action back. The kernel sends the death signal when the thread that forked ends, so children are
-// started from the user-interface thread, which lives as long as the editor.
+// already. It keeps only its standard streams (below), and SIGPIPE, which the editor ignores, gets its default
+// action back. The kernel sends the death signal when the thread that forked ends, so children are started from
+// the user-interface thread, which lives as long as the editor.
 void PrepareChildProcess(pid_t parent);
+
+// In the forked child, before the exec; async-signal-safe. Descriptors above the standard streams are marked
+// close-on-exec, so the program keeps only its standard streams and what the caller moved onto them.
+void KeepOnlyStandardStreams();

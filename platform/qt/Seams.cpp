@@ -1,6 +1,9 @@
 // The program's doors to the desktop and their real handlers.
 #include "platform/qt/Seams.h"
 
+#include "platform/core/DetachedProgram.h"
+#include "platform/qt/FileNameBytes.h"
+
 #include <algorithm>
 
 #include <QDesktopServices>
@@ -8,7 +11,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 
 namespace {
@@ -176,7 +178,11 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
   const TStartProgramRequest request{program, arguments, workingDirectory};
   if (StartProgramHandler())
     return StartProgramHandler()(request);
-  return QProcess::startDetached(program, arguments, workingDirectory);
+  std::vector<std::string> argumentBytes;
+  for (const QString& argument : arguments)
+    argumentBytes.push_back(EncodeFileName(argument).toStdString());
+  return StartDetachedProgram(EncodeFileName(program).toStdString(), argumentBytes,
+                              EncodeFileName(workingDirectory).toStdString());
 }
 
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {

@@ -21,6 +21,7 @@
 #include "shell/help/FunctionHelp.h"
 #include "shell/documents/DocumentTabControl.h"
 #include "shell/help/BuildDate.h"
+#include "shell/window/ItemFontMenuBar.h"
 #include "shell/window/MenuThemes.h"
 #include "shell/window/MainImages.h"
 #include "shell/documents/PreviewBrowser.h"
@@ -35,6 +36,8 @@ TBrelixPhpEditorForm::TBrelixPhpEditorForm(QWidget* parent)
       FHiddenEasyEdit(std::make_unique<TEasyEdit>()) {
   setObjectName("BrelixPhpEditorForm");
   setWindowTitle(QString::fromUtf8(AppTitle));
+  // The update reminder's item is bold, which a plain menu bar would not show.
+  setMenuBar(new TItemFontMenuBar(this));
   LoadSyntaxHighlighting();
   FHiddenEasyEdit->SetParser(FSyntaxHighlighting.get());
   // Documents number their lines from 1, as the status bar, the syntax check and PHP's messages do.

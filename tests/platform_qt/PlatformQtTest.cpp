@@ -13,9 +13,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QtCore/qtestsupport_core.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +128,29 @@ TEST(Seams, APlacedBoxStaysWholeOnTheScreen) {
   EXPECT_EQ(PlaceInside({10, 10}, QSize(2000, 1200), screen), QPoint(0, 0)) << "a box larger than the screen";
   EXPECT_EQ(PlaceInside({200, 950}, box, screen, 930), QPoint(200, 830)) << "raised above what it must not hide";
   EXPECT_EQ(PlaceInside({200, 300}, box, screen, 280), QPoint(200, 300)) << "not raised where it fits";
+}
+
+// A program started for the user runs in the folder asked for and gets only the editor's standard streams: a
+// descriptor the editor holds open without close-on-exec (as the browser engine holds its helpers' sockets)
+// stays behind, so that it closes when the editor ends.
+TEST(Seams, AStartedProgramGetsOnlyTheStandardStreams) {
+  const QString folder = QString::fromStdString(testsupport::MakeScratchDir("started"));
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  constexpr int Inheritable = 100;
+  ASSERT_EQ(::dup2(pipe[1], Inheritable), Inheritable);
+  const QString script = "if [ -L /proc/$$/fd/100 ]; then echo kept; else echo closed; fi >answer.tmp\n"
+                         "mv answer.tmp answer";
+  const bool started = StartProgram("/bin/sh", {"-c", script}, folder);
+  ::close(Inheritable);
+  ::close(pipe[0]);
+  ::close(pipe[1]);
+  ASSERT_TRUE(started);
+  QFile answer(folder + "/answer");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.exists(); }, 60000)) << "the program did not run in its folder";
+  ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
+  EXPECT_EQ(answer.readAll().trimmed().toStdString(), "closed");
+  EXPECT_FALSE(StartProgram(folder + "/missing", {}, folder));
 }
 
 TEST(FileDrop, DroppedLocalFilesInOrder) {

@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -15,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,6 +37,58 @@
 #include "tests/shell/support/ObjectWithoutTypeInfo.h"
 
 namespace {
+
+// A paint device that keeps the texts painted on it, each with its font and the span it covers.
+class TTextRecorder : public QPaintDevice {
+public:
+  struct TText {
+    QString Text;
+    QFont Font;
+    double Left = 0;
+    double Right = 0;
+  };
+  std::vector<TText> Texts;
+
+  QPaintEngine* paintEngine() const override { return &FEngine; }
+
+protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+    case PdmWidth: return 2000;
+    case PdmHeight: return 200;
+    case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+    case PdmDepth: return 32;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+    default: return 0;
+    }
+  }
+
+private:
+  class TEngine : public QPaintEngine {
+  public:
+    explicit TEngine(std::vector<TText>& texts) : QPaintEngine(AllFeatures), FTexts(texts) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override {
+      if (state.state() & DirtyTransform)
+        FTransform = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& origin, const QTextItem& item) override {
+      const QPointF left = FTransform.map(origin);
+      FTexts.push_back({item.text(), item.font(), left.x(), left.x() + item.width()});
+    }
+    Type type() const override { return User; }
+
+  private:
+    std::vector<TText>& FTexts;
+    QTransform FTransform;
+  };
+  mutable TEngine FEngine{Texts};
+};
 
 class BrelixPhpEditorFormMenus : public ::testing::Test {
 protected:
@@ -270,6 +326,33 @@ TEST_F(BrelixPhpEditorFormMenus, FirstStartShowsOfficeXPAndModernIcons) {
   EXPECT_EQ(Form->ThemeSwitcher().Theme(), "OfficeXP");
   EXPECT_TRUE(Item("TBOfficeXPStyle")->isChecked());
   EXPECT_TRUE(Item("TB256Color")->isChecked());
+}
+
+// The update reminder stands out in the menu bar in bold, in both themes, and its item is wide enough for it.
+TEST_F(BrelixPhpEditorFormMenus, UpdateReminderIsPaintedInBoldInsideItsItem) {
+  Form->show();
+  QAction* reminder = Item("UpdatesCheckRoot");
+  reminder->setVisible(true);
+  for (const char* theme : {"TBDefaultStyle", "TBOfficeXPStyle"}) {
+    Item(theme)->trigger();
+    QMenuBar* bar = Form->menuBar();
+    TTextRecorder painted;
+    bar->render(&painted);
+    const auto paintedText = [&](const QString& text) -> const TTextRecorder::TText* {
+      const auto found = std::find_if(painted.Texts.begin(), painted.Texts.end(),
+                                      [&](const TTextRecorder::TText& each) { return each.Text == text; });
+      return found == painted.Texts.end() ? nullptr : &*found;
+    };
+    const TTextRecorder::TText* other = paintedText("Bookmarks");
+    ASSERT_TRUE(other) << theme;
+    EXPECT_FALSE(other->Font.bold()) << theme << ": the other items keep the bar's font";
+    const TTextRecorder::TText* check = paintedText(reminder->text());
+    ASSERT_TRUE(check) << theme;
+    EXPECT_TRUE(check->Font.bold()) << theme;
+    const QRect item = bar->actionGeometry(reminder);
+    EXPECT_GE(check->Left, item.left()) << theme;
+    EXPECT_LE(check->Right, item.right() + 1) << theme << ": the text ends past its item";
+  }
 }
 
 TEST_F(BrelixPhpEditorFormMenus, WindowStateComesBack) {

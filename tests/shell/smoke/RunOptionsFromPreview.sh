@@ -10,10 +10,7 @@ source "$(dirname "$0")/SmokeDesktop.sh" "$1"
 printf '%s\n' '<?php $n = (int)@file_get_contents(__DIR__ . "/count") + 1;' \
   'file_put_contents(__DIR__ . "/count", $n); echo "run $n";' >"$work/site/count.php"
 # A port of its own, and the dialog opens on its Parameters page, where Run is.
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-mkdir -p "$work/config/Brelix/DIR Azarod"
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brelix\\DIR Azarod\\RunOptions]\r\n"HTTPPort"="%s"\r\n"ActivePageIndex"=dword:00000001\r\n\r\n' \
-  "$port" >"$work/config/Brelix/DIR Azarod/registry.reg"
+use_own_preview_port '"ActivePageIndex"=dword:00000001'
 
 # The server listens only while the Run page shows.
 serving() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }

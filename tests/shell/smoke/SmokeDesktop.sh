@@ -41,6 +41,19 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 # Gives a window the keyboard; waiting for the focus is bounded, as a window gone would never take it.
 focus() { timeout 20 xdotool windowfocus --sync "$1" || fail "window $1 did not take the focus"; }
 
+# Serves the preview on a free port of its own, with any further Run Options values given as registry lines
+# ('"Name"=dword:00000001'); sets $port. Called before the program starts.
+use_own_preview_port() {
+  port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  mkdir -p "$work/config/Brelix/DIR Azarod"
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brelix\\DIR Azarod\\RunOptions]\r\n'
+    printf '"HTTPPort"="%s"\r\n' "$port"
+    [ $# -eq 0 ] || printf '%s\r\n' "$@"
+    printf '\r\n'
+  } >"$work/config/Brelix/DIR Azarod/registry.reg"
+}
+
 # Starts the program in the background with the given arguments; output goes to $work/out and $work/err.
 start_program() {
   "$program" "$@" >>"$work/out" 2>>"$work/err" &
