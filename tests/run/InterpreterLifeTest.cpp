@@ -722,11 +722,12 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     const quint16 port = quint16(words[1].toUInt());
     const QByteArray token = words[3];
 
-    // One interpreter runs a script that started programs, another waits for work.
+    // One interpreter runs a script that started programs, another waits for work. The script's own waits, for
+    // its leftover and for its chain, take their time on a busy machine, and it runs until the editor ends.
     const int client = ConnectLoopback(port);
     const std::string slowRequest = Request(hostile ? "/slow.php?hostile" : "/slow.php", port, token);
     ::send(client, slowRequest.data(), slowRequest.size(), MSG_NOSIGNAL);
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 40000));
     const qint64 busy = ReadFile(marks + "/slow").toLongLong();
     const qint64 sleeper = ReadFile(marks + "/sleeper").toLongLong();
     const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
@@ -736,25 +737,34 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     ASSERT_NE(idle, busy);
     const QString sockets = QString("fcgi-%1-*.sock").arg(owner.processId());
     EXPECT_FALSE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
+    const auto chain = [&] {
+      std::vector<qint64> pids;
+      for (const QByteArray& line : ReadFile(marks + "/chain").split('\n'))
+        if (line.toLongLong() > 0)
+          pids.push_back(line.toLongLong());
+      return pids;
+    };
+    // Nothing has ended by itself, so that what ends below is ended by the editor's end.
+    std::vector<qint64> running = chain();
+    running.insert(running.end(), {idle, busy, sleeper, leftover});
+    ASSERT_THAT(running, testing::Each(testing::ResultOf(ProcessEnded, false)));
 
     if (signal)
       ::kill(pid_t(owner.processId()), signal);
     else
       owner.closeWriteChannel();
-    EXPECT_TRUE(owner.waitForFinished(10000));
+    // The editor waits up to ten seconds for a keeper still ending its tree, then ends the tree itself.
+    EXPECT_TRUE(owner.waitForFinished(30000));
     EXPECT_EQ(owner.exitStatus(), signal ? QProcess::CrashExit : QProcess::NormalExit);
     ::close(client);
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(idle); }, 10000)) << "waiting interpreter " << idle;
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(busy); }, 10000)) << "busy interpreter " << busy;
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(sleeper); }, 10000)) << "started by the script";
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(leftover); }, 10000)) << "left in a session of its own";
-    std::vector<qint64> chain;
-    for (const QByteArray& line : ReadFile(marks + "/chain").split('\n'))
-      if (line.toLongLong() > 0)
-        chain.push_back(line.toLongLong());
-    EXPECT_TRUE(WaitFor([&] { return std::all_of(chain.begin(), chain.end(), ProcessEnded); }, 20000))
-        << std::count_if(chain.begin(), chain.end(), [](qint64 pid) { return !ProcessEnded(pid); }) << " of "
-        << chain.size() << " in the chain";
+    const std::vector<qint64> grown = chain();
+    EXPECT_TRUE(WaitFor([&] { return std::all_of(grown.begin(), grown.end(), ProcessEnded); }, 20000))
+        << std::count_if(grown.begin(), grown.end(), [](qint64 pid) { return !ProcessEnded(pid); }) << " of "
+        << grown.size() << " in the chain";
     // A killed editor's socket names go at the next start.
     if (signal == SIGKILL)
       TPhpFastCgiChild::RemoveStaleSockets();
