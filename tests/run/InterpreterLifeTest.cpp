@@ -39,6 +39,7 @@ using testing::StartsWith;
 
 namespace {
 
+using runtest::IdsIn;
 using runtest::ProcessEnded;
 using runtest::ReadFile;
 using runtest::WriteFile;
@@ -440,13 +441,7 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
   Gateway.SetCgiTimeOutMs(30000);
   Gateway.Interpreters().SetMaxChildren(1);
-  const auto ids = [&] {
-    std::vector<qint64> pids;
-    for (const QByteArray& line : ReadFile(marks + "/pids").split('\n'))
-      if (line.toLongLong() > 0)
-        pids.push_back(line.toLongLong());
-    return pids;
-  };
+  const auto ids = [&] { return IdsIn(marks + "/pids"); };
   const auto survivors = [&] {
     std::vector<qint64> alive;
     for (const qint64 pid : ids())
@@ -737,15 +732,8 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     ASSERT_NE(idle, busy);
     const QString sockets = QString("fcgi-%1-*.sock").arg(owner.processId());
     EXPECT_FALSE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
-    const auto chain = [&] {
-      std::vector<qint64> pids;
-      for (const QByteArray& line : ReadFile(marks + "/chain").split('\n'))
-        if (line.toLongLong() > 0)
-          pids.push_back(line.toLongLong());
-      return pids;
-    };
     // Nothing has ended by itself, so that what ends below is ended by the editor's end.
-    std::vector<qint64> running = chain();
+    std::vector<qint64> running = IdsIn(marks + "/chain");
     running.insert(running.end(), {idle, busy, sleeper, leftover});
     ASSERT_THAT(running, testing::Each(testing::ResultOf(ProcessEnded, false)));
 
@@ -761,10 +749,10 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(busy); }, 10000)) << "busy interpreter " << busy;
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(sleeper); }, 10000)) << "started by the script";
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(leftover); }, 10000)) << "left in a session of its own";
-    const std::vector<qint64> grown = chain();
-    EXPECT_TRUE(WaitFor([&] { return std::all_of(grown.begin(), grown.end(), ProcessEnded); }, 20000))
-        << std::count_if(grown.begin(), grown.end(), [](qint64 pid) { return !ProcessEnded(pid); }) << " of "
-        << grown.size() << " in the chain";
+    const std::vector<qint64> chain = IdsIn(marks + "/chain");
+    EXPECT_TRUE(WaitFor([&] { return std::all_of(chain.begin(), chain.end(), ProcessEnded); }, 20000))
+        << std::count_if(chain.begin(), chain.end(), [](qint64 pid) { return !ProcessEnded(pid); }) << " of "
+        << chain.size() << " in the chain";
     // A killed editor's socket names go at the next start.
     if (signal == SIGKILL)
       TPhpFastCgiChild::RemoveStaleSockets();
