@@ -39,6 +39,7 @@ using testing::StartsWith;
 
 namespace {
 
+using runtest::IdsIn;
 using runtest::ProcessEnded;
 using runtest::ReadFile;
 using runtest::WriteFile;
@@ -440,13 +441,7 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
   Gateway.SetCgiTimeOutMs(30000);
   Gateway.Interpreters().SetMaxChildren(1);
-  const auto ids = [&] {
-    std::vector<qint64> pids;
-    for (const QByteArray& line : ReadFile(marks + "/pids").split('\n'))
-      if (line.toLongLong() > 0)
-        pids.push_back(line.toLongLong());
-    return pids;
-  };
+  const auto ids = [&] { return IdsIn(marks + "/pids"); };
   const auto survivors = [&] {
     std::vector<qint64> alive;
     for (const qint64 pid : ids())
@@ -722,11 +717,12 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     const quint16 port = quint16(words[1].toUInt());
     const QByteArray token = words[3];
 
-    // One interpreter runs a script that started programs, another waits for work.
+    // One interpreter runs a script that started programs, another waits for work. The script's own waits, for
+    // its leftover and for its chain, take their time on a busy machine, and it runs until the editor ends.
     const int client = ConnectLoopback(port);
     const std::string slowRequest = Request(hostile ? "/slow.php?hostile" : "/slow.php", port, token);
     ::send(client, slowRequest.data(), slowRequest.size(), MSG_NOSIGNAL);
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 40000));
     const qint64 busy = ReadFile(marks + "/slow").toLongLong();
     const qint64 sleeper = ReadFile(marks + "/sleeper").toLongLong();
     const qint64 leftover = ReadFile(marks + "/leftover").toLongLong();
@@ -736,22 +732,24 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     ASSERT_NE(idle, busy);
     const QString sockets = QString("fcgi-%1-*.sock").arg(owner.processId());
     EXPECT_FALSE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
+    // Nothing has ended by itself, so that what ends below is ended by the editor's end.
+    std::vector<qint64> running = IdsIn(marks + "/chain");
+    running.insert(running.end(), {idle, busy, sleeper, leftover});
+    ASSERT_THAT(running, testing::Each(testing::ResultOf(ProcessEnded, false)));
 
     if (signal)
       ::kill(pid_t(owner.processId()), signal);
     else
       owner.closeWriteChannel();
-    EXPECT_TRUE(owner.waitForFinished(10000));
+    // The editor waits up to ten seconds for a keeper still ending its tree, then ends the tree itself.
+    EXPECT_TRUE(owner.waitForFinished(30000));
     EXPECT_EQ(owner.exitStatus(), signal ? QProcess::CrashExit : QProcess::NormalExit);
     ::close(client);
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(idle); }, 10000)) << "waiting interpreter " << idle;
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(busy); }, 10000)) << "busy interpreter " << busy;
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(sleeper); }, 10000)) << "started by the script";
     EXPECT_TRUE(WaitFor([&] { return ProcessEnded(leftover); }, 10000)) << "left in a session of its own";
-    std::vector<qint64> chain;
-    for (const QByteArray& line : ReadFile(marks + "/chain").split('\n'))
-      if (line.toLongLong() > 0)
-        chain.push_back(line.toLongLong());
+    const std::vector<qint64> chain = IdsIn(marks + "/chain");
     EXPECT_TRUE(WaitFor([&] { return std::all_of(chain.begin(), chain.end(), ProcessEnded); }, 20000))
         << std::count_if(chain.begin(), chain.end(), [](qint64 pid) { return !ProcessEnded(pid); }) << " of "
         << chain.size() << " in the chain";

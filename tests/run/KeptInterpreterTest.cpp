@@ -16,17 +16,10 @@
 
 namespace {
 
+using runtest::IdsIn;
 using runtest::ProcessEnded;
 using runtest::ReadFile;
 using runtest::WriteFile;
-
-std::vector<qint64> IdsIn(const QString& file) {
-  std::vector<qint64> ids;
-  for (const QByteArray& line : ReadFile(file).split('\n'))
-    if (line.toLongLong() > 0)
-      ids.push_back(line.toLongLong());
-  return ids;
-}
 
 bool WaitFor(const std::function<bool()>& done) {
   QDeadlineTimer deadline(20000);

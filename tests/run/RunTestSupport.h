@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/types.h>
+#include <vector>
 
 namespace runtest {
 
@@ -27,6 +28,15 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
 inline QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The process ids a file holds, one a line.
+inline std::vector<qint64> IdsIn(const QString& path) {
+  std::vector<qint64> ids;
+  for (const QByteArray& line : ReadFile(path).split('\n'))
+    if (line.toLongLong() > 0)
+      ids.push_back(line.toLongLong());
+  return ids;
 }
 
 // Zombies count as ended: nobody may reap an orphan here, but it runs no more.

@@ -1,7 +1,8 @@
 // Plays the editor owning the preview's server, so that the tests can end it from outside and look for what it
 // left: serves the folder given as its first argument through the php-cgi given as its second, prints
 // "port <port> token <access token>", handles SIGTERM, SIGINT and SIGHUP as the editor does, and quits as the
-// editor does when its standard input ends.
+// editor does when its standard input ends. Its scripts may run for minutes: what ends them is the editor's end,
+// never the gateway's time-out, which on a busy machine would otherwise come first.
 #include "platform/qt/TerminationSignals.h"
 #include "run/gateway/CgiGateway.h"
 #include "run/server/HttpServer.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   TCgiGateway gateway(server);
   server.Start();
   gateway.SetPhpPath(QString::fromLocal8Bit(argv[2]));
+  gateway.SetCgiTimeOutMs(10 * 60 * 1000);
   TTerminationSignals termination([&server] { server.Stop(); });
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
