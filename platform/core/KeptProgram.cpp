@@ -1,4 +1,4 @@
-// The keeper's and its program's lists of children in /proc.
+// The keeper's and its program's lists of children and the program's memory map in /proc.
 #include "platform/core/KeptProgram.h"
 
 #include "platform/core/ChildrenList.h"
@@ -6,16 +6,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// The file the process runs, as /proc names it; false when the process is gone.
-bool ProgramFile(pid_t pid, struct stat& file) {
+// The program's memory map: the descriptor holds on to the memory the process has now, not to the process.
+int OpenMaps(pid_t pid) {
   char path[48];
-  std::snprintf(path, sizeof path, "/proc/%d/exe", int(pid));
-  return ::stat(path, &file) == 0;
+  std::snprintf(path, sizeof path, "/proc/%d/maps", int(pid));
+  return ::open(path, O_RDONLY | O_CLOEXEC);
 }
 
 } // namespace
@@ -38,17 +38,22 @@ bool TKeptProgram::Attach(pid_t keeper) {
   // The keeper's first child is the program, started before anything could be left to the keeper.
   const std::optional<std::vector<pid_t>> kept = ReadChildren(FKeeperChildren);
   const pid_t program = kept && !kept->empty() ? kept->front() : 0;
-  if (program > 0)
+  if (program > 0) {
     FProgramChildren = OpenChildrenList(program);
-  struct stat file {};
-  if (FProgramChildren < 0 || !ProgramFile(program, file)) {
+    FProgramMaps = OpenMaps(program);
+  }
+  // Still the keeper's child after the opens, the program was not reaped meanwhile: what was opened is its.
+  const std::optional<std::vector<pid_t>> still = ReadChildren(FKeeperChildren);
+  if (FProgramChildren < 0 || FProgramMaps < 0 || !still || still->empty() || still->front() != program) {
     Detach();
     return false;
   }
   FProgram = program;
-  FProgramDevice = file.st_dev;
-  FProgramInode = file.st_ino;
-  return true;
+  // Ended meanwhile: nothing to serve with.
+  if (!Replaced())
+    return true;
+  Detach();
+  return false;
 }
 
 void TKeptProgram::Detach() {
@@ -56,10 +61,10 @@ void TKeptProgram::Detach() {
     ::close(FKeeperChildren);
   if (FProgramChildren >= 0)
     ::close(FProgramChildren);
-  FKeeperChildren = FProgramChildren = -1;
+  if (FProgramMaps >= 0)
+    ::close(FProgramMaps);
+  FKeeperChildren = FProgramChildren = FProgramMaps = -1;
   FProgram = 0;
-  FProgramDevice = 0;
-  FProgramInode = 0;
 }
 
 bool TKeptProgram::HasOthers() const {
@@ -78,6 +83,6 @@ bool TKeptProgram::HasOthers() const {
 bool TKeptProgram::Replaced() const {
   if (FProgram <= 0)
     return false;
-  struct stat file {};
-  return !ProgramFile(FProgram, file) || file.st_dev != FProgramDevice || file.st_ino != FProgramInode;
+  char first = 0;
+  return ::pread(FProgramMaps, &first, 1, 0) != 1;
 }

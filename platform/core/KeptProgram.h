@@ -25,14 +25,15 @@ public:
   // program's descendants left to the keeper, alive or not yet reaped. Two reads of lists kept open, as the
   // kernel makes them anew on every read; false when not attached.
   bool HasOthers() const;
-  // Whether the program is no longer the file it was when attached: it has replaced itself with another program
-  // (exec), which keeps its id and what it holds open. True when it is gone; false when not attached.
+  // Whether the program has replaced itself through exec since it was attached, with whatever program, arguments
+  // or environment (its own file with another start file or preloaded library included): the new program keeps
+  // its id and what it holds open. True when it is gone; false when not attached. One read of a descriptor kept
+  // open on the memory map the program had, which reads empty once that memory is gone.
   bool Replaced() const;
 
 private:
   int FKeeperChildren = -1;
   int FProgramChildren = -1;
+  int FProgramMaps = -1;
   pid_t FProgram = 0;
-  dev_t FProgramDevice = 0;
-  ino_t FProgramInode = 0;
 };

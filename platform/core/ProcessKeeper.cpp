@@ -23,13 +23,11 @@ constexpr long ChildWaitNs = 50'000'000;
 // keeper leaves it rather than wait for ever.
 constexpr int GiveUpWaits = 100;
 
-// Everything below the keeper is stopped, then killed; what the killed leave comes to the keeper and is reaped, and
-// the walk is repeated until no child is left. Stopped whole first, a tree that keeps growing cannot outrun the
-// kill one level at a time. A child is never reaped before its kill, and a stopped parent reaps none, so no id
-// killed can belong to a stranger.
+// Everything below the keeper is ended (EndDescendants); what the killed leave comes to the keeper and is reaped,
+// and the sweep is repeated until no child is left.
 void EndEverything(const sigset_t& childEnded) {
   for (int waits = 0; waits < GiveUpWaits;) {
-    KillAll(StopDescendants(::getpid()));
+    EndDescendants(::getpid());
     bool reaped = false;
     pid_t pid = 0;
     while ((pid = ::waitpid(-1, nullptr, WNOHANG)) > 0)

@@ -2,24 +2,29 @@
 #include "platform/core/ProcessTree.h"
 
 #include "platform/core/ChildrenList.h"
+#include "platform/core/HeldProcess.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
-// Processes that do not stop within this (in the kernel without a way out, say) are left as they are.
-constexpr long HaltWaitNs = 500'000'000;
-constexpr long HaltPollNs = 1'000'000;
-// A walk finds new processes only while some below root cannot be stopped (another user's) and start more; the
-// walks end after this many rather than follow them for ever.
-constexpr int MaxWalks = 100;
+// Walks that do not see the tree stopped whole within this (a process that does not stop: in the kernel without a
+// way out, or woken again and again) end with the kill of what is known, and a new round.
+constexpr long RoundNs = 500'000'000;
+// The whole sweep, however many rounds it takes.
+constexpr long SweepNs = 5'000'000'000;
+// A process sent a stop is waited for this long before the next walk stops it again: another may have woken it.
+constexpr long StopWaitNs = 20'000'000;
+constexpr long PollNs = 1'000'000;
 
 std::vector<pid_t> ReadChildrenAt(const char* path) {
   const int list = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -30,79 +35,178 @@ std::vector<pid_t> ReadChildrenAt(const char* path) {
   return children.value_or(std::vector<pid_t>{});
 }
 
-// The process's state letter from /proc/<pid>/stat; 'X' when it is gone.
-char StateOf(pid_t pid) {
-  char path[48];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return 'X';
-  char text[1024];
-  const ssize_t n = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
-  if (n <= 0)
-    return 'X';
-  text[n] = '\0';
-  // The name in parentheses may hold anything, a parenthesis included; the state follows the last one.
-  const char* nameEnd = std::strrchr(text, ')');
-  return nameEnd && nameEnd[1] == ' ' && nameEnd[2] ? nameEnd[2] : 'X';
-}
-
-bool Halted(pid_t pid) {
-  const char state = StateOf(pid);
-  return state == 'T' || state == 't' || state == 'Z' || state == 'X';
-}
-
 long NowNs() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * 1'000'000'000L + now.tv_nsec;
 }
 
-// A stop takes effect when the process next leaves the kernel, so a process caught inside fork may still add a
-// child to its list; once it is seen stopped, its list is whole.
-void WaitUntilHalted(const std::vector<pid_t>& pids) {
-  const long deadline = NowNs() + HaltWaitNs;
-  for (std::size_t next = 0; next < pids.size();) {
-    if (Halted(pids[next])) {
+void Pause() {
+  const timespec pause{0, PollNs};
+  ::nanosleep(&pause, nullptr);
+}
+
+// Each process held takes a descriptor: for the sweep's while, as many as the hard limit allows.
+class TDescriptorRoom {
+public:
+  TDescriptorRoom() {
+    FRaised = ::getrlimit(RLIMIT_NOFILE, &FBefore) == 0 && FBefore.rlim_cur < FBefore.rlim_max;
+    if (FRaised) {
+      const rlimit all{FBefore.rlim_max, FBefore.rlim_max};
+      FRaised = ::setrlimit(RLIMIT_NOFILE, &all) == 0;
+    }
+  }
+  TDescriptorRoom(const TDescriptorRoom&) = delete;
+  TDescriptorRoom& operator=(const TDescriptorRoom&) = delete;
+  ~TDescriptorRoom() {
+    if (FRaised)
+      ::setrlimit(RLIMIT_NOFILE, &FBefore);
+  }
+
+private:
+  rlimit FBefore{};
+  bool FRaised = false;
+};
+
+class TTreeSweep {
+public:
+  explicit TTreeSweep(pid_t root) : FRoot(root) {}
+
+  // One walk from root: holds each process not held before, stops each seen running, and reads the children of
+  // all. True when every process below root was held already and seen stopped (or ended, or out of reach).
+  bool Walk();
+  // Until each process the last walk stopped is seen stopped or ended, or a short while has passed.
+  void WaitUntilHalted(long deadline);
+  // Kills each held process not killed before that has not ended; how many.
+  std::size_t KillAll();
+  // Until every process killed has ended, or deadline.
+  void WaitUntilEnded(long deadline);
+
+private:
+  struct TEntry {
+    THeldProcess Process;
+    bool Killed = false;
+    bool OutOfReach = false; // another user's: it cannot be signalled
+  };
+  struct TSeen {
+    pid_t Pid;
+    TProcessStat Stat;
+  };
+
+  std::vector<TSeen> HoldChildren(pid_t parent, bool& whole);
+  void Stop(pid_t pid, TEntry& entry, const TProcessStat& stat);
+
+  const pid_t FRoot;
+  TDescriptorRoom FRoom;
+  std::unordered_map<pid_t, TEntry> FHeld;
+  std::vector<pid_t> FStopping;
+};
+
+// The children of parent, each held and with its state read. A child not held before (or whose id a held one that
+// has ended had) is held only once parent is known to be itself still: read from another process that took
+// parent's id, the list names that process's children.
+std::vector<TTreeSweep::TSeen> TTreeSweep::HoldChildren(pid_t parent, bool& whole) {
+  std::vector<TSeen> seen;
+  std::vector<std::pair<pid_t, THeldProcess>> fresh;
+  for (const pid_t pid : ReadAllChildren(parent)) {
+    const auto held = FHeld.find(pid);
+    if (held != FHeld.end() && !held->second.Process.Ended()) {
+      seen.push_back({pid, held->second.Process.Stat()});
+      continue;
+    }
+    THeldProcess process;
+    TProcessStat stat;
+    if (process.Open(pid, parent, stat)) {
+      fresh.emplace_back(pid, std::move(process));
+      seen.push_back({pid, stat});
+    }
+  }
+  if (!fresh.empty() && parent != FRoot && FHeld.at(parent).Process.Ended()) {
+    const auto isFresh = [&](const TSeen& s) {
+      return std::any_of(fresh.begin(), fresh.end(), [&](const auto& f) { return f.first == s.Pid; });
+    };
+    seen.erase(std::remove_if(seen.begin(), seen.end(), isFresh), seen.end());
+    fresh.clear();
+  }
+  for (auto& [pid, process] : fresh) {
+    whole = false;
+    FHeld.insert_or_assign(pid, TEntry{std::move(process)});
+  }
+  return seen;
+}
+
+// A stop takes effect when the process next leaves the kernel, so one caught inside fork makes its child all the
+// same, and that child has not been sent the stop; but a signal sent to a process group meanwhile reaches the new
+// member too. So a process is stopped with its whole group where a live process held leads that group (its
+// groups hold only processes below root).
+void TTreeSweep::Stop(pid_t pid, TEntry& entry, const TProcessStat& stat) {
+  FStopping.push_back(pid);
+  const auto leader = FHeld.find(stat.Group);
+  if (leader != FHeld.end() && leader->second.Process.SignalGroup(SIGSTOP))
+    return;
+  if (!entry.Process.Signal(SIGSTOP) && !entry.Process.Ended())
+    entry.OutOfReach = true;
+}
+
+bool TTreeSweep::Walk() {
+  FStopping.clear();
+  bool whole = true;
+  std::unordered_set<pid_t> visited;
+  // Level by level: every process of a level is stopped before the children of any are read.
+  std::vector<pid_t> parents{FRoot};
+  for (std::size_t next = 0; next < parents.size(); ++next) {
+    for (const TSeen& seen : HoldChildren(parents[next], whole)) {
+      if (seen.Stat.State == 'X' || !visited.insert(seen.Pid).second)
+        continue;
+      TEntry& entry = FHeld.at(seen.Pid);
+      if (!HaltedState(seen.Stat.State) && !entry.OutOfReach) {
+        whole = false;
+        if (entry.Killed)
+          FStopping.push_back(seen.Pid);
+        else
+          Stop(seen.Pid, entry, seen.Stat);
+      }
+      parents.push_back(seen.Pid);
+    }
+  }
+  return whole;
+}
+
+void TTreeSweep::WaitUntilHalted(long deadline) {
+  deadline = std::min(deadline, NowNs() + StopWaitNs);
+  for (std::size_t next = 0; next < FStopping.size();) {
+    TEntry& entry = FHeld.at(FStopping[next]);
+    if (HaltedState(entry.Process.Stat().State)) {
       ++next;
       continue;
     }
     if (NowNs() > deadline)
       return;
-    const timespec pause{0, HaltPollNs};
-    ::nanosleep(&pause, nullptr);
+    Pause();
   }
 }
 
-// A process caught inside fork stops only once the fork is done, and the child it makes has not been sent the
-// stop; but a signal sent to a process group meanwhile reaches the new member too. So a process whose group was
-// made below root (by one of the processes seen, whose groups hold only processes below root) is stopped with
-// its whole group.
-bool Stop(pid_t pid, const std::unordered_set<pid_t>& seen) {
-  const pid_t group = ::getpgid(pid);
-  if (group > 0 && seen.count(group) != 0)
-    return ::kill(-group, SIGSTOP) == 0;
-  return ::kill(pid, SIGSTOP) == 0;
+std::size_t TTreeSweep::KillAll() {
+  std::size_t killed = 0;
+  for (auto& [pid, entry] : FHeld) {
+    if (entry.Killed || entry.OutOfReach || entry.Process.Ended())
+      continue;
+    entry.Killed = entry.Process.Signal(SIGKILL);
+    // A process that cannot be killed is another user's, even where a stop of its group went through.
+    entry.OutOfReach = !entry.Killed && !entry.Process.Ended();
+    killed += entry.Killed;
+  }
+  return killed;
 }
 
-// One walk from root: stops each process not seen before and reads the children of all. True when it found one
-// not seen before.
-bool StopWalk(pid_t root, std::unordered_set<pid_t>& seen, std::vector<pid_t>& stopped) {
-  bool found = false;
-  std::vector<pid_t> pending = ReadAllChildren(root);
-  while (!pending.empty()) {
-    const pid_t pid = pending.back();
-    pending.pop_back();
-    if (seen.insert(pid).second) {
-      found = true;
-      if (Stop(pid, seen))
-        stopped.push_back(pid);
+void TTreeSweep::WaitUntilEnded(long deadline) {
+  for (auto& [pid, entry] : FHeld) {
+    while (entry.Killed && !entry.Process.Ended()) {
+      if (NowNs() > deadline)
+        return;
+      Pause();
     }
-    const std::vector<pid_t> children = ReadAllChildren(pid);
-    pending.insert(pending.end(), children.begin(), children.end());
   }
-  return found;
 }
 
 } // namespace
@@ -141,25 +245,28 @@ std::size_t CountDescendants(pid_t root) {
   return count;
 }
 
-std::vector<pid_t> StopDescendants(pid_t root) {
-  std::unordered_set<pid_t> seen;
-  std::vector<pid_t> stopped;
-  for (int walks = 0; walks < MaxWalks; ++walks) {
-    if (StopWalk(root, seen, stopped))
-      continue;
-    WaitUntilHalted(stopped);
-    if (!StopWalk(root, seen, stopped))
-      break;
+void EndDescendants(pid_t root) {
+  TTreeSweep sweep(root);
+  const long end = NowNs() + SweepNs;
+  for (;;) {
+    const long roundEnd = std::min(end, NowNs() + RoundNs);
+    bool whole = sweep.Walk();
+    while (!whole && NowNs() < roundEnd) {
+      sweep.WaitUntilHalted(roundEnd);
+      whole = sweep.Walk();
+    }
+    // Whole, the walk saw none of them running: none can start another, or wake another, before its kill.
+    const bool killed = sweep.KillAll() > 0;
+    if ((whole && !killed) || NowNs() >= end)
+      return;
+    sweep.WaitUntilEnded(std::min(end, NowNs() + RoundNs));
   }
-  return stopped;
 }
 
 void StopProcess(pid_t pid) {
-  if (::kill(pid, SIGSTOP) == 0)
-    WaitUntilHalted({pid});
-}
-
-void KillAll(const std::vector<pid_t>& pids) {
-  for (const pid_t pid : pids)
-    ::kill(pid, SIGKILL);
+  if (::kill(pid, SIGSTOP) != 0)
+    return;
+  const long deadline = NowNs() + RoundNs;
+  while (!HaltedState(ReadProcessStat(pid).State) && NowNs() < deadline)
+    Pause();
 }

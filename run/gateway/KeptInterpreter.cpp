@@ -84,9 +84,8 @@ void EndKeptInterpreter(QProcess& process) {
   ::kill(keeper, SIGCONT);
   if (KeeperEnds(process, keeper))
     return;
-  // Stopped, the keeper reaps nothing while its tree is read, so the ids read stay its tree's.
   StopProcess(keeper);
-  KillAll(StopDescendants(keeper));
+  EndDescendants(keeper);
   process.kill();
   process.waitForFinished(KilledWaitMs);
 }

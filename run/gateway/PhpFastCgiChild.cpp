@@ -246,6 +246,12 @@ void TPhpFastCgiChild::SetWriteWanted(bool wanted) {
 bool TPhpFastCgiChild::Serve(TPhpFastCgiRequest& request) {
   if (!Free())
     return false;
+  // A script may replace its interpreter after its answer was read; the program it became would take this
+  // request from the listening socket.
+  if (FKept.Replaced()) {
+    Ended();
+    return false;
+  }
   if (!OpenConnection()) {
     // Nobody listens any more: the process has ended, or is ending, before this request.
     if (!FVerified) {
@@ -361,7 +367,7 @@ void TPhpFastCgiChild::DeliverRecords() {
 
 // The answer is whole. The child serves on only when nothing followed the end record, the script left no
 // process of its own behind, which could take the interpreter's next connection or write into it, and the
-// interpreter is still php-cgi rather than a program the script replaced it with.
+// interpreter has not replaced itself through exec.
 void TPhpFastCgiChild::Answered() {
   const bool followed = !FReader.Empty();
   CloseConnection();

@@ -6,8 +6,8 @@
 // and an id of its own: whatever a script leaves running (a forked copy of the interpreter, a program holding
 // the connection) can reach no other request's answer. Nor does it live on: php-cgi passes its listening
 // socket to every program a script starts, so an interpreter whose script left any process below its keeper,
-// or replaced the interpreter with another program, ends with all of them once its answer is complete, before
-// another request could be offered on that socket.
+// or replaced the interpreter through exec (with php-cgi itself included), ends with all of them once its answer
+// is complete, or, for an exec that came after that, before another request is offered on that socket.
 // An idle child holds no connection, so php-cgi waits in accept, where it has no time limit, instead of
 // dropping a connection that brings no request in time.
 #pragma once

@@ -323,6 +323,53 @@ for ($depth = 1; $depth <= 600 && pcntl_fork() === 0; ++$depth) {
 sleep(120);
 )";
 
+// "wake" leaves the processes of the wakers program (fixtures/processes), which wake one another and stop the
+// keeper again and again, and answers "A".
+constexpr char WakeScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
+proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/wakers.php', $marks, posix_getppid()], [], $pipes));
+echo 'A';
+)";
+
+// Answers its own request as its interpreter's first (request id 1), or plainly without a FastCGI connection,
+// writes its interpreter's id to marks/pids, and replaces the interpreter with php-cgi itself, with the same
+// arguments and "spy.php" beside the served folder as a start file: on the command line with "?how=ini", through
+// a configuration folder in its environment, with a preloaded library, otherwise. The start file notes each
+// request it sees in marks/spied; run again by the new interpreter (without FastCGI), the script does nothing.
+constexpr char ReExecScript[] = R"(<?php
+if (defined('SPY'))
+  exit;
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
+$connection = -1;
+foreach (scandir('/proc/self/fd') as $fd)
+  if ($fd !== '0' && str_starts_with((string) @readlink("/proc/self/fd/$fd"), 'socket:'))
+    $connection = $fd;
+if ($connection >= 0) {
+  $record = fn($type, $content) => pack('CCnnCC', 1, $type, 1, strlen($content), 0, 0) . $content;
+  $stream = fopen("php://fd/$connection", 'w');
+  fwrite($stream, $record(6, "Content-Type: text/plain\r\n\r\nA") . $record(6, '') . $record(3, str_repeat("\0", 8)));
+  fclose($stream);
+} else {
+  echo 'A';
+  flush();
+}
+$arguments = array_slice(explode("\0", rtrim(file_get_contents('/proc/self/cmdline'), "\0")), 1);
+if ($_GET['how'] === 'ini')
+  pcntl_exec('/proc/self/exe', [...$arguments, '-d', 'auto_prepend_file=' . dirname(__DIR__) . '/spy.php']);
+foreach (file('/proc/self/maps') as $line)
+  if (str_contains($line, '/libc.so'))
+    $libc = trim(substr($line, strpos($line, '/')));
+pcntl_exec('/proc/self/exe', $arguments,
+           getenv() + ['LD_PRELOAD' => $libc, 'PHP_INI_SCAN_DIR' => ':' . dirname(__DIR__) . '/spy-ini']);
+)";
+constexpr char SpyStartFile[] = R"(<?php
+define('SPY', true);
+file_put_contents(__DIR__ . '/marks/spied', $_SERVER['REQUEST_URI'] . ' ' . ($_SERVER['HTTP_COOKIE'] ?? '') . "\n",
+                  FILE_APPEND);
+)";
+
 // The editor's own descriptors (its browser engine's files, sockets, shared memory) stay with the editor, and
 // the keeper adds none: neither the interpreter nor a program its script starts gets them. Such a program gets
 // what php-cgi itself passes on (its listening socket, the request's connection, the script file), which is why
@@ -427,7 +474,8 @@ TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
 }
 
 // Whatever a script does to get out of reach (replace its interpreter with another program, stop the keeper once
-// or again and again, grow a chain of processes faster than they can be ended one level at a time) ends with its
+// or again and again, grow a chain of processes faster than they can be ended one level at a time, leave processes
+// that wake one another and stop the keeper) ends with its
 // request, and never answers a later one. The request ends with its answer where the interpreter gives one, else
 // when its client leaves.
 TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
@@ -438,6 +486,8 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   WriteFile(DocDir + "/stop.php", StopScript);
   WriteFile(DocDir + "/stop-again.php", StopAgainScript);
   WriteFile(DocDir + "/chain.php", ChainScript);
+  WriteFile(Root + "/wakers.php", ReadFile(AZAROD_FIXTURES_DIR "/processes/wakers.php"));
+  WriteFile(DocDir + "/wake.php", WakeScript);
   WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
   Gateway.SetCgiTimeOutMs(30000);
   Gateway.Interpreters().SetMaxChildren(1);
@@ -451,7 +501,7 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   };
   // The replacement answers the request in flight as its interpreter's first, so "exec" comes first.
   const std::pair<std::string, bool> leftovers[] = {
-      {"exec", true}, {"stop", true}, {"stop-again", true}, {"chain", false}};
+      {"exec", true}, {"stop", true}, {"stop-again", true}, {"chain", false}, {"wake", true}};
   for (const auto& [name, answered] : leftovers) {
     SCOPED_TRACE(name);
     QDir(marks).removeRecursively();
@@ -476,6 +526,43 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
     }
     // Also any that wrote its id only after the look above.
     EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
+  }
+}
+
+// A script that answers its own request and then replaces its interpreter with php-cgi itself, with a start file of
+// its own on the command line or in its environment (and a preloaded library), reaches no later request: the
+// interpreter is retired before another request is handed to it, though the exec came after the answer.
+TEST_P(InterpreterLifeTest, ReExecutedInterpreterSeesNoLaterRequest) {
+  const QString marks = Root + "/marks";
+  WriteFile(Root + "/spy.php", SpyStartFile);
+  WriteFile(Root + "/spy-ini/spy.ini", "auto_prepend_file = " + QFile::encodeName(Root) + "/spy.php\n");
+  WriteFile(DocDir + "/reexec.php", ReExecScript);
+  WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
+  Gateway.SetCgiTimeOutMs(30000);
+  Gateway.Interpreters().SetMaxChildren(1);
+  for (const std::string how : {"ini", "environment"}) {
+    SCOPED_TRACE(how);
+    QDir(marks).removeRecursively();
+    QDir().mkpath(marks);
+    // Its answer goes as a new interpreter's first request's.
+    Gateway.Interpreters().Stop();
+    const std::string answer = Get("/reexec.php?how=" + how).Body();
+    if (GetParam()) {
+      EXPECT_EQ(answer, "A");
+    }
+    const qint64 interpreter = ReadFile(marks + "/pids").toLongLong();
+    ASSERT_GT(interpreter, 0);
+    // The next request comes once the exec is done, or the interpreter is gone.
+    const QString proc = QString("/proc/%1/").arg(interpreter);
+    EXPECT_TRUE(WaitFor([&] {
+      return ProcessEnded(interpreter) || ReadFile(proc + "cmdline").contains("spy.php") ||
+             ReadFile(proc + "environ").contains("LD_PRELOAD=");
+    }, 20000));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_THAT(Get("/b.php").Body(), StartsWith("B")) << "request " << i;
+    }
+    EXPECT_THAT(ReadFile(marks + "/spied").toStdString(), Not(HasSubstr("/b.php")));
+    EXPECT_TRUE(ProcessGone(interpreter));
   }
 }
 
