@@ -379,7 +379,9 @@ TEST(FtpControl, ADownloadIsSavedAsTheEditorSavesItsFiles) {
       WriteFile(landing, "previous copy");
       chmod(QFile::encodeName(landing).constData(), c.mode);
     }
-    if (c.target == Target::Symlink) ASSERT_TRUE(QFile::link("real.bin", named));
+    if (c.target == Target::Symlink) {
+      ASSERT_TRUE(QFile::link("real.bin", named));
+    }
     const mode_t umaskBefore = umask(c.umask);
     bool failed = false;
     try {
