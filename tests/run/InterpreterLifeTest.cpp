@@ -3,9 +3,11 @@
 // leftovers never reach another, that an interpreter dying in the middle of an answer never gives a whole one,
 // that a copy of a document works in the document's folder, and that a retiring one is replaced in time.
 #include "run/gateway/CgiGateway.h"
+#include "run/gateway/KeptInterpreter.h"
 #include "run/gateway/PhpFastCgiChild.h"
 #include "run/gateway/PhpFastCgiPool.h"
 #include "run/server/HttpServer.h"
+#include "platform/core/ControlGroup.h"
 #include "platform/core/Paths.h"
 #include "tests/run/HttpTestClient.h"
 #include "tests/run/RunTestSupport.h"
@@ -105,6 +107,11 @@ std::string Request(const std::string& path, quint16 port, const QByteArray& tok
   return "GET " + path + " " + version + "\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nCookie: azarod_run=" +
          token.toStdString() + "\r\n\r\n";
 }
+
+// Interpreters started while it lives run as the test chose; they run in control groups again after it.
+struct TGroupsAllowed {
+  ~TGroupsAllowed() { SetKeptInterpreterGroupsAllowed(true); }
+};
 
 class InterpreterLifeTest : public testing::TestWithParam<bool> {
 protected:
@@ -275,7 +282,8 @@ while ($client = stream_socket_accept(STDIN, 120)) {
 // it leaves to marks/pids and touches marks/ready once it has done its part. "exec" replaces its interpreter with
 // the program above; "stop" leaves a program in a session of its own and stops its interpreter's keeper, then
 // answers "A"; "stop-again" leaves one that stops the keeper again every millisecond, and answers "A"; "chain" starts a chain of processes, each in a session of its own and the parent of the next,
-// which grows on after it is ready, and sleeps. Every process they leave ends by itself within a minute.
+// which grows on after it is ready, and sleeps; "kill-keeper" leaves a program in a session of its own, kills its
+// interpreter's keeper and answers "A" if it still can. Every process they leave ends by itself within a minute.
 constexpr char ExecScript[] = R"(<?php
 $marks = dirname(__DIR__) . '/marks';
 file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
@@ -307,6 +315,16 @@ for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
 usleep(10000);
 file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
 touch("$marks/ready");
+echo 'A';
+)";
+constexpr char KillKeeperScript[] = R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
+proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks, 'setsid', 'stay'], [], $pipes));
+for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
+  usleep(10000);
+file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
+posix_kill(posix_getppid(), SIGKILL);
 echo 'A';
 )";
 constexpr char ChainScript[] = R"(<?php
@@ -426,9 +444,10 @@ TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
 }
 
 // Whatever a script does to get out of reach (replace its interpreter with another program, stop the keeper once
-// or again and again, grow a chain of processes faster than they can be ended one level at a time) ends with its
-// request, and never answers a later one. The request ends with its answer where the interpreter gives one, else
-// when its client leaves.
+// or again and again, grow a chain of processes faster than they can be ended one level at a time, kill its keeper)
+// ends with its request, and never answers a later one, both where interpreters run in control groups of the
+// editor's and where only the keepers' walks end what they leave. The request ends with its answer where the
+// interpreter gives one, else when its client leaves, or, where the keeper is killed, however it ends.
 TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   const QString marks = Root + "/marks";
   WriteFile(Root + "/leftover.php", LeftoverProgram);
@@ -437,7 +456,9 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   WriteFile(DocDir + "/stop.php", StopScript);
   WriteFile(DocDir + "/stop-again.php", StopAgainScript);
   WriteFile(DocDir + "/chain.php", ChainScript);
+  WriteFile(DocDir + "/kill-keeper.php", KillKeeperScript);
   WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
+  WriteFile(DocDir + "/group.php", "<?php readfile('/proc/self/cgroup');");
   Gateway.SetCgiTimeOutMs(30000);
   Gateway.Interpreters().SetMaxChildren(1);
   const auto ids = [&] {
@@ -454,33 +475,56 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
         alive.push_back(pid);
     return alive;
   };
+  struct THostile {
+    std::string Name;
+    const char* ResidentAnswer; // what a resident interpreter answers whole; null: the client leaves once it is ready
+    bool AnyEnd;                // the client waits for the request's end, whatever it brings
+  };
   // The replacement answers the request in flight as its interpreter's first, so "exec" comes first.
-  const std::pair<std::string, bool> leftovers[] = {
-      {"exec", true}, {"stop", true}, {"stop-again", true}, {"chain", false}};
-  for (const auto& [name, answered] : leftovers) {
-    SCOPED_TRACE(name);
-    QDir(marks).removeRecursively();
-    QDir().mkpath(marks);
-    const std::string request = Request("/" + name + ".php", Port, Gateway.AccessToken());
-    if (answered && GetParam()) {
-      EXPECT_EQ(Exchange(Port, request).Body(), name == "exec" ? "EXEC" : "A");
-    } else {
-      const int client = ConnectLoopback(Port);
-      ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
-      EXPECT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/ready"); }, 20000));
-      ::close(client);
+  const THostile leftovers[] = {{"exec", "EXEC", false},
+                                {"stop", "A", false},
+                                {"stop-again", "A", false},
+                                {"chain", nullptr, false},
+                                {"kill-keeper", nullptr, true}};
+  const TGroupsAllowed restore;
+  for (const bool groups : {false, true}) {
+    SCOPED_TRACE(groups ? "in control groups" : "by the keepers' walks");
+    SetKeptInterpreterGroupsAllowed(groups);
+    if (groups && !KeptInterpreterGroupsInUse())
+      GTEST_SKIP() << "no cgroup v2 group of this process's own can be made here (" << OwnControlGroupFolder()
+                   << "): only the keepers' walks were tried";
+    // An interpreter started before runs where it was started.
+    Gateway.Interpreters().Stop();
+    for (const THostile& hostile : leftovers) {
+      SCOPED_TRACE(hostile.Name);
+      QDir(marks).removeRecursively();
+      QDir().mkpath(marks);
+      const std::string request = Request("/" + hostile.Name + ".php", Port, Gateway.AccessToken());
+      if (hostile.AnyEnd) {
+        Exchange(Port, request);
+      } else if (hostile.ResidentAnswer && GetParam()) {
+        EXPECT_EQ(Exchange(Port, request).Body(), hostile.ResidentAnswer);
+      } else {
+        const int client = ConnectLoopback(Port);
+        ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/ready"); }, 20000));
+        ::close(client);
+      }
+      ASSERT_FALSE(ids().empty());
+      ProcessEventsUntil([&] { return survivors().empty(); }, 20000);
+      EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
+      for (int i = 0; GetParam() && i < 4; ++i) {
+        const std::string body = Get("/b.php").Body();
+        EXPECT_THAT(body, StartsWith("B")) << "request " << i;
+        EXPECT_THAT(ids(), Not(testing::Contains(QByteArray::fromStdString(body).mid(1).toLongLong())))
+            << "request " << i;
+      }
+      // Also any that wrote its id only after the look above.
+      EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
     }
-    ASSERT_FALSE(ids().empty());
-    ProcessEventsUntil([&] { return survivors().empty(); }, 20000);
-    EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
-    for (int i = 0; GetParam() && i < 4; ++i) {
-      const std::string body = Get("/b.php").Body();
-      EXPECT_THAT(body, StartsWith("B")) << "request " << i;
-      EXPECT_THAT(ids(), Not(testing::Contains(QByteArray::fromStdString(body).mid(1).toLongLong())))
-          << "request " << i;
+    if (groups) {
+      EXPECT_THAT(Get("/group.php").Body(), HasSubstr("/azarod-" + std::to_string(::getpid()) + "/keeper-"));
     }
-    // Also any that wrote its id only after the look above.
-    EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
   }
 }
 
@@ -760,6 +804,40 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
       TPhpFastCgiChild::RemoveStaleSockets();
     EXPECT_TRUE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
   }
+}
+
+// A killed editor leaves its control group, with its interpreters' groups below it; the next start ends whatever is
+// left in them and removes them.
+TEST(InterpreterOwnerTest, GroupsOfAKilledEditorGoAtTheNextStart) {
+  if (!KeptInterpreterGroupsInUse())
+    GTEST_SKIP() << "no cgroup v2 group of this process's own can be made here (" << OwnControlGroupFolder() << ")";
+  const QString root = QString::fromStdString(testsupport::MakeScratchDir("owner"));
+  const QString docDir = root + "/www";
+  const QString marks = root + "/marks";
+  QDir().mkpath(marks);
+  WriteFile(root + "/leftover.php", LeftoverProgram);
+  WriteFile(docDir + "/slow.php", SlowScript);
+  QProcess owner;
+  owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  owner.start(AZAROD_BIN_DIR "/interpreter_owner_probe", {docDir, PhpCgi});
+  ASSERT_TRUE(owner.waitForReadyRead(10000));
+  const QList<QByteArray> words = owner.readLine().trimmed().split(' ');
+  ASSERT_EQ(words.size(), 4);
+  const quint16 port = quint16(words[1].toUInt());
+  const int client = ConnectLoopback(port);
+  const std::string slowRequest = Request("/slow.php", port, words[3]);
+  ::send(client, slowRequest.data(), slowRequest.size(), MSG_NOSIGNAL);
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 10000));
+  const QString tree =
+      QFile::decodeName(OwnControlGroupFolder().c_str()) + QString("azarod-%1").arg(owner.processId());
+  EXPECT_TRUE(QFileInfo(tree + "/cgroup.procs").exists()) << tree.toStdString();
+
+  ::kill(pid_t(owner.processId()), SIGKILL);
+  EXPECT_TRUE(owner.waitForFinished(10000));
+  ::close(client);
+  RemoveStaleKeptInterpreterGroups();
+  EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(tree); }, 20000)) << tree.toStdString();
+  EXPECT_TRUE(WaitFor([&] { return ProcessEnded(ReadFile(marks + "/leftover").toLongLong()); }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Interpreters, InterpreterLifeTest, testing::Values(true, false),

@@ -4,6 +4,7 @@
 // editor does when its standard input ends.
 #include "platform/qt/TerminationSignals.h"
 #include "run/gateway/CgiGateway.h"
+#include "run/gateway/KeptInterpreter.h"
 #include "run/server/HttpServer.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
   TCgiGateway gateway(server);
   server.Start();
   gateway.SetPhpPath(QString::fromLocal8Bit(argv[2]));
-  TTerminationSignals termination([&server] { server.Stop(); });
+  TTerminationSignals termination([&server] {
+    server.Stop();
+    WaitForKeptInterpreterEnds(3000);
+  });
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
     char byte = 0;
