@@ -282,8 +282,8 @@ while ($client = stream_socket_accept(STDIN, 120)) {
 // it leaves to marks/pids and touches marks/ready once it has done its part. "exec" replaces its interpreter with
 // the program above; "stop" leaves a program in a session of its own and stops its interpreter's keeper, then
 // answers "A"; "stop-again" leaves one that stops the keeper again every millisecond, and answers "A"; "chain" starts a chain of processes, each in a session of its own and the parent of the next,
-// which grows on after it is ready, and sleeps; "kill-keeper" leaves a program in a session of its own, kills its
-// interpreter's keeper and answers "A" if it still can. Every process they leave ends by itself within a minute.
+// which grows on after it is ready, and sleeps; "kill-keeper", the stop script under that name, kills the keeper
+// instead and answers "A" if it still can. Every process they leave ends by itself within a minute.
 constexpr char ExecScript[] = R"(<?php
 $marks = dirname(__DIR__) . '/marks';
 file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
@@ -300,7 +300,7 @@ proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks
 for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
   usleep(10000);
 file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
-posix_kill(posix_getppid(), SIGSTOP);
+posix_kill(posix_getppid(), basename(__FILE__) === 'kill-keeper.php' ? SIGKILL : SIGSTOP);
 touch("$marks/ready");
 echo 'A';
 )";
@@ -315,16 +315,6 @@ for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
 usleep(10000);
 file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
 touch("$marks/ready");
-echo 'A';
-)";
-constexpr char KillKeeperScript[] = R"(<?php
-$marks = dirname(__DIR__) . '/marks';
-file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
-proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks, 'setsid', 'stay'], [], $pipes));
-for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
-  usleep(10000);
-file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
-posix_kill(posix_getppid(), SIGKILL);
 echo 'A';
 )";
 constexpr char ChainScript[] = R"(<?php
@@ -456,7 +446,7 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   WriteFile(DocDir + "/stop.php", StopScript);
   WriteFile(DocDir + "/stop-again.php", StopAgainScript);
   WriteFile(DocDir + "/chain.php", ChainScript);
-  WriteFile(DocDir + "/kill-keeper.php", KillKeeperScript);
+  WriteFile(DocDir + "/kill-keeper.php", StopScript);
   WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
   WriteFile(DocDir + "/group.php", "<?php readfile('/proc/self/cgroup');");
   Gateway.SetCgiTimeOutMs(30000);
@@ -696,6 +686,84 @@ TEST_P(ResidentInterpreterTest, RetiringInterpreterIsReplacedBeforeTheNextReques
 // An interpreter that answers for another request, or writes on after its answer, is replaced; only one that
 // cannot serve FastCGI at all turns requests to processes of their own, and the Messages window says so.
 // php-cgi ends by itself after 500 requests unless told otherwise, and its successor starts with nothing compiled.
+// The topmost keeper above an interpreter: the one the editor started.
+qint64 KeeperStartedFor(qint64 interpreter) {
+  const auto parentOf = [](qint64 pid) {
+    const QByteArray stat = ReadFile(QString("/proc/%1/stat").arg(pid));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+  };
+  const auto isKeeper = [](qint64 pid) {
+    return QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget().endsWith("/azarod-keeper");
+  };
+  qint64 keeper = parentOf(interpreter);
+  while (keeper > 0 && isKeeper(parentOf(keeper)))
+    keeper = parentOf(keeper);
+  return isKeeper(keeper) ? keeper : 0;
+}
+
+// While one interpreter's tree is being ended, which takes long when its keeper does nothing (a frozen keeper stands
+// in for one stopped again and again by what it keeps) and the tree keeps shrinking as the editor waits, the
+// editor answers another request. Without control groups, where the editor's own sweep may be needed.
+TEST_P(ResidentInterpreterTest, OtherRequestsAreAnsweredWhileAnInterpreterIsEnded) {
+  const std::string own = OwnControlGroupFolder();
+  const std::string freezer = own + "azarod-freeze-test-" + std::to_string(::getpid());
+  if (own.empty() || !MakeControlGroup(freezer) || ::access((freezer + "/cgroup.freeze").c_str(), W_OK) != 0)
+    GTEST_SKIP() << "no cgroup v2 group with a freezer can be made below this process's own (" << own << ")";
+  // Thawed and removed however the test ends, so the keeper in it ends as well.
+  struct TThaw {
+    std::string Group;
+    ~TThaw() {
+      WriteFile(QFile::decodeName(Group.c_str()) + "/cgroup.freeze", "0");
+      KillControlGroup(Group);
+      WaitUntilControlGroupEmpty(Group, 10000);
+      RemoveControlGroup(Group);
+    }
+  } thaw{freezer};
+  const TGroupsAllowed restore;
+  SetKeptInterpreterGroupsAllowed(false);
+  const QString marks = Root + "/marks";
+  QDir().mkpath(marks);
+  // Leaves 40 programs, each ending by itself a quarter of a second after the one before, and answers once its
+  // keeper is frozen.
+  WriteFile(DocDir + "/shrinking.php", R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+proc_close(proc_open(['/bin/sh', '-c', 'i=1; while [ $i -le 40 ]; do sleep $((i / 4)).$((i % 4 * 25)) & i=$((i + 1)); done'],
+                     [], $pipes));
+file_put_contents("$marks/pid", getmypid());
+for ($i = 0; $i < 2000 && !file_exists("$marks/frozen"); ++$i)
+  usleep(10000);
+echo 'A';
+)");
+  WriteFile(DocDir + "/b.php", "<?php echo 'B';");
+  Gateway.SetCgiTimeOutMs(30000);
+  const int client = ConnectLoopback(Port);
+  const std::string request = Request("/shrinking.php", Port, Gateway.AccessToken());
+  ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/pid"); }, 20000));
+  const qint64 keeper = KeeperStartedFor(ReadFile(marks + "/pid").toLongLong());
+  ASSERT_GT(keeper, 0);
+  WriteFile(QFile::decodeName(freezer.c_str()) + "/cgroup.procs", QByteArray::number(keeper));
+  WriteFile(QFile::decodeName(freezer.c_str()) + "/cgroup.freeze", "1");
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(QFile::decodeName(freezer.c_str()) + "/cgroup.events").contains("frozen 1"); },
+                      10000));
+  WriteFile(marks + "/frozen", "");
+  // Its answer is whole, but it left processes behind: its interpreter is ended.
+  TReply first;
+  RunBesideEventLoop([&] {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::recv(client, buffer, sizeof buffer, 0)) > 0)
+      first.Bytes.append(buffer, std::size_t(n));
+  });
+  ::close(client);
+  EXPECT_EQ(first.Body(), "A");
+
+  EXPECT_EQ(Get("/b.php").Body(), "B");
+  EXPECT_FALSE(ProcessEnded(keeper)) << "answered only once the other interpreter was ended";
+  EXPECT_TRUE(ProcessEventsUntil([&] { return ProcessEnded(keeper); }, 30000));
+}
+
 TEST_P(ResidentInterpreterTest, InterpreterServesOnPastItsOwnLimit) {
   Gateway.Interpreters().SetMaxChildren(1);
   WriteFile(DocDir + "/pid.php", "<?php echo getmypid();");
