@@ -244,14 +244,14 @@ void EndKeptInterpreter(QProcess* process) {
   const std::string group = process->property(GroupProperty).toByteArray().toStdString();
   if (!group.empty())
     KillControlGroup(group);
-  if (process->state() == QProcess::NotRunning) {
+  // Not reaped before the kill below, so the id stays the keeper's.
+  const pid_t keeper = pid_t(process->processId());
+  if (process->state() == QProcess::NotRunning || keeper <= 0) {
     process->deleteLater();
     if (!group.empty() && !RemoveControlGroup(group))
       Endings().Run([group] { RemoveGroupOnceEmpty(group); });
     return;
   }
-  // Not reaped before the kill below, so the id stays the keeper's.
-  const pid_t keeper = pid_t(process->processId());
   process->terminate();
   // A keeper stopped by what it keeps would not see the signal until it runs again.
   ::kill(keeper, SIGCONT);
