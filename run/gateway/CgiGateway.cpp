@@ -6,6 +6,7 @@
 #include "run/gateway/CgiAnswer.h"
 #include "run/gateway/CgiEnvironment.h"
 #include "run/gateway/CgiScriptRequest.h"
+#include "run/gateway/KeptInterpreter.h"
 #include "run/gateway/PhpConsole.h"
 #include "run/gateway/PhpFastCgiPool.h"
 #include "run/launch/DocumentFolderStart.h"
@@ -22,6 +23,9 @@
 #include <utility>
 
 namespace {
+
+// As long as a keeper that keeps making progress is given, and a little more.
+constexpr int ExitWaitMs = 12000;
 
 QByteArray RandomToken() {
   quint32 words[8];
@@ -69,6 +73,8 @@ TCgiGateway::TCgiGateway(TKwPhpHttpServer& server, QObject* parent)
 TCgiGateway::~TCgiGateway() {
   StopScripts();
   FInterpreters->Stop();
+  // The editor's own end: the interpreters' ends, which went on beside the event loop until now, are waited for.
+  WaitForKeptInterpreterEnds(ExitWaitMs);
   if (FBusyCursor)
     QGuiApplication::restoreOverrideCursor();
   if (FServer) {

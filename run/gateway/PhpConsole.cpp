@@ -158,12 +158,6 @@ void TPHPConsole::Finish(TEnd end) {
 }
 
 void TPHPConsole::ReleaseProcess() {
-  if (!FProcess)
-    return;
-  // Disconnected first: reaping the child must not report into a console that is going away.
-  FProcess->disconnect(this);
-  EndKeptInterpreter(*FProcess);
-  // Deleted later, as this may run inside one of the process's own signals.
-  FProcess->deleteLater();
-  FProcess = nullptr;
+  // Taken over with its signals cut off: reaping the child must not report into a console that is going away.
+  EndKeptInterpreter(std::exchange(FProcess, nullptr));
 }

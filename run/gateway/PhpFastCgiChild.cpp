@@ -74,8 +74,10 @@ qint64 TPhpFastCgiChild::ProcessId() const {
 }
 
 bool TPhpFastCgiChild::AttachInterpreter() {
-  return FKept.Attached() || (FProcess && FProcess->state() == QProcess::Running &&
-                              FKept.Attach(pid_t(FProcess->processId())));
+  if (FKept.Attached())
+    return true;
+  const pid_t keeper = FProcess && FProcess->state() == QProcess::Running ? KeptInterpreterKeeper(*FProcess) : 0;
+  return keeper > 0 && FKept.Attach(keeper);
 }
 
 void TPhpFastCgiChild::RemoveStaleSockets() {
@@ -520,8 +522,5 @@ QByteArray TPhpFastCgiChild::TakeStale() {
 }
 
 void TPhpFastCgiChild::EndInterpreter() {
-  if (!FProcess)
-    return;
-  FProcess->disconnect(this);
-  EndKeptInterpreter(*FProcess);
+  EndKeptInterpreter(std::exchange(FProcess, nullptr));
 }

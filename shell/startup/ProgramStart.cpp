@@ -10,6 +10,7 @@
 #include "platform/qt/BrowserGlContext.h"
 #include "platform/qt/FileNameBytes.h"
 #include "platform/qt/TerminationSignals.h"
+#include "run/gateway/KeptInterpreter.h"
 #include "run/server/HttpServer.h"
 #include "run/launch/RunOptionsForm.h"
 #include "shell/window/BrelixPhpEditorForm.h"
@@ -49,6 +50,10 @@ void MigrateStylesKey() {
 }
 
 namespace {
+
+// Ended by a signal, the program waits this long for its interpreters' ends: within the grace that the signal's
+// handling gives (the keepers end the rest once the editor is gone).
+constexpr int TerminationWaitMs = 3000;
 
 // The preview's browser engine will not start its sandbox for the root user: it ends the whole process at the
 // first preview, taking unsaved work with it. For root it runs without the sandbox, which is the only way the
@@ -139,7 +144,10 @@ int RunProgram(int argc, char** argv) {
     };
     // Ended from outside, the program first stops the preview's server and with it every interpreter it
     // started, and what their scripts started.
-    TTerminationSignals termination([&form] { form.HttpServer().Stop(); });
+    TTerminationSignals termination([&form] {
+      form.HttpServer().Stop();
+      WaitForKeptInterpreterEnds(TerminationWaitMs);
+    });
     form.FormCreate();
     WatchExplorerBar(form);
     WatchRunOptions(runParams);

@@ -1,5 +1,6 @@
 // The keeper with real programs: what it runs starts with clean signal state, and nothing below it outlives it,
 // in whatever session, however the program or the keeper ends.
+#include "platform/core/ControlGroup.h"
 #include "platform/core/KeptProgram.h"
 #include "platform/core/ProcessKeeper.h"
 
@@ -247,6 +248,25 @@ TEST(ProcessKeeperTest, ProgramStartsWithDefaultSignalState) {
   EXPECT_TRUE(WIFEXITED(keeperStatus) && WEXITSTATUS(keeperStatus) == 0);
   EXPECT_THAT(status, HasSubstr("\nSigBlk:\t0000000000000000\n"));
   EXPECT_THAT(status, HasSubstr("\nSigIgn:\t0000000000000000\n"));
+}
+
+// With --group the keeper runs in that control group, and so does its program with all it starts.
+TEST(ProcessKeeperTest, ProgramRunsInTheGroupGiven) {
+  const std::string own = OwnControlGroupFolder();
+  const std::string name = "azarod-keeper-test-" + std::to_string(::getpid());
+  if (own.empty() || !MakeControlGroup(own + name))
+    GTEST_SKIP() << "no cgroup v2 group can be made below this process's own (" << own << ")";
+  int output[2];
+  ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+  const pid_t keeper = StartKeeper({"--group", own + name, "/bin/sh", "-c", "cat /proc/$$/cgroup"}, output[1]);
+  ::close(output[1]);
+  const std::string groups = ReadAll(output[0]);
+  ::close(output[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(keeper, &status, 0), keeper);
+  EXPECT_TRUE(RemoveControlGroup(own + name));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_THAT(groups, HasSubstr("/" + name + "\n"));
 }
 
 TEST(ProcessKeeperTest, ProgramThatCannotRunEndsTheKeeperWith127) {

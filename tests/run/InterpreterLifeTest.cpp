@@ -3,9 +3,11 @@
 // leftovers never reach another, that an interpreter dying in the middle of an answer never gives a whole one,
 // that a copy of a document works in the document's folder, and that a retiring one is replaced in time.
 #include "run/gateway/CgiGateway.h"
+#include "run/gateway/KeptInterpreter.h"
 #include "run/gateway/PhpFastCgiChild.h"
 #include "run/gateway/PhpFastCgiPool.h"
 #include "run/server/HttpServer.h"
+#include "platform/core/ControlGroup.h"
 #include "platform/core/Paths.h"
 #include "tests/run/HttpTestClient.h"
 #include "tests/run/RunTestSupport.h"
@@ -106,6 +108,11 @@ std::string Request(const std::string& path, quint16 port, const QByteArray& tok
   return "GET " + path + " " + version + "\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nCookie: azarod_run=" +
          token.toStdString() + "\r\n\r\n";
 }
+
+// Interpreters started while it lives run as the test chose; they run in control groups again after it.
+struct TGroupsAllowed {
+  ~TGroupsAllowed() { SetKeptInterpreterGroupsAllowed(true); }
+};
 
 class InterpreterLifeTest : public testing::TestWithParam<bool> {
 protected:
@@ -276,7 +283,8 @@ while ($client = stream_socket_accept(STDIN, 120)) {
 // it leaves to marks/pids and touches marks/ready once it has done its part. "exec" replaces its interpreter with
 // the program above; "stop" leaves a program in a session of its own and stops its interpreter's keeper, then
 // answers "A"; "stop-again" leaves one that stops the keeper again every millisecond, and answers "A"; "chain" starts a chain of processes, each in a session of its own and the parent of the next,
-// which grows on after it is ready, and sleeps. Every process they leave ends by itself within a minute.
+// which grows on after it is ready, and sleeps; "kill-keeper", the stop script under that name, kills the keeper
+// instead and answers "A" if it still can. Every process they leave ends by itself within a minute.
 constexpr char ExecScript[] = R"(<?php
 $marks = dirname(__DIR__) . '/marks';
 file_put_contents("$marks/pids", getmypid() . "\n", FILE_APPEND);
@@ -293,7 +301,7 @@ proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/leftover.php', $marks
 for ($i = 0; $i < 1000 && !file_exists("$marks/leftover"); ++$i)
   usleep(10000);
 file_put_contents("$marks/pids", file_get_contents("$marks/leftover") . "\n", FILE_APPEND);
-posix_kill(posix_getppid(), SIGSTOP);
+posix_kill(posix_getppid(), basename(__FILE__) === 'kill-keeper.php' ? SIGKILL : SIGSTOP);
 touch("$marks/ready");
 echo 'A';
 )";
@@ -475,9 +483,10 @@ TEST_P(InterpreterLifeTest, LeftoverNeverAnswersALaterRequest) {
 
 // Whatever a script does to get out of reach (replace its interpreter with another program, stop the keeper once
 // or again and again, grow a chain of processes faster than they can be ended one level at a time, leave processes
-// that wake one another and stop the keeper) ends with its
-// request, and never answers a later one. The request ends with its answer where the interpreter gives one, else
-// when its client leaves.
+// that wake one another and stop the keeper, kill its keeper) ends with its request, and never answers a later one,
+// both where interpreters run in control groups of the editor's and where only the keepers' walks end what they
+// leave. The request ends with its answer where the interpreter gives one, else when its client leaves, or, where
+// the keeper is killed, however it ends.
 TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   const QString marks = Root + "/marks";
   WriteFile(Root + "/leftover.php", LeftoverProgram);
@@ -488,7 +497,9 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   WriteFile(DocDir + "/chain.php", ChainScript);
   WriteFile(Root + "/wakers.php", ReadFile(AZAROD_FIXTURES_DIR "/processes/wakers.php"));
   WriteFile(DocDir + "/wake.php", WakeScript);
+  WriteFile(DocDir + "/kill-keeper.php", StopScript);
   WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
+  WriteFile(DocDir + "/group.php", "<?php readfile('/proc/self/cgroup');");
   Gateway.SetCgiTimeOutMs(30000);
   Gateway.Interpreters().SetMaxChildren(1);
   const auto ids = [&] { return IdsIn(marks + "/pids"); };
@@ -499,33 +510,57 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
         alive.push_back(pid);
     return alive;
   };
+  struct THostile {
+    std::string Name;
+    const char* ResidentAnswer; // what a resident interpreter answers whole; null: the client leaves once it is ready
+    bool AnyEnd;                // the client waits for the request's end, whatever it brings
+  };
   // The replacement answers the request in flight as its interpreter's first, so "exec" comes first.
-  const std::pair<std::string, bool> leftovers[] = {
-      {"exec", true}, {"stop", true}, {"stop-again", true}, {"chain", false}, {"wake", true}};
-  for (const auto& [name, answered] : leftovers) {
-    SCOPED_TRACE(name);
-    QDir(marks).removeRecursively();
-    QDir().mkpath(marks);
-    const std::string request = Request("/" + name + ".php", Port, Gateway.AccessToken());
-    if (answered && GetParam()) {
-      EXPECT_EQ(Exchange(Port, request).Body(), name == "exec" ? "EXEC" : "A");
-    } else {
-      const int client = ConnectLoopback(Port);
-      ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
-      EXPECT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/ready"); }, 20000));
-      ::close(client);
+  const THostile leftovers[] = {{"exec", "EXEC", false},
+                                {"stop", "A", false},
+                                {"stop-again", "A", false},
+                                {"chain", nullptr, false},
+                                {"wake", "A", false},
+                                {"kill-keeper", nullptr, true}};
+  const TGroupsAllowed restore;
+  for (const bool groups : {false, true}) {
+    SCOPED_TRACE(groups ? "in control groups" : "by the keepers' walks");
+    SetKeptInterpreterGroupsAllowed(groups);
+    if (groups && !KeptInterpreterGroupsInUse())
+      GTEST_SKIP() << "no cgroup v2 group of this process's own can be made here (" << OwnControlGroupFolder()
+                   << "): only the keepers' walks were tried";
+    // An interpreter started before runs where it was started.
+    Gateway.Interpreters().Stop();
+    for (const THostile& hostile : leftovers) {
+      SCOPED_TRACE(hostile.Name);
+      QDir(marks).removeRecursively();
+      QDir().mkpath(marks);
+      const std::string request = Request("/" + hostile.Name + ".php", Port, Gateway.AccessToken());
+      if (hostile.AnyEnd) {
+        Exchange(Port, request);
+      } else if (hostile.ResidentAnswer && GetParam()) {
+        EXPECT_EQ(Exchange(Port, request).Body(), hostile.ResidentAnswer);
+      } else {
+        const int client = ConnectLoopback(Port);
+        ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/ready"); }, 20000));
+        ::close(client);
+      }
+      ASSERT_FALSE(ids().empty());
+      ProcessEventsUntil([&] { return survivors().empty(); }, 20000);
+      EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
+      for (int i = 0; GetParam() && i < 4; ++i) {
+        const std::string body = Get("/b.php").Body();
+        EXPECT_THAT(body, StartsWith("B")) << "request " << i;
+        EXPECT_THAT(ids(), Not(testing::Contains(QByteArray::fromStdString(body).mid(1).toLongLong())))
+            << "request " << i;
+      }
+      // Also any that wrote its id only after the look above.
+      EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
     }
-    ASSERT_FALSE(ids().empty());
-    ProcessEventsUntil([&] { return survivors().empty(); }, 20000);
-    EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
-    for (int i = 0; GetParam() && i < 4; ++i) {
-      const std::string body = Get("/b.php").Body();
-      EXPECT_THAT(body, StartsWith("B")) << "request " << i;
-      EXPECT_THAT(ids(), Not(testing::Contains(QByteArray::fromStdString(body).mid(1).toLongLong())))
-          << "request " << i;
+    if (groups) {
+      EXPECT_THAT(Get("/group.php").Body(), HasSubstr("/azarod-" + std::to_string(::getpid()) + "/keeper-"));
     }
-    // Also any that wrote its id only after the look above.
-    EXPECT_THAT(survivors(), testing::IsEmpty()) << "of " << ids().size();
   }
 }
 
@@ -734,6 +769,84 @@ TEST_P(ResidentInterpreterTest, RetiringInterpreterIsReplacedBeforeTheNextReques
 // An interpreter that answers for another request, or writes on after its answer, is replaced; only one that
 // cannot serve FastCGI at all turns requests to processes of their own, and the Messages window says so.
 // php-cgi ends by itself after 500 requests unless told otherwise, and its successor starts with nothing compiled.
+// The topmost keeper above an interpreter: the one the editor started.
+qint64 KeeperStartedFor(qint64 interpreter) {
+  const auto parentOf = [](qint64 pid) {
+    const QByteArray stat = ReadFile(QString("/proc/%1/stat").arg(pid));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+  };
+  const auto isKeeper = [](qint64 pid) {
+    return QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget().endsWith("/azarod-keeper");
+  };
+  qint64 keeper = parentOf(interpreter);
+  while (keeper > 0 && isKeeper(parentOf(keeper)))
+    keeper = parentOf(keeper);
+  return isKeeper(keeper) ? keeper : 0;
+}
+
+// While one interpreter's tree is being ended, which takes long when its keeper does nothing (a frozen keeper stands
+// in for one stopped again and again by what it keeps) and the tree keeps shrinking as the editor waits, the
+// editor answers another request. Without control groups, where the editor's own sweep may be needed.
+TEST_P(ResidentInterpreterTest, OtherRequestsAreAnsweredWhileAnInterpreterIsEnded) {
+  const std::string own = OwnControlGroupFolder();
+  const std::string freezer = own + "azarod-freeze-test-" + std::to_string(::getpid());
+  if (own.empty() || !MakeControlGroup(freezer) || ::access((freezer + "/cgroup.freeze").c_str(), W_OK) != 0)
+    GTEST_SKIP() << "no cgroup v2 group with a freezer can be made below this process's own (" << own << ")";
+  // Thawed and removed however the test ends, so the keeper in it ends as well.
+  struct TThaw {
+    std::string Group;
+    ~TThaw() {
+      WriteFile(QFile::decodeName(Group.c_str()) + "/cgroup.freeze", "0");
+      KillControlGroup(Group);
+      WaitUntilControlGroupEmpty(Group, 10000);
+      RemoveControlGroup(Group);
+    }
+  } thaw{freezer};
+  const TGroupsAllowed restore;
+  SetKeptInterpreterGroupsAllowed(false);
+  const QString marks = Root + "/marks";
+  QDir().mkpath(marks);
+  // Leaves 40 programs, each ending by itself a quarter of a second after the one before, and answers once its
+  // keeper is frozen.
+  WriteFile(DocDir + "/shrinking.php", R"(<?php
+$marks = dirname(__DIR__) . '/marks';
+proc_close(proc_open(['/bin/sh', '-c', 'i=1; while [ $i -le 40 ]; do sleep $((i / 4)).$((i % 4 * 25)) & i=$((i + 1)); done'],
+                     [], $pipes));
+file_put_contents("$marks/pid", getmypid());
+for ($i = 0; $i < 2000 && !file_exists("$marks/frozen"); ++$i)
+  usleep(10000);
+echo 'A';
+)");
+  WriteFile(DocDir + "/b.php", "<?php echo 'B';");
+  Gateway.SetCgiTimeOutMs(30000);
+  const int client = ConnectLoopback(Port);
+  const std::string request = Request("/shrinking.php", Port, Gateway.AccessToken());
+  ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/pid"); }, 20000));
+  const qint64 keeper = KeeperStartedFor(ReadFile(marks + "/pid").toLongLong());
+  ASSERT_GT(keeper, 0);
+  WriteFile(QFile::decodeName(freezer.c_str()) + "/cgroup.procs", QByteArray::number(keeper));
+  WriteFile(QFile::decodeName(freezer.c_str()) + "/cgroup.freeze", "1");
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(QFile::decodeName(freezer.c_str()) + "/cgroup.events").contains("frozen 1"); },
+                      10000));
+  WriteFile(marks + "/frozen", "");
+  // Its answer is whole, but it left processes behind: its interpreter is ended.
+  TReply first;
+  RunBesideEventLoop([&] {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::recv(client, buffer, sizeof buffer, 0)) > 0)
+      first.Bytes.append(buffer, std::size_t(n));
+  });
+  ::close(client);
+  EXPECT_EQ(first.Body(), "A");
+
+  EXPECT_EQ(Get("/b.php").Body(), "B");
+  EXPECT_FALSE(ProcessEnded(keeper)) << "answered only once the other interpreter was ended";
+  EXPECT_TRUE(ProcessEventsUntil([&] { return ProcessEnded(keeper); }, 30000));
+}
+
 TEST_P(ResidentInterpreterTest, InterpreterServesOnPastItsOwnLimit) {
   Gateway.Interpreters().SetMaxChildren(1);
   WriteFile(DocDir + "/pid.php", "<?php echo getmypid();");
@@ -845,6 +958,40 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
       TPhpFastCgiChild::RemoveStaleSockets();
     EXPECT_TRUE(QDir(socketFolder).entryList({sockets}, QDir::System).isEmpty());
   }
+}
+
+// A killed editor leaves its control group, with its interpreters' groups below it; the next start ends whatever is
+// left in them and removes them.
+TEST(InterpreterOwnerTest, GroupsOfAKilledEditorGoAtTheNextStart) {
+  if (!KeptInterpreterGroupsInUse())
+    GTEST_SKIP() << "no cgroup v2 group of this process's own can be made here (" << OwnControlGroupFolder() << ")";
+  const QString root = QString::fromStdString(testsupport::MakeScratchDir("owner"));
+  const QString docDir = root + "/www";
+  const QString marks = root + "/marks";
+  QDir().mkpath(marks);
+  WriteFile(root + "/leftover.php", LeftoverProgram);
+  WriteFile(docDir + "/slow.php", SlowScript);
+  QProcess owner;
+  owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  owner.start(AZAROD_BIN_DIR "/interpreter_owner_probe", {docDir, PhpCgi});
+  ASSERT_TRUE(owner.waitForReadyRead(10000));
+  const QList<QByteArray> words = owner.readLine().trimmed().split(' ');
+  ASSERT_EQ(words.size(), 4);
+  const quint16 port = quint16(words[1].toUInt());
+  const int client = ConnectLoopback(port);
+  const std::string slowRequest = Request("/slow.php", port, words[3]);
+  ::send(client, slowRequest.data(), slowRequest.size(), MSG_NOSIGNAL);
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 10000));
+  const QString tree =
+      QFile::decodeName(OwnControlGroupFolder().c_str()) + QString("azarod-%1").arg(owner.processId());
+  EXPECT_TRUE(QFileInfo(tree + "/cgroup.procs").exists()) << tree.toStdString();
+
+  ::kill(pid_t(owner.processId()), SIGKILL);
+  EXPECT_TRUE(owner.waitForFinished(10000));
+  ::close(client);
+  RemoveStaleKeptInterpreterGroups();
+  EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(tree); }, 20000)) << tree.toStdString();
+  EXPECT_TRUE(WaitFor([&] { return ProcessEnded(ReadFile(marks + "/leftover").toLongLong()); }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Interpreters, InterpreterLifeTest, testing::Values(true, false),

@@ -5,6 +5,7 @@
 // never the gateway's time-out, which on a busy machine would otherwise come first.
 #include "platform/qt/TerminationSignals.h"
 #include "run/gateway/CgiGateway.h"
+#include "run/gateway/KeptInterpreter.h"
 #include "run/server/HttpServer.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
   server.Start();
   gateway.SetPhpPath(QString::fromLocal8Bit(argv[2]));
   gateway.SetCgiTimeOutMs(10 * 60 * 1000);
-  TTerminationSignals termination([&server] { server.Stop(); });
+  TTerminationSignals termination([&server] {
+    server.Stop();
+    WaitForKeptInterpreterEnds(3000);
+  });
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
     char byte = 0;
