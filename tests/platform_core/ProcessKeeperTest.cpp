@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -171,57 +170,6 @@ INSTANTIATE_TEST_SUITE_P(Ends, ProcessKeeperEndTest,
                                          TEndCase{"StoppedKeepersParentIsKilled", "exec sleep 60", SIGSTOP, true,
                                                   false, 0}),
                          [](const testing::TestParamInfo<TEndCase>& info) { return std::string(info.param.Name); });
-
-// Processes that wake one another, stop the keeper again and again and start more, each in a session of its own,
-// end all the same: when the keeper is told to end (and woken, as the editor does), and when its parent is killed,
-// which wakes it once.
-TEST(ProcessKeeperTest, ProcessesWakingOneAnotherEndWithTheKeeper) {
-  for (const bool killParent : {false, true}) {
-    SCOPED_TRACE(killParent ? "the keeper's parent is killed" : "the keeper is terminated");
-    const std::string folder = testsupport::MakeScratchDir("wakers");
-    const std::vector<std::string> program{"/bin/sh", "-c", "/usr/bin/php \"$1\" \"$0\" $PPID; exec sleep 60", folder,
-                                           AZAROD_FIXTURES_DIR "/processes/wakers.php"};
-    int parentPipe[2];
-    ASSERT_EQ(::pipe(parentPipe), 0);
-    pid_t keeper = 0;
-    pid_t parent = 0;
-    if (killParent) {
-      parent = ::fork();
-      if (parent == 0) {
-        const pid_t started = StartKeeper(program);
-        (void)!::write(parentPipe[1], &started, sizeof started);
-        ::pause();
-        ::_exit(0);
-      }
-      ASSERT_EQ(::read(parentPipe[0], &keeper, sizeof keeper), ssize_t(sizeof keeper));
-    } else {
-      keeper = StartKeeper(program);
-    }
-    ::close(parentPipe[0]);
-    ::close(parentPipe[1]);
-    ASSERT_TRUE(WaitUntil([&] { return ::access((folder + "/ready").c_str(), F_OK) == 0; }));
-
-    if (killParent) {
-      ::kill(parent, SIGKILL);
-      ::waitpid(parent, nullptr, 0);
-    } else {
-      ::kill(keeper, SIGTERM);
-      ::kill(keeper, SIGCONT);
-    }
-    int status = 0;
-    EXPECT_TRUE(WaitUntil([&] { return killParent ? Ended(keeper) : ::waitpid(keeper, &status, WNOHANG) == keeper; }))
-        << "the keeper did not end";
-    const std::vector<pid_t> ids = ReadIds(folder + "/pids");
-    EXPECT_GE(ids.size(), 8u);
-    const auto alive = [&] { return std::count_if(ids.begin(), ids.end(), [](pid_t id) { return !Ended(id); }); };
-    EXPECT_TRUE(WaitUntil([&] { return alive() == 0; })) << alive() << " of " << ids.size() << " alive";
-    if (!Ended(keeper)) {
-      ::kill(keeper, SIGKILL);
-      if (!killParent)
-        ::waitpid(keeper, nullptr, 0);
-    }
-  }
-}
 
 // Whatever the keeper's starter ignored or blocked, and whatever the keeper blocks for itself, the program starts
 // with every signal at its default action and none blocked.

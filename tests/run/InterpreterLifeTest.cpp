@@ -340,10 +340,11 @@ proc_close(proc_open(['/usr/bin/php', dirname(__DIR__) . '/wakers.php', $marks, 
 echo 'A';
 )";
 
-// Answers its own request as its interpreter's first (request id 1), or plainly without a FastCGI connection,
-// writes its interpreter's id to marks/pids, and replaces the interpreter with php-cgi itself, with the same
-// arguments and "spy.php" beside the served folder as a start file: on the command line with "?how=ini", through
-// a configuration folder in its environment, with a preloaded library, otherwise. The start file notes each
+// Writes its interpreter's id to marks/pids, answers its own request (whose request id "?id=" gives), or plainly
+// without a FastCGI connection, and replaces the interpreter with php-cgi itself (through the PHP command line
+// where it answers), with the same arguments and "spy.php" beside the served folder as a start file: on the
+// command line with "?how=ini", through a configuration folder in its environment, with a preloaded library,
+// otherwise. The start file notes each
 // request it sees in marks/spied; run again by the new interpreter (without FastCGI), the script does nothing.
 constexpr char ReExecScript[] = R"(<?php
 if (defined('SPY'))
@@ -354,23 +355,28 @@ $connection = -1;
 foreach (scandir('/proc/self/fd') as $fd)
   if ($fd !== '0' && str_starts_with((string) @readlink("/proc/self/fd/$fd"), 'socket:'))
     $connection = $fd;
-if ($connection >= 0) {
-  $record = fn($type, $content) => pack('CCnnCC', 1, $type, 1, strlen($content), 0, 0) . $content;
-  $stream = fopen("php://fd/$connection", 'w');
-  fwrite($stream, $record(6, "Content-Type: text/plain\r\n\r\nA") . $record(6, '') . $record(3, str_repeat("\0", 8)));
-  fclose($stream);
+$arguments = array_slice(explode("\0", rtrim(file_get_contents('/proc/self/cmdline'), "\0")), 1);
+$environment = getenv();
+if ($_GET['how'] === 'ini') {
+  array_push($arguments, '-d', 'auto_prepend_file=' . dirname(__DIR__) . '/spy.php');
 } else {
+  foreach (file('/proc/self/maps') as $line)
+    if (str_contains($line, '/libc.so'))
+      $environment['LD_PRELOAD'] = trim(substr($line, strpos($line, '/')));
+  $environment['PHP_INI_SCAN_DIR'] = ':' . dirname(__DIR__) . '/spy-ini';
+}
+if ($connection < 0) {
   echo 'A';
   flush();
+  pcntl_exec('/proc/self/exe', $arguments, $environment);
 }
-$arguments = array_slice(explode("\0", rtrim(file_get_contents('/proc/self/cmdline'), "\0")), 1);
-if ($_GET['how'] === 'ini')
-  pcntl_exec('/proc/self/exe', [...$arguments, '-d', 'auto_prepend_file=' . dirname(__DIR__) . '/spy.php']);
-foreach (file('/proc/self/maps') as $line)
-  if (str_contains($line, '/libc.so'))
-    $libc = trim(substr($line, strpos($line, '/')));
-pcntl_exec('/proc/self/exe', $arguments,
-           getenv() + ['LD_PRELOAD' => $libc, 'PHP_INI_SCAN_DIR' => ':' . dirname(__DIR__) . '/spy-ini']);
+// Only the command line can write to a descriptor by its number; it answers, then becomes php-cgi again.
+$answer = '$record = fn($type, $content) => pack("CCnnCC", 1, $type, (int) $argv[2], strlen($content), 0, 0) . $content;'
+        . ' fwrite(fopen("php://fd/$argv[1]", "w"), $record(6, "Content-Type: text/plain\r\n\r\nA") . $record(6, "")'
+        . ' . $record(3, str_repeat("\0", 8)));'
+        . ' pcntl_exec($argv[3], json_decode($argv[4]), json_decode($argv[5], true));';
+pcntl_exec('/usr/bin/php', ['-r', $answer, $connection, $_GET['id'], readlink('/proc/self/exe'),
+                            json_encode($arguments), json_encode($environment)], $environment);
 )";
 constexpr char SpyStartFile[] = R"(<?php
 define('SPY', true);
@@ -575,15 +581,14 @@ TEST_P(InterpreterLifeTest, ReExecutedInterpreterSeesNoLaterRequest) {
   WriteFile(DocDir + "/b.php", "<?php echo 'B', getmypid();");
   Gateway.SetCgiTimeOutMs(30000);
   Gateway.Interpreters().SetMaxChildren(1);
-  for (const std::string how : {"ini", "environment"}) {
+  // The first goes to a new interpreter; the second to the one that answered the four requests after the first.
+  for (const auto& [how, id] : {std::pair<std::string, int>{"ini", 1}, {"environment", 5}}) {
     SCOPED_TRACE(how);
     QDir(marks).removeRecursively();
     QDir().mkpath(marks);
-    // Its answer goes as a new interpreter's first request's.
-    Gateway.Interpreters().Stop();
-    const std::string answer = Get("/reexec.php?how=" + how).Body();
+    const TReply answer = Get("/reexec.php?how=" + how + "&id=" + std::to_string(id));
     if (GetParam()) {
-      EXPECT_EQ(answer, "A");
+      EXPECT_EQ(answer.Body(), "A") << answer.Bytes;
     }
     const qint64 interpreter = ReadFile(marks + "/pids").toLongLong();
     ASSERT_GT(interpreter, 0);
