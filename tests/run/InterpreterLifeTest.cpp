@@ -509,10 +509,12 @@ TEST_P(InterpreterLifeTest, HostileLeftoversEndWithTheRequest) {
   Gateway.SetCgiTimeOutMs(30000);
   Gateway.Interpreters().SetMaxChildren(1);
   const auto ids = [&] { return IdsIn(marks + "/pids"); };
+  // Every process these scripts leave runs PHP. On a busy machine the id of one that has ended may soon be another
+  // program's: an id counts as a survivor only while it is still a PHP process.
   const auto survivors = [&] {
     std::vector<qint64> alive;
     for (const qint64 pid : ids())
-      if (!ProcessEnded(pid))
+      if (!ProcessEnded(pid) && QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget().contains("php"))
         alive.push_back(pid);
     return alive;
   };
