@@ -103,49 +103,58 @@ TEST(ProjectsFile, LivesInTheDataFolder) {
 }
 
 // Reading a project's list looks each key up: a file of many entries must be read in one pass, not once per key
-// (16,000 entries took over a minute when every lookup scanned the file).
+// (16,000 entries took over a minute when every lookup scanned the file). Writing keys both new and stored is one
+// pass too, the new ones after the section's last entry.
 TEST(ProjectsFile, ListOfSixteenThousandFilesReadsInLinearTime) {
-  struct TCost {
-    double Read = 0;
-    double Write = 0;
+  struct TList {
+    int Files = 0;
+    std::string Content;
+    TProjectsFile File{""};
+    std::vector<std::pair<std::string, std::string>> Values;
+    std::vector<TProjectFileEntry> Entries;
   };
-  const auto run = [](int files) {
-    SCOPED_TRACE(std::to_string(files) + " files");
-    TCost cost;
-    std::string content = "[Proj1]\r\nProjectName=Big\r\nActive=1\r\n";
+  const auto list = [](int files) {
+    TList list;
+    list.Files = files;
+    list.Content = "[Proj1]\r\nProjectName=Big\r\nActive=1\r\n";
     for (int k = 1; k <= files; ++k)
-      content += "File" + std::to_string(k) + "Name=/w/src/f" + std::to_string(k) + ".php\r\nFile" +
-                 std::to_string(k) + "Comments=c" + std::to_string(k) + "\r\n";
-    content += "\r\n[Proj2]\r\nProjectName=After\r\n";
-    TProjectsFile file(ProjectsFixture("large", content));
-    std::vector<TProjectFileEntry> entries;
-    cost.Read = testsupport::LeastCpuSeconds([&] { entries = file.ReadFileEntries("Proj1"); });
-    EXPECT_EQ(entries.size(), static_cast<size_t>(files));
-    if (!entries.empty()) {
-      EXPECT_EQ(entries.back(),
+      list.Content += "File" + std::to_string(k) + "Name=/w/src/f" + std::to_string(k) + ".php\r\nFile" +
+                      std::to_string(k) + "Comments=c" + std::to_string(k) + "\r\n";
+    list.Content += "\r\n[Proj2]\r\nProjectName=After\r\n";
+    list.File = TProjectsFile(ProjectsFixture("large", list.Content));
+    for (int k = files; k >= 1; --k)
+      list.Values.emplace_back(TProjectsFile::FileCommentsKey(k), "d");
+    for (int k = files + 1; k <= 2 * files; ++k)
+      list.Values.emplace_back(TProjectsFile::FileNameKey(k), "/w/new" + std::to_string(k) + ".php");
+    return list;
+  };
+  TList quarter = list(4000);
+  TList full = list(16000);
+  std::vector<testsupport::TMeasuredWork> works;
+  for (TList* measured : {&quarter, &full})
+    works.push_back({[measured] { EXPECT_TRUE(WriteStringToFile(measured->File.FileName(), measured->Content)); },
+                     [measured] { measured->Entries = measured->File.ReadFileEntries("Proj1"); }});
+  for (TList* measured : {&quarter, &full})
+    works.push_back({[measured] { EXPECT_TRUE(WriteStringToFile(measured->File.FileName(), measured->Content)); },
+                     [measured] { measured->File.WriteValues("proj1", measured->Values); }});
+  const std::vector<double> least = testsupport::LeastCpuSecondsInTurns(works);
+
+  for (const TList* measured : {&quarter, &full}) {
+    const int files = measured->Files;
+    SCOPED_TRACE(std::to_string(files) + " files");
+    EXPECT_EQ(measured->Entries.size(), static_cast<size_t>(files));
+    if (!measured->Entries.empty()) {
+      EXPECT_EQ(measured->Entries.back(),
                 (TProjectFileEntry{"/w/src/f" + std::to_string(files) + ".php", "c" + std::to_string(files)}));
     }
-
-    // Writing keys both new and stored: one pass too, the new ones after the section's last entry.
-    std::vector<std::pair<std::string, std::string>> values;
-    for (int k = files; k >= 1; --k)
-      values.emplace_back(TProjectsFile::FileCommentsKey(k), "d");
-    for (int k = files + 1; k <= 2 * files; ++k)
-      values.emplace_back(TProjectsFile::FileNameKey(k), "/w/new" + std::to_string(k) + ".php");
-    const testsupport::TCpuStopwatch writing;
-    file.WriteValues("proj1", values);
-    cost.Write = writing.Seconds();
-    const std::vector<TProjectFileEntry> grown = file.ReadFileEntries("Proj1");
+    const std::vector<TProjectFileEntry> grown = measured->File.ReadFileEntries("Proj1");
     EXPECT_EQ(grown.size(), static_cast<size_t>(2 * files));
     if (!grown.empty()) {
       EXPECT_EQ(grown[0], (TProjectFileEntry{"/w/src/f1.php", "d"}));
       EXPECT_EQ(grown.back(), (TProjectFileEntry{"/w/new" + std::to_string(2 * files) + ".php", ""}));
     }
-    EXPECT_EQ(file.ReadValue("Proj2", "ProjectName"), "After");
-    return cost;
-  };
-  const TCost quarter = run(4000);
-  const TCost full = run(16000);
-  EXPECT_TRUE(testsupport::GrowsLinearly(quarter.Read, full.Read)) << "each lookup reads through the file again";
-  EXPECT_TRUE(testsupport::GrowsLinearly(quarter.Write, full.Write)) << "writing";
+    EXPECT_EQ(measured->File.ReadValue("Proj2", "ProjectName"), "After");
+  }
+  EXPECT_TRUE(testsupport::GrowsLinearly(least[0], least[1])) << "each lookup reads through the file again";
+  EXPECT_TRUE(testsupport::GrowsLinearly(least[2], least[3])) << "writing";
 }
