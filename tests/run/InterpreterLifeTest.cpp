@@ -103,6 +103,20 @@ TReply Exchange(quint16 port, const std::string& request) {
   return reply;
 }
 
+// Reads what the server sends on client until it closes the connection, with the event loop running meanwhile,
+// then closes client.
+TReply ReplyUntilClosed(int client) {
+  TReply reply;
+  RunBesideEventLoop([&] {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::recv(client, buffer, sizeof buffer, 0)) > 0)
+      reply.Bytes.append(buffer, std::size_t(n));
+  });
+  ::close(client);
+  return reply;
+}
+
 std::string Request(const std::string& path, quint16 port, const QByteArray& token,
                     const std::string& version = "HTTP/1.1") {
   return "GET " + path + " " + version + "\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nCookie: azarod_run=" +
@@ -744,7 +758,6 @@ TEST_P(ResidentInterpreterTest, RetiringInterpreterIsReplacedBeforeTheNextReques
   const qint64 first = ServingPid();
   ASSERT_GT(first, 0);
 
-  TReply last;
   const int client = ConnectLoopback(Port);
   const std::string request = Request("/last.php", Port, Gateway.AccessToken());
   ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
@@ -758,14 +771,7 @@ TEST_P(ResidentInterpreterTest, RetiringInterpreterIsReplacedBeforeTheNextReques
       << "no replacement while the retiring interpreter runs its last request";
   const QList<qint64> ready = pool.ReadyChildProcessIds();
   WriteFile(DocDir + "/go", "");
-  RunBesideEventLoop([&] {
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::recv(client, buffer, sizeof buffer, 0)) > 0)
-      last.Bytes.append(buffer, std::size_t(n));
-  });
-  ::close(client);
-  EXPECT_EQ(last.Body(), std::to_string(first));
+  EXPECT_EQ(ReplyUntilClosed(client).Body(), std::to_string(first));
 
   const qint64 next = ServingPid();
   EXPECT_NE(next, first);
@@ -839,15 +845,7 @@ echo 'A';
                       10000));
   WriteFile(marks + "/frozen", "");
   // Its answer is whole, but it left processes behind: its interpreter is ended.
-  TReply first;
-  RunBesideEventLoop([&] {
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::recv(client, buffer, sizeof buffer, 0)) > 0)
-      first.Bytes.append(buffer, std::size_t(n));
-  });
-  ::close(client);
-  EXPECT_EQ(first.Body(), "A");
+  EXPECT_EQ(ReplyUntilClosed(client).Body(), "A");
 
   EXPECT_EQ(Get("/b.php").Body(), "B");
   EXPECT_FALSE(ProcessEnded(keeper)) << "answered only once the other interpreter was ended";
