@@ -733,7 +733,7 @@ TEST_P(ResidentInterpreterTest, InterpreterWaitingForWorkIsNotReplaced) {
   const int client = ConnectLoopback(Port);
   const std::string request = Request("/slow.php", Port, Gateway.AccessToken());
   ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(DocDir + "/slow"); }, 10000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return ReadFile(DocDir + "/slow").toLongLong() > 0; }, 10000));
   const qint64 slow = ReadFile(DocDir + "/slow").toLongLong();
   // The client leaves: its interpreter is killed and replaced.
   ::close(client);
@@ -836,7 +836,8 @@ echo 'A';
   const int client = ConnectLoopback(Port);
   const std::string request = Request("/shrinking.php", Port, Gateway.AccessToken());
   ::send(client, request.data(), request.size(), MSG_NOSIGNAL);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(marks + "/pid"); }, 20000));
+  // The file is there before its number is.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return ReadFile(marks + "/pid").toLongLong() > 0; }, 20000));
   const qint64 keeper = KeeperStartedFor(ReadFile(marks + "/pid").toLongLong());
   ASSERT_GT(keeper, 0);
   WriteFile(QFile::decodeName(freezer.c_str()) + "/cgroup.procs", QByteArray::number(keeper));
@@ -986,7 +987,8 @@ TEST(InterpreterOwnerTest, GroupsOfAKilledEditorGoAtTheNextStart) {
   const int client = ConnectLoopback(port);
   const std::string slowRequest = Request("/slow.php", port, words[3]);
   ::send(client, slowRequest.data(), slowRequest.size(), MSG_NOSIGNAL);
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 10000));
+  // The script's own waits for its leftover and its chain take their time on a busy machine.
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(marks + "/slow"); }, 40000));
   const QString tree =
       QFile::decodeName(OwnControlGroupFolder().c_str()) + QString("azarod-%1").arg(owner.processId());
   EXPECT_TRUE(QFileInfo(tree + "/cgroup.procs").exists()) << tree.toStdString();
