@@ -98,19 +98,7 @@ bool MakeControlGroup(const std::string& folder) {
 }
 
 bool JoinControlGroup(const char* folder) {
-  char path[4096];
-  const std::size_t length = std::strlen(folder);
-  constexpr char Procs[] = "/cgroup.procs";
-  if (length + sizeof Procs > sizeof path)
-    return false;
-  std::memcpy(path, folder, length);
-  std::memcpy(path + length, Procs, sizeof Procs);
-  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  const bool joined = ::write(fd, "0", 1) == 1;
-  ::close(fd);
-  return joined;
+  return WriteTo(WithSlash(folder) + "cgroup.procs", "0");
 }
 
 bool KillControlGroup(const std::string& folder) {

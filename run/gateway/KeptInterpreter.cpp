@@ -115,9 +115,8 @@ bool KeeperEnds(QProcess& process, pid_t keeper) {
 // waited for, so its id stays its own. One that does not end has its tree ended from here, the way it ends it
 // itself.
 void FinishEnd(QProcess* process, pid_t keeper, const std::string& group) {
+  // Its group was killed when its end began; what is in it still is killed again before the group goes.
   if (!KeeperEnds(*process, keeper)) {
-    if (!group.empty())
-      KillControlGroup(group);
     // Stopped, the keeper reaps nothing while its tree is read, so the ids read stay its tree's.
     StopProcess(keeper);
     EndDescendants(keeper);

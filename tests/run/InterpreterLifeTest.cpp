@@ -897,6 +897,17 @@ TEST_P(ResidentInterpreterTest, InterpreterBreakingTheProtocolIsReplaced) {
   EXPECT_THAT(Messages[0].toStdString(), HasSubstr("could not be kept running as a FastCGI server"));
 }
 
+// Starts the probe that plays the editor, serving docDir; false when it says nothing in time. words gets its first
+// line: "port <port> token <access token>".
+bool StartOwnerProbe(QProcess& owner, const QString& docDir, QList<QByteArray>& words) {
+  owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  owner.start(AZAROD_BIN_DIR "/interpreter_owner_probe", {docDir, PhpCgi});
+  if (!owner.waitForReadyRead(10000))
+    return false;
+  words = owner.readLine().trimmed().split(' ');
+  return true;
+}
+
 // However the editor ends (it quits, a signal it handles, or one it cannot catch), it leaves no interpreter
 // behind, nor anything a script started, in whatever session.
 TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
@@ -915,10 +926,8 @@ TEST(InterpreterOwnerTest, InterpretersEndWithTheEditor) {
     QDir(marks).removeRecursively();
     QDir().mkpath(marks);
     QProcess owner;
-    owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    owner.start(AZAROD_BIN_DIR "/interpreter_owner_probe", {docDir, PhpCgi});
-    ASSERT_TRUE(owner.waitForReadyRead(10000));
-    const QList<QByteArray> words = owner.readLine().trimmed().split(' ');
+    QList<QByteArray> words;
+    ASSERT_TRUE(StartOwnerProbe(owner, docDir, words));
     ASSERT_EQ(words.size(), 4);
     const quint16 port = quint16(words[1].toUInt());
     const QByteArray token = words[3];
@@ -978,10 +987,8 @@ TEST(InterpreterOwnerTest, GroupsOfAKilledEditorGoAtTheNextStart) {
   WriteFile(root + "/leftover.php", LeftoverProgram);
   WriteFile(docDir + "/slow.php", SlowScript);
   QProcess owner;
-  owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  owner.start(AZAROD_BIN_DIR "/interpreter_owner_probe", {docDir, PhpCgi});
-  ASSERT_TRUE(owner.waitForReadyRead(10000));
-  const QList<QByteArray> words = owner.readLine().trimmed().split(' ');
+  QList<QByteArray> words;
+  ASSERT_TRUE(StartOwnerProbe(owner, docDir, words));
   ASSERT_EQ(words.size(), 4);
   const quint16 port = quint16(words[1].toUInt());
   const int client = ConnectLoopback(port);
